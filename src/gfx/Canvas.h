@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gfx/Bitmap32.h"
+#include "gfx/Rect.h"
+
+namespace gfx {
+
+// What the transition engine draws on: a window's surface, a preview control, or an
+// off-screen image in tests and tools. Implementations are used from one thread only
+// (the engine marshals its calls onto the owner's thread).
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+
+  // Copies src_rect of src onto dst_rect of the canvas, stretching when the two sizes
+  // differ; a plain block copy (no blending). Parts outside the canvas are clipped.
+  virtual void CopyRect(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect) = 0;
+
+  // Reads rect r of the canvas into the same rect of dst (dst keeps what lies outside the
+  // canvas or outside r).
+  virtual void ReadRect(const Rect& r, Bitmap32& dst) const = 0;
+};
+
+}  // namespace gfx

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+namespace trans {
+
+// How the worker reaches the thread that owns the canvas. The slideshow uses a Qt
+// implementation (blocking queued calls onto the main thread); tests and the tool may
+// run calls directly on the worker.
+class Synchronizer {
+ public:
+  virtual ~Synchronizer() = default;
+  // Runs fn on the canvas's thread and returns when it has finished.
+  virtual void Run(const std::function<void()>& fn) = 0;
+  // Runs fn on the canvas's thread later, without waiting (completion handlers).
+  virtual void Post(std::function<void()> fn) = 0;
+};
+
+// Runs everything at once on the calling thread.
+class DirectSynchronizer : public Synchronizer {
+ public:
+  void Run(const std::function<void()>& fn) override { fn(); }
+  void Post(std::function<void()> fn) override { fn(); }
+};
+
+}  // namespace trans

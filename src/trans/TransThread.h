@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "gfx/Bitmap32.h"
+#include "gfx/Canvas.h"
+#include "gfx/Rect.h"
+#include "trans/Synchronizer.h"
+
+namespace trans {
+
+// The worker that plays one effect. Family workers are member functions, each defined
+// in the source file of its family. Threads: the constructor and the Copy*ToCanvas
+// bodies run on the canvas's thread; everything else on the worker.
+class TTransThread {
+ public:
+  // Runs on the caller's thread: copies frame, reads OldFrame back from the canvas.
+  TTransThread(int effect, gfx::Canvas& canvas, const gfx::Bitmap32& frame, int delay,
+               Synchronizer& sync);
+
+  // The worker body: dispatch, final copy, clean-up. Never throws.
+  void Execute();
+
+  // ---- shared by the families ----
+  // True when TransitionAbort or TransitionSkip is set (read fresh every call).
+  static bool StopRequested();
+  // FrameStartTick := now.
+  void BeginFrame();
+  // Sleeps in 1 ms slices until Delay has passed since BeginFrame or a stop is requested.
+  void WaitFrame();
+  // Synchronised copies of SrcRect of a bitmap to DestRect of the canvas.
+  void CopyNewToCanvas();
+  void CopyOldToCanvas();
+  void CopyScratchToCanvas();
+
+  // ---- family workers (index within the family) ----
+  void PlaySlideEffect(int index);        // 1..22
+  void PlayUnfoldEffect(int index);       // 23..64 -> 1..42
+  void PlayLineDropEffect(int index);     // 65..68 -> 1..4
+  void PlayBoxOut();                      // 69
+  void PlayBoxIn();                       // 70
+  void PlayEllipseEffect(int index);      // 71..76 -> 1..6
+  void PlayShapeEffect(int index);        // 77..95 -> 1..19
+  void PlayPatternEffect(int index);      // 96..100 -> 1..5
+  void PlaySpiralSweep(int index);        // 101..102 -> 1..2
+  void PlayZoomEffect(int index);         // 103..114 -> 1..12
+  void PlayFadeEffect(int index);         // 115..116 -> 1..2
+  void PlayFadeUnfoldEffect(int index);   // 117..120 -> 1..4
+
+  int Effect = 0;
+  gfx::Bitmap32 NewFrame;
+  gfx::Bitmap32 OldFrame;
+  gfx::Bitmap32 Scratch;
+  gfx::Canvas* Canvas = nullptr;
+  int Delay = 0;
+  int FrameWidth = 0;
+  int FrameHeight = 0;
+  gfx::Rect SrcRect;
+  gfx::Rect DestRect;
+
+ private:
+  Synchronizer& sync_;
+};
+
+}  // namespace trans
