@@ -1,0 +1,32 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace platform {
+
+void ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
+                 QWidget* parent) {
+  std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+               text.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  const QString platform_name = QGuiApplication::platformName();
+  if (platform_name == QLatin1String("offscreen") || platform_name == QLatin1String("minimal")) {
+    return;
+  }
+  QMessageBox::Icon qt_icon = QMessageBox::NoIcon;
+  switch (icon) {
+    case MessageIcon::kInformation: qt_icon = QMessageBox::Information; break;
+    case MessageIcon::kWarning: qt_icon = QMessageBox::Warning; break;
+    case MessageIcon::kError: qt_icon = QMessageBox::Critical; break;
+    case MessageIcon::kNone: break;
+  }
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(qt_icon, caption, shown, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+}  // namespace platform

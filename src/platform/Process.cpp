@@ -1,0 +1,89 @@
+#include "platform/Process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QUrl>
+#include <cerrno>
+#include <thread>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// Returns the child's pid, or -errno.
+pid_t Spawn(const QString& program, const QStringList& arguments) {
+  std::vector<std::string> storage;
+  storage.reserve(arguments.size() + 1);
+  storage.push_back(program.toStdString());
+  for (const QString& a : arguments) storage.push_back(a.toStdString());
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  return rc == 0 ? pid : -rc;
+}
+
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+int ExecuteAndWait(const QString& program, const QStringList& arguments, const QString& title) {
+  const pid_t pid = Spawn(program, arguments);
+  if (pid < 0) {
+    ShowMessage(title, QString::fromLocal8Bit(std::strerror(-pid)), MessageIcon::kNone);
+    return -1;
+  }
+  return WaitForExit(pid);
+}
+
+QString NormalizeAddress(const QString& address) {
+  const QString trimmed = address.trimmed();
+  if (trimmed.isEmpty()) return {};
+  QUrl url(trimmed, QUrl::StrictMode);
+  if (url.scheme().isEmpty() || !url.isValid()) {
+    url = QUrl(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+  }
+  if (!url.isValid()) return {};
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+      scheme != QLatin1String("mailto")) {
+    return {};
+  }
+  if (scheme != QLatin1String("mailto") && url.host().isEmpty()) return {};
+  return url.toString(QUrl::FullyEncoded);
+}
+
+bool OpenAddress(const QString& address, bool wait_for_exit) {
+  const QString normalized = NormalizeAddress(address);
+  if (normalized.isEmpty()) return false;
+  // "--" is not understood by xdg-open; the address can't start with "-" after
+  // normalisation because it begins with its scheme.
+  const pid_t pid = Spawn(QStringLiteral("xdg-open"), {normalized});
+  if (pid < 0) return false;
+  if (wait_for_exit) {
+    WaitForExit(pid);
+  } else {
+    // Reap it in the background so no zombie is left.
+    std::thread([pid] { WaitForExit(pid); }).detach();
+  }
+  return true;
+}
+
+}  // namespace platform
