@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,8 +61,12 @@ class Bitmap32 {
   void DrawStretched(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src);
 
   // Copies pixels of src_rect in src to the same-sized rectangle at (x, y), ignoring
-  // draw modes (a block copy).
+  // draw modes (a block copy). Clipped on both sides; src may be this bitmap.
   void CopyRect(int x, int y, const Rect& src_rect, const Bitmap32& src);
+  // Block copy of src_rect stretched into dst_rect with the given filter, ignoring src's
+  // draw mode and master alpha (what a canvas does with a stretched copy).
+  void StretchCopy(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
+                   StretchFilter filter);
 
   void FlipHorz();  // each row reversed, in place
   void FlipVert();  // row order reversed, in place
@@ -70,6 +75,9 @@ class Bitmap32 {
   void Assign(const Bitmap32& other) { *this = other; }
 
  private:
+  void StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src, bool blend,
+                   bool linear, uint32_t master);
+
   int width_ = 0;
   int height_ = 0;
   std::vector<Pixel> pixels_;

@@ -1,0 +1,208 @@
+#include "gfx/Bitmap32.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/BitmapFixtures.h"
+
+namespace gfx {
+namespace {
+
+using testing::MakeBitmap;
+using testing::NumberedBitmap;
+using testing::PixelsOf;
+using P = std::vector<Pixel>;
+
+TEST(Bitmap32, CreatedTransparentBlackAndResizeClears) {
+  Bitmap32 b(3, 2);
+  EXPECT_EQ(PixelsOf(b), P(6, 0u));
+  b.Clear(0xFF112233u);
+  b.SetSize(2, 2);
+  EXPECT_EQ(PixelsOf(b), P(4, 0u));
+  b.SetSize(-4, 5);
+  EXPECT_TRUE(b.Empty());
+  EXPECT_EQ(b.Width(), 0);
+  EXPECT_EQ(b.Height(), 0);
+}
+
+TEST(Bitmap32, ResetAlphaKeepsColourAndBoundsCheckedRead) {
+  Bitmap32 b = MakeBitmap(2, 1, {0x00123456u, 0x7FABCDEFu});
+  b.ResetAlpha();
+  EXPECT_EQ(PixelsOf(b), (P{0xFF123456u, 0xFFABCDEFu}));
+  EXPECT_EQ(b.GetPixelS(1, 0), 0xFFABCDEFu);
+  for (auto [x, y] : {std::pair{-1, 0}, {2, 0}, {0, -1}, {0, 1}}) EXPECT_EQ(b.GetPixelS(x, y), 0u);
+}
+
+TEST(Bitmap32, FillRectIsClipped) {
+  Bitmap32 b(3, 3);
+  b.FillRect(Rect{-5, 1, 2, 10}, 7u);
+  EXPECT_EQ(PixelsOf(b), (P{0, 0, 0, 7, 7, 0, 7, 7, 0}));
+  b.FillRect(Rect{2, 0, 2, 3}, 9u);  // empty rect draws nothing
+  EXPECT_EQ(b.GetPixel(2, 0), 0u);
+}
+
+TEST(Bitmap32, CopyRectClipsBothSides) {
+  const Bitmap32 src = NumberedBitmap(3, 3);
+  struct Case {
+    int x, y;
+    Rect src_rect;
+    // dst pixel (0,0) and (1,1) of a 2x2 destination; 0 = untouched
+    Pixel at00, at11;
+  } cases[] = {
+      {0, 0, Rect{0, 0, 3, 3}, src.GetPixel(0, 0), src.GetPixel(1, 1)},
+      {-1, -1, Rect{0, 0, 3, 3}, src.GetPixel(1, 1), src.GetPixel(2, 2)},
+      {1, 1, Rect{0, 0, 3, 3}, 0, src.GetPixel(0, 0)},
+      // a source rect reaching outside the source moves the visible part with it
+      {0, 0, Rect{-1, -1, 2, 2}, 0, src.GetPixel(0, 0)},
+      {5, 5, Rect{0, 0, 3, 3}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Bitmap32 dst(2, 2);
+    dst.CopyRect(c.x, c.y, c.src_rect, src);
+    EXPECT_EQ(dst.GetPixel(0, 0), c.at00) << c.x << "," << c.y;
+    EXPECT_EQ(dst.GetPixel(1, 1), c.at11) << c.x << "," << c.y;
+  }
+}
+
+TEST(Bitmap32, CopyRectWithinOneBitmapHandlesOverlap) {
+  Bitmap32 row = MakeBitmap(5, 1, {0, 1, 2, 3, 4});
+  row.CopyRect(1, 0, Rect{0, 0, 4, 1}, row);
+  EXPECT_EQ(PixelsOf(row), (P{0, 0, 1, 2, 3}));
+  Bitmap32 col = MakeBitmap(1, 5, {0, 1, 2, 3, 4});
+  col.CopyRect(0, 1, Rect{0, 0, 1, 4}, col);
+  EXPECT_EQ(PixelsOf(col), (P{0, 0, 1, 2, 3}));
+  col.CopyRect(0, 0, Rect{0, 2, 1, 5}, col);
+  EXPECT_EQ(PixelsOf(col), (P{1, 2, 3, 2, 3}));
+}
+
+TEST(Bitmap32, Flips) {
+  Bitmap32 b = MakeBitmap(3, 2, {1, 2, 3, 4, 5, 6});
+  b.FlipHorz();
+  EXPECT_EQ(PixelsOf(b), (P{3, 2, 1, 6, 5, 4}));
+  b.FlipVert();
+  EXPECT_EQ(PixelsOf(b), (P{6, 5, 4, 3, 2, 1}));
+  Bitmap32 odd = MakeBitmap(1, 3, {1, 2, 3});
+  odd.FlipVert();
+  EXPECT_EQ(PixelsOf(odd), (P{3, 2, 1}));
+}
+
+// dst = src * a' + dst * (1 - a'), a' = source alpha * master / 255, rounded to nearest.
+TEST(Bitmap32, BlendArithmetic) {
+  struct Case {
+    Pixel src, dst;
+    uint8_t master;
+    Pixel want;
+  } cases[] = {
+      {0x80FF0000u, 0xFF0000FFu, 255, 0xFF80007Fu},  // half red over blue
+      {0xFFFFFFFFu, 0xFF000000u, 128, 0xFF808080u},  // master alone
+      {0xFF646464u, 0xFF000000u, 51, 0xFF141414u},   // 100 at 20% = 20
+      {0x80FFFFFFu, 0xFF000000u, 128, 0xFF404040u},  // alpha and master multiply
+      {0x00FFFFFFu, 0xFF123456u, 255, 0xFF123456u},  // transparent source: no change
+      {0xFFABCDEFu, 0xFF123456u, 255, 0xFFABCDEFu},  // opaque source at full strength
+      {0x80FFFFFFu, 0x00000000u, 255, 0x80808080u},  // onto transparent: alpha composes
+      {0xFFFFFFFFu, 0xFF123456u, 0, 0xFF123456u},    // master 0 draws nothing
+  };
+  for (const Case& c : cases) {
+    Bitmap32 src = MakeBitmap(1, 1, {c.src});
+    src.SetDrawMode(DrawMode::kBlend);
+    src.SetMasterAlpha(c.master);
+    Bitmap32 dst = MakeBitmap(1, 1, {c.dst});
+    dst.Draw(0, 0, src);
+    EXPECT_EQ(dst.GetPixel(0, 0), c.want) << std::hex << c.src << " over " << c.dst << " m "
+                                          << std::dec << int(c.master);
+  }
+}
+
+TEST(Bitmap32, OpaqueDrawCopiesIgnoringAlphaAndMaster) {
+  Bitmap32 src = MakeBitmap(2, 1, {0x12345678u, 0x00FFFFFFu});
+  src.SetMasterAlpha(10);
+  Bitmap32 dst = MakeBitmap(3, 1, {1, 2, 3});
+  dst.Draw(1, 0, src);
+  EXPECT_EQ(PixelsOf(dst), (P{1, 0x12345678u, 0x00FFFFFFu}));
+}
+
+TEST(Bitmap32, BlendedDrawOfSourceRectIsClipped) {
+  Bitmap32 src(4, 4);
+  src.Clear(0xFFFFFFFFu);
+  src.SetPixel(1, 1, 0xFF000000u);
+  src.SetDrawMode(DrawMode::kBlend);
+  Bitmap32 dst(2, 2);
+  dst.Clear(0xFF0000FFu);
+  dst.Draw(-1, -1, Rect{0, 0, 2, 2}, src);  // only src (1,1) lands, at (0,0)
+  EXPECT_EQ(PixelsOf(dst), (P{0xFF000000u, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
+}
+
+constexpr Pixel A = 0xFFAA0000u, B = 0xFF00BB00u, C = 0xFF0000CCu, D = 0xFFDDDDDDu;
+
+TEST(Bitmap32, StretchNearestUpAndDown) {
+  const Bitmap32 src = MakeBitmap(2, 2, {A, B, C, D});
+  Bitmap32 up(5, 5);
+  up.DrawStretched(up.BoundsRect(), src);
+  EXPECT_EQ(PixelsOf(up), (P{A, A, B, B, B, A, A, B, B, B, C, C, D, D, D,  //
+                             C, C, D, D, D, C, C, D, D, D}));
+  Bitmap32 whole(4, 2);  // a whole-number factor repeats each pixel exactly twice
+  whole.DrawStretched(whole.BoundsRect(), src);
+  EXPECT_EQ(PixelsOf(whole), (P{A, A, B, B, C, C, D, D}));
+  const Bitmap32 row = MakeBitmap(4, 1, {1, 2, 3, 4});
+  Bitmap32 down(2, 1);
+  down.DrawStretched(down.BoundsRect(), row);
+  EXPECT_EQ(PixelsOf(down), (P{2, 4}));
+}
+
+TEST(Bitmap32, StretchLinearInterpolatesBetweenCentres) {
+  Bitmap32 src = MakeBitmap(2, 1, {0xFF000000u, 0xFFFFFFFFu});
+  src.SetFilter(StretchFilter::kLinear);
+  Bitmap32 dst(4, 1);
+  dst.DrawStretched(dst.BoundsRect(), src);
+  // Centres at 0.25 and 0.75 of a source pixel away from the ends: 1/4 and 3/4 of the way.
+  EXPECT_EQ(PixelsOf(dst), (P{0xFF000000u, 0xFF404040u, 0xFFBFBFBFu, 0xFFFFFFFFu}));
+  Bitmap32 tall = MakeBitmap(1, 2, {0xFF000000u, 0xFFFFFFFFu});
+  tall.SetFilter(StretchFilter::kLinear);
+  Bitmap32 col(1, 4);
+  col.DrawStretched(col.BoundsRect(), tall);
+  EXPECT_EQ(PixelsOf(col), (P{0xFF000000u, 0xFF404040u, 0xFFBFBFBFu, 0xFFFFFFFFu}));
+}
+
+TEST(Bitmap32, StretchBlendUsesMasterAlpha) {
+  Bitmap32 src = MakeBitmap(1, 1, {0xFFFFFFFFu});
+  src.SetDrawMode(DrawMode::kBlend);
+  src.SetMasterAlpha(128);
+  Bitmap32 dst(3, 2);
+  dst.Clear(0xFF000000u);
+  dst.DrawStretched(Rect{0, 0, 2, 2}, src);
+  EXPECT_EQ(PixelsOf(dst), (P{0xFF808080u, 0xFF808080u, 0xFF000000u,  //
+                              0xFF808080u, 0xFF808080u, 0xFF000000u}));
+}
+
+// A clipped stretch shows exactly the pixels the unclipped one shows there.
+TEST(Bitmap32, StretchClippedMatchesUnclipped) {
+  Bitmap32 src = NumberedBitmap(7, 5);
+  for (bool blend : {false, true}) {
+    for (StretchFilter f : {StretchFilter::kNearest, StretchFilter::kLinear}) {
+      src.SetDrawMode(blend ? DrawMode::kBlend : DrawMode::kOpaque);
+      src.SetFilter(f);
+      for (const Rect& r : {Rect{0, 0, 17, 13}, Rect{0, 0, 4, 3}}) {
+        Bitmap32 full(r.Width(), r.Height());
+        full.DrawStretched(r, src);
+        Bitmap32 part(r.Width() - 4, r.Height() - 2);
+        part.DrawStretched(Rect{r.Left - 3, r.Top - 1, r.Right - 3, r.Bottom - 1}, src);
+        for (int y = 0; y < part.Height(); ++y)
+          for (int x = 0; x < part.Width(); ++x)
+            ASSERT_EQ(part.GetPixel(x, y), full.GetPixel(x + 3, y + 1))
+                << x << "," << y << " blend " << blend << " linear " << int(f);
+      }
+    }
+  }
+}
+
+TEST(Bitmap32, StretchOfSourceRectAndOntoItself) {
+  const Bitmap32 src = MakeBitmap(3, 1, {1, 2, 3});
+  Bitmap32 dst(4, 1);
+  dst.DrawStretched(dst.BoundsRect(), Rect{1, 0, 3, 1}, src);
+  EXPECT_EQ(PixelsOf(dst), (P{2, 2, 3, 3}));
+  Bitmap32 self = MakeBitmap(4, 1, {1, 2, 3, 4});
+  self.DrawStretched(self.BoundsRect(), Rect{0, 0, 2, 1}, self);
+  EXPECT_EQ(PixelsOf(self), (P{1, 1, 2, 2}));
+}
+
+}  // namespace
+}  // namespace gfx

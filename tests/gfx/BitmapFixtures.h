@@ -1,0 +1,31 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "gfx/Bitmap32.h"
+
+namespace gfx::testing {
+
+// A w x h bitmap filled row by row from pixels.
+inline Bitmap32 MakeBitmap(int w, int h, std::initializer_list<Pixel> pixels) {
+  Bitmap32 b(w, h);
+  auto it = pixels.begin();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w && it != pixels.end(); ++x) b.SetPixel(x, y, *it++);
+  return b;
+}
+
+inline std::vector<Pixel> PixelsOf(const Bitmap32& b) {
+  return std::vector<Pixel>(b.Bits(), b.Bits() + static_cast<size_t>(b.Width()) * b.Height());
+}
+
+// A bitmap whose every pixel differs from its neighbours: good for spotting a shifted copy.
+inline Bitmap32 NumberedBitmap(int w, int h) {
+  Bitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0xFF000000u | (y << 8) | x);
+  return b;
+}
+
+}  // namespace gfx::testing
