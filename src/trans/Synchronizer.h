@@ -14,6 +14,9 @@ class Synchronizer {
   virtual void Run(const std::function<void()>& fn) = 0;
   // Runs fn on the canvas's thread later, without waiting (completion handlers).
   virtual void Post(std::function<void()> fn) = 0;
+  // Called on the canvas's thread while it waits for a worker: runs the calls that are
+  // blocked in Run, so the wait cannot deadlock. Nothing else may run here.
+  virtual void RunPending() {}
 };
 
 // Runs everything at once on the calling thread.

@@ -22,6 +22,9 @@ class TTransThread {
   // The worker body: dispatch, final copy, clean-up. Never throws.
   void Execute();
 
+  // Plays effect 1..120 with its family worker (no final copy, no clean-up).
+  void PlayCatalogueEffect(int effect);
+
   // ---- shared by the families ----
   // True when TransitionAbort or TransitionSkip is set (read fresh every call).
   static bool StopRequested();
@@ -47,6 +50,11 @@ class TTransThread {
   void PlayZoomEffect(int index);         // 103..114 -> 1..12
   void PlayFadeEffect(int index);         // 115..116 -> 1..2
   void PlayFadeUnfoldEffect(int index);   // 117..120 -> 1..4
+  // The catalogue's table holds one worker type; these pass the index over.
+  void PlayBoxOutAt(int index);
+  void PlayBoxInAt(int index);
+
+  Synchronizer& Sync() { return sync_; }
 
   int Effect = 0;
   gfx::Bitmap32 NewFrame;
@@ -59,7 +67,13 @@ class TTransThread {
   gfx::Rect SrcRect;
   gfx::Rect DestRect;
 
+  // Test hook: called at the start of every frame (on the worker thread), so a recording
+  // canvas can tell frames apart.
+  std::function<void()> FrameHook;
+
  private:
+  void CopyToCanvas(const gfx::Bitmap32& source);
+
   Synchronizer& sync_;
 };
 
