@@ -1,0 +1,10 @@
+#include "app/RunModeFlags.h"
+
+namespace app {
+
+RunModeFlags& Flags() {
+  static RunModeFlags flags;
+  return flags;
+}
+
+}  // namespace app
