@@ -1,0 +1,143 @@
+#include "platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/EnvGuard.h"
+
+namespace {
+
+using testing_support::EnvGuard;
+using testing_support::ScratchDir;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode;
+}
+
+TEST(TempFolderTest, RuntimeFolderIsCreatedPrivateWithTrailingSlash) {
+  ScratchDir runtime;
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.path());
+  const std::string folder = platform::GetSystemTempPath();
+  EXPECT_EQ(folder, runtime / "slidesaver/");
+  const mode_t mode = ModeOf(runtime / "slidesaver");
+  EXPECT_TRUE(S_ISDIR(mode));
+  EXPECT_EQ(mode & 0777, 0700u);
+  // The chosen folder is what every caller of the temporary folder gets.
+  EXPECT_EQ(platform::GetTempFolder(), folder);
+}
+
+TEST(TempFolderTest, WithoutRuntimeDirUsesPerUserFolderInTmpdir) {
+  ScratchDir tmp;
+  EnvGuard env;
+  env.Unset("XDG_RUNTIME_DIR");
+  env.Set("TMPDIR", tmp.path() + "/");
+  EXPECT_EQ(platform::GetSystemTempPath(), tmp / ("slidesaver-" + std::to_string(geteuid()) + "/"));
+}
+
+TEST(TempFolderTest, RelativeRuntimeDirIsIgnored) {
+  ScratchDir tmp;
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", "relative/dir");
+  env.Set("TMPDIR", tmp.path());
+  EXPECT_EQ(platform::GetSystemTempPath(), tmp / ("slidesaver-" + std::to_string(geteuid()) + "/"));
+}
+
+// Something already sits at the runtime folder's name; the folder must be refused and the
+// per-user folder in TMPDIR used instead, leaving the planted thing alone.
+struct PlantedCase {
+  const char* name;
+  std::function<void(const std::string& at, const std::string& elsewhere)> plant;
+};
+
+class PlantedRuntimeFolderTest : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedRuntimeFolderTest, IsRefused) {
+  ScratchDir runtime;
+  ScratchDir tmp;
+  ScratchDir elsewhere;
+  const std::string at = runtime / "slidesaver";
+  GetParam().plant(at, elsewhere.path());
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.path());
+  env.Set("TMPDIR", tmp.path());
+
+  EXPECT_FALSE(platform::IsPrivateFolder(at, true));
+  const std::string folder = platform::GetSystemTempPath();
+  EXPECT_EQ(folder, tmp / ("slidesaver-" + std::to_string(geteuid()) + "/"));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedRuntimeFolderTest,
+    ::testing::Values(
+        PlantedCase{"SymlinkToOwnDirectory",
+                    [](const std::string& at, const std::string& elsewhere) {
+                      chmod(elsewhere.c_str(), 0700);
+                      ASSERT_EQ(symlink(elsewhere.c_str(), at.c_str()), 0);
+                    }},
+        PlantedCase{"GroupReadableDirectory",
+                    [](const std::string& at, const std::string&) {
+                      ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+                      ASSERT_EQ(chmod(at.c_str(), 0750), 0);
+                    }},
+        PlantedCase{"WorldWritableDirectory",
+                    [](const std::string& at, const std::string&) {
+                      ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+                      ASSERT_EQ(chmod(at.c_str(), 0777), 0);
+                    }},
+        PlantedCase{"RegularFile",
+                    [](const std::string& at, const std::string&) {
+                      std::ofstream(at) << "x";
+                    }},
+        PlantedCase{"DirectoryOfAnotherUser",
+                    [](const std::string& at, const std::string&) {
+                      ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+                      if (chown(at.c_str(), geteuid() + 4242, getegid()) != 0) {
+                        GTEST_SKIP() << "cannot give a folder away without privileges";
+                      }
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TempFolderTest, BothNamesTakenFallsBackToFreshPrivateFolder) {
+  ScratchDir runtime;
+  ScratchDir tmp;
+  ScratchDir elsewhere;
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), (runtime / "slidesaver").c_str()), 0);
+  const std::string fixed = tmp / ("slidesaver-" + std::to_string(geteuid()));
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), fixed.c_str()), 0);
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.path());
+  env.Set("TMPDIR", tmp.path());
+
+  const std::string folder = platform::GetSystemTempPath();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_NE(folder, fixed + "/");
+  EXPECT_NE(folder, runtime / "slidesaver/");
+  EXPECT_TRUE(platform::IsPrivateFolder(folder.substr(0, folder.size() - 1), false));
+  // The same folder for the rest of the process, so files written now are found later.
+  EXPECT_EQ(platform::GetSystemTempPath(), folder);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(TempFolderTest, WindowsFolderIsUnderDataHomeAndCreated) {
+  ScratchDir data;
+  EnvGuard env;
+  env.Set("XDG_DATA_HOME", data / "nested/share");
+  EXPECT_EQ(platform::GetWindowsFolder(), data / "nested/share/slidesaver/");
+  EXPECT_TRUE(std::filesystem::is_directory(data / "nested/share/slidesaver"));
+
+  env.Unset("XDG_DATA_HOME");
+  env.Set("HOME", data.path());
+  EXPECT_EQ(platform::GetWindowsFolder(), data / ".local/share/slidesaver/");
+}
+
+}  // namespace
