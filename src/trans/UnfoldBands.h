@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+namespace trans {
+
+// One reveal band of an unfold, line, sweep or download effect, exactly as handed to
+// TFold::Init: anchor corner, signed extents, movement per step and the number of steps.
+struct UnfoldBand {
+  int X = 0;
+  int Y = 0;
+  int SizeX = 0;
+  int SizeY = 0;
+  double StepX = 0;
+  double StepY = 0;
+  int Steps = 0;
+  bool operator==(const UnfoldBand&) const = default;
+};
+
+// The bands of effect index + 22 (index 1..42) on a width x height frame played in
+// steps steps, in the order they are stepped each frame. Pure geometry, any thread.
+// An index outside 1..42 gives no bands; steps below 1 count as 1.
+std::vector<UnfoldBand> UnfoldBands(int index, int width, int height, int steps);
+
+// The effects that pace themselves by their own step count derive it from the frame
+// and the transition's step count; each is at least 1 so that no band divides by 0.
+int UnfoldLinesWidthSteps(int width, int steps);    // 43, 45
+int UnfoldLinesHeightSteps(int height, int steps);  // 44, 46, 57..60
+int UnfoldSweepSteps(int steps);                    // 61, 62
+int UnfoldDownloadSteps(int height, int steps);     // 63, 64
+
+}  // namespace trans
