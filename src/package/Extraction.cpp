@@ -1,0 +1,179 @@
+#include "package/Extraction.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace package {
+namespace {
+
+constexpr size_t kInflateInputSize = 128 * 1024;
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+  return false;
+}
+
+std::string SystemError(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now so that a failing close (a full disk on some file systems) can be seen.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const unsigned char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    length -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Reads exactly `length` bytes at `position`; false on an error or an early end of file.
+bool ReadAllAt(int fd, unsigned char* data, size_t length, int64_t position) {
+  while (length > 0) {
+    const ssize_t got = ::pread(fd, data, length, position);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) {
+      errno = 0;
+      return false;
+    }
+    data += got;
+    length -= static_cast<size_t>(got);
+    position += got;
+  }
+  return true;
+}
+
+bool CopyPlain(int source, int dest, int64_t offset, int64_t size, std::string* error) {
+  std::vector<unsigned char> buffer(static_cast<size_t>(kCopyBufferSize));
+  int64_t position = offset;
+  int64_t remaining = size;
+  while (remaining > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kCopyBufferSize));
+    if (!ReadAllAt(source, buffer.data(), chunk, position))
+      return Fail(error, "cannot read the embedded data");
+    if (!WriteAll(dest, buffer.data(), chunk)) return Fail(error, "cannot write the file");
+    position += static_cast<int64_t>(chunk);
+    remaining -= static_cast<int64_t>(chunk);
+  }
+  return true;
+}
+
+bool Inflate(int source, int dest, int64_t offset, int64_t packed_size, int64_t size,
+             std::string* error) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return Fail(error, "cannot start inflating");
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end_stream(&stream, inflateEnd);
+
+  std::vector<unsigned char> input(kInflateInputSize);
+  std::vector<unsigned char> output(static_cast<size_t>(kCopyBufferSize));
+  int64_t position = offset;
+  int64_t input_left = packed_size;
+  int64_t output_left = size;
+  while (output_left > 0) {
+    if (stream.avail_in == 0) {
+      if (input_left == 0) return Fail(error, "the compressed data ends early");
+      const size_t chunk =
+          static_cast<size_t>(std::min<int64_t>(input_left, static_cast<int64_t>(input.size())));
+      if (!ReadAllAt(source, input.data(), chunk, position))
+        return Fail(error, "cannot read the embedded data");
+      position += static_cast<int64_t>(chunk);
+      input_left -= static_cast<int64_t>(chunk);
+      stream.next_in = input.data();
+      stream.avail_in = static_cast<uInt>(chunk);
+    }
+    const size_t room =
+        static_cast<size_t>(std::min<int64_t>(output_left, static_cast<int64_t>(output.size())));
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(room);
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const size_t produced = room - stream.avail_out;
+    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+      return Fail(error, "the compressed data is damaged");
+    if (!WriteAll(dest, output.data(), produced)) return Fail(error, "cannot write the file");
+    output_left -= static_cast<int64_t>(produced);
+    if (status == Z_STREAM_END) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
+                         bool compressed, int64_t offset, int64_t packed_size, int64_t size,
+                         std::string* error) {
+  if (offset < 0 || size < 0 || (compressed && packed_size < 0))
+    return Fail(error, "negative position or size");
+
+  FileHandle source(::open(source_file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.get() < 0) return Fail(error, SystemError("cannot open", source_file));
+  struct stat info {};
+  if (fstat(source.get(), &info) != 0) return Fail(error, SystemError("cannot read", source_file));
+  const int64_t available = info.st_size - offset;
+  if (available < 0) return Fail(error, "the data starts past the end of " + source_file);
+  if (compressed) {
+    if (packed_size > available) return Fail(error, "the data runs past the end of " + source_file);
+  } else {
+    if (size == 0) size = available;
+    if (size > available) return Fail(error, "the data runs past the end of " + source_file);
+  }
+
+  // mkostemp creates the name exclusively, so nothing planted in the folder is opened; the
+  // rename then replaces whatever sits at the destination name, a link included.
+  std::string temporary = dest_file + ".tmp-XXXXXX";
+  FileHandle dest(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (dest.get() < 0) return Fail(error, SystemError("cannot create", temporary));
+
+  const bool written = compressed
+                           ? Inflate(source.get(), dest.get(), offset, packed_size, size, error)
+                           : CopyPlain(source.get(), dest.get(), offset, size, error);
+  if (!dest.Close() && written) {
+    ::unlink(temporary.c_str());
+    return Fail(error, SystemError("cannot write", temporary));
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), dest_file.c_str()) != 0) {
+    const std::string text = SystemError("cannot replace", dest_file);
+    ::unlink(temporary.c_str());
+    return Fail(error, text);
+  }
+  return true;
+}
+
+}  // namespace package

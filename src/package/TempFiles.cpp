@@ -1,0 +1,29 @@
+#include "package/TempFiles.h"
+
+#include <unistd.h>
+
+#include "platform/TempFolder.h"
+
+namespace package {
+
+std::string_view MaskFileName(uint8_t format) {
+  switch (format) {
+    case 0:
+      return "SSMASK.bmp";
+    case 1:
+      return "SSMASK.png";
+    default:
+      return "SSMASK.gif";
+  }
+}
+
+std::string TempFilePath(std::string_view tag, std::string_view extension) {
+  std::string path = platform::GetTempFolder();
+  path += tag;
+  for (const char c : extension) path += (c == '/' || c == '\0') ? '_' : c;
+  return path;
+}
+
+void DeleteTempFile(const std::string& path) { ::unlink(path.c_str()); }
+
+}  // namespace package

@@ -1,0 +1,214 @@
+#include "package/Extraction.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "package/TempFiles.h"
+#include "platform/EnvGuard.h"
+
+namespace {
+
+using testing_support::EnvGuard;
+using testing_support::ScratchDir;
+
+std::string RandomBytes(size_t length, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(length, '\0');
+  // Runs of repeated bytes so the data compresses, with noise so it is not trivial.
+  for (size_t i = 0; i < length; ++i)
+    bytes[i] = static_cast<char>((i / 7) % 3 == 0 ? generator() : i / 64);
+  return bytes;
+}
+
+std::string Compress(const std::string& data) {
+  uLongf length = compressBound(data.size());
+  std::string out(length, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                      reinterpret_cast<const Bytef*>(data.data()), data.size(), 6),
+            Z_OK);
+  out.resize(length);
+  return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A stand-in for the executable: some leading bytes, a plain item, a compressed item and a
+// tail, so offsets and "the rest of the file" are both exercised. The items are larger than
+// the copy buffer so the chunked paths run more than once.
+class ExtractionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plain_ = RandomBytes(kCopyBuffer * 2 + 12345, 1);
+    inflated_ = RandomBytes(kCopyBuffer * 3 + 777, 2);
+    packed_ = Compress(inflated_);
+    const std::string head = "MZ program bytes";
+    tail_ = "trailer and magic";
+    plain_offset_ = static_cast<int64_t>(head.size());
+    packed_offset_ = plain_offset_ + static_cast<int64_t>(plain_.size());
+    WriteFile(source(), head + plain_ + packed_ + tail_);
+  }
+
+  std::string source() const { return dir_ / "saver.scr"; }
+  std::string dest() const { return dir_ / "SSIMG.jpg"; }
+  int64_t packed_size() const { return static_cast<int64_t>(packed_.size()); }
+  int64_t inflated_size() const { return static_cast<int64_t>(inflated_.size()); }
+
+  // The folder holds only the source and the destination: no temporary names left over.
+  void ExpectNoLeftovers() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "saver.scr" || name == "SSIMG.jpg") << "left over: " << name;
+    }
+  }
+
+  static constexpr size_t kCopyBuffer = static_cast<size_t>(package::kCopyBufferSize);
+  ScratchDir dir_;
+  std::string plain_, inflated_, packed_, tail_;
+  int64_t plain_offset_ = 0, packed_offset_ = 0;
+};
+
+TEST_F(ExtractionTest, PlainCopyAtOffset) {
+  std::string error;
+  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, plain_offset_, 0,
+                                           static_cast<int64_t>(plain_.size()), &error))
+      << error;
+  EXPECT_EQ(ReadFile(dest()), plain_);
+  ExpectNoLeftovers();
+}
+
+TEST_F(ExtractionTest, PlainSizeZeroCopiesToTheEndOfTheFile) {
+  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, packed_offset_, 0, 0));
+  EXPECT_EQ(ReadFile(dest()), packed_ + tail_);
+}
+
+TEST_F(ExtractionTest, CompressedOutputIsLimitedToSize) {
+  struct Case {
+    int64_t size;
+    int64_t packed_size;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {inflated_size(), packed_size(), inflated_},
+      // Output stops at Size even though the stream holds more.
+      {1000, packed_size(), inflated_.substr(0, 1000)},
+      {inflated_size() - 1, packed_size(), inflated_.substr(0, inflated_.size() - 1)},
+      // A stream shorter than Size gives what it holds.
+      {inflated_size() + 5000, packed_size(), inflated_},
+      // Bytes after the end of the stream inside the range are not part of the file.
+      {inflated_size(), packed_size() + 10, inflated_},
+      {0, packed_size(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << " packed " << c.packed_size);
+    std::string error;
+    ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_,
+                                             c.packed_size, c.size, &error))
+        << error;
+    EXPECT_EQ(ReadFile(dest()), c.expected);
+    ExpectNoLeftovers();
+  }
+}
+
+TEST_F(ExtractionTest, FailuresKeepTheOlderFile) {
+  std::string damaged = packed_;
+  for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i) damaged[i] ^= 0x5A;
+  const std::string damaged_source = dir_ / "damaged.scr";
+  WriteFile(damaged_source, damaged);
+
+  struct Case {
+    const char* name;
+    std::string source;
+    bool compressed;
+    int64_t offset, packed_size, size;
+  };
+  const int64_t file_size = static_cast<int64_t>(std::filesystem::file_size(source()));
+  const Case cases[] = {
+      {"truncated stream", source(), true, packed_offset_, packed_size() / 2, inflated_size()},
+      {"stream missing its last bytes", source(), true, packed_offset_, packed_size() - 100,
+       inflated_size()},
+      {"damaged stream", damaged_source, true, 0, static_cast<int64_t>(damaged.size()),
+       inflated_size()},
+      {"not a zlib stream", source(), true, plain_offset_, 4096, 4096},
+      {"compressed range past the end", source(), true, packed_offset_, file_size, 10},
+      {"plain range past the end", source(), false, plain_offset_, 0, file_size},
+      {"offset past the end", source(), false, file_size + 1, 0, 0},
+      {"negative offset", source(), false, -1, 0, 10},
+      {"missing source", dir_ / "missing.scr", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dest(), "older file");
+    std::string error;
+    EXPECT_FALSE(package::ExtractEmbeddedFile(c.source, dest(), c.compressed, c.offset,
+                                              c.packed_size, c.size, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(dest()), "older file");
+  }
+  std::filesystem::remove(damaged_source);
+  ExpectNoLeftovers();
+}
+
+TEST_F(ExtractionTest, SecondExtractionReplacesTheFirst) {
+  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_,
+                                           packed_size(), inflated_size()));
+  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, 0, 0, 5));
+  EXPECT_EQ(ReadFile(dest()), "MZ pr");
+}
+
+TEST_F(ExtractionTest, PlantedLinkAtTheNameIsReplacedNotFollowed) {
+  ScratchDir elsewhere;
+  const std::string victim = elsewhere / "victim";
+  WriteFile(victim, "keep me");
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    std::filesystem::remove(dest());
+    ASSERT_EQ(symlink(victim.c_str(), dest().c_str()), 0);
+    ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), compressed,
+                                             compressed ? packed_offset_ : plain_offset_,
+                                             packed_size(), 100));
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(dest()));
+    EXPECT_EQ(ReadFile(dest()), (compressed ? inflated_ : plain_).substr(0, 100));
+  }
+}
+
+TEST(TempFilesTest, NamesLiveInThePrivateFolderAndExtensionsCannotLeaveIt) {
+  ScratchDir runtime;
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.path());
+  const std::string folder = runtime / "slidesaver/";
+  struct Case {
+    std::string_view tag, extension;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {package::kSlideTag, ".GIF", folder + "SSIMG.GIF"},
+      {package::kMelodyTag, ".mid", folder + "SSSND.mid"},
+      {package::kEnterSoundTag, ".wav", folder + "SSSnd.wav"},
+      {package::kPreviewFile, "", folder + "SSIMG.BMP"},
+      {package::kSlideTag, "/../x", folder + "SSIMG_.._x"},
+      {package::kLogoTag, std::string_view("a\0/b", 4), folder + "SSLGa__b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(package::TempFilePath(c.tag, c.extension), c.expected);
+
+  EXPECT_EQ(package::MaskFileName(0), "SSMASK.bmp");
+  EXPECT_EQ(package::MaskFileName(1), "SSMASK.png");
+  EXPECT_EQ(package::MaskFileName(2), "SSMASK.gif");
+  EXPECT_EQ(package::MaskFileName(255), "SSMASK.gif");
+}
+
+}  // namespace
