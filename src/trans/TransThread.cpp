@@ -25,6 +25,7 @@ void TTransThread::Execute() {
     if (Effect < 0 || Effect > 120) Effect = Random(120) + 1;
     SrcRect = DestRect = gfx::Rect{};
     if (Effect != 0) PlayCatalogueEffect(Effect);
+    if (FrameHook) FrameHook(Event::kEffectDone);
     // Also after a stop: whatever the effect left behind, the new picture ends up exact.
     if (!TransitionNoFinalCopy.load()) {
       SrcRect = DestRect = gfx::Rect{0, 0, FrameWidth, FrameHeight};
@@ -47,7 +48,7 @@ bool TTransThread::StopRequested() {
 
 void TTransThread::BeginFrame() {
   FrameStartTick.store(TickCount());
-  if (FrameHook) FrameHook();
+  if (FrameHook) FrameHook(Event::kFrameBegin);
 }
 
 void TTransThread::WaitFrame() {

@@ -67,9 +67,10 @@ class TTransThread {
   gfx::Rect SrcRect;
   gfx::Rect DestRect;
 
-  // Test hook: called at the start of every frame (on the worker thread), so a recording
-  // canvas can tell frames apart.
-  std::function<void()> FrameHook;
+  // Hook for tests and the render tool, called on the worker: at the start of every
+  // frame, and once when the effect has returned, before the final copy.
+  enum class Event { kFrameBegin, kEffectDone };
+  std::function<void(Event)> FrameHook;
 
  private:
   void CopyToCanvas(const gfx::Bitmap32& source);

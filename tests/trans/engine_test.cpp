@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "EffectHarness.h"
+#include "EngineTestSupport.h"
+#include "trans/Engine.h"
+#include "trans/TransThread.h"
+
+namespace trans {
+namespace {
+
+using engine_test::Filled;
+using engine_test::QueueSynchronizer;
+using engine_test::SameImage;
+using engine_test::ThreadCheckingCanvas;
+
+constexpr gfx::Pixel kRed = 0xFFFF0000u;
+constexpr gfx::Pixel kBlue = 0xFF0000FFu;
+constexpr gfx::Pixel kGreen = 0xFF00FF00u;
+
+TEST(TransitionStepsFor, SpeedTableAndFormula) {
+  const int for800[10] = {800, 600, 400, 200, 100, 60, 40, 20, 8, 4};
+  const int for1024[10] = {1024, 768, 400, 256, 128, 64, 32, 16, 8, 4};
+  for (int speed = 1; speed <= 10; ++speed) {
+    EXPECT_EQ(TransitionStepsFor(800, speed), for800[speed - 1]) << speed;
+    EXPECT_EQ(TransitionStepsFor(1024, speed), for1024[speed - 1]) << speed;
+  }
+  struct {
+    int width, speed, steps;
+  } cases[] = {{1280, 4, 320}, {1000, 3, 332}, {1920, 4, 480}, {119, 4, 28},
+               {801, 1, 800},  {15, 4, 0},     {1280, 0, 1280}, {1280, 11, 128}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TransitionStepsFor(c.width, c.speed), c.steps) << c.width << " " << c.speed;
+}
+
+TEST(StartTransition, EffectZeroCopiesAtOnceWithoutAWorker) {
+  gfx::RecordingCanvas canvas(Filled(8, 6, kRed));
+  const gfx::Bitmap32 frame = Filled(8, 6, kBlue);
+  QueueSynchronizer sync;
+  bool called = false;
+  EXPECT_FALSE(StartTransition(canvas, frame, 0, 9, 64, [&] { called = true; }, sync));
+  EXPECT_FALSE(TransitionBusy.load());
+  EXPECT_EQ(CurrentTransition.load(), nullptr);
+  EXPECT_TRUE(SameImage(canvas.Image(), frame));
+  ASSERT_EQ(canvas.Copies().size(), 1u);
+  sync.Pump();
+  EXPECT_FALSE(called);
+}
+
+TEST(StartTransition, WorkerCopiesOnTheCanvasThreadAndFinishesAfterClearingBusy) {
+  ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
+  gfx::Bitmap32 frame = Filled(40, 30, kBlue);
+  QueueSynchronizer sync;
+  int calls = 0;
+  bool busy_in_handler = true;
+  TTransThread* current_in_handler = reinterpret_cast<TTransThread*>(1);
+  ASSERT_TRUE(StartTransition(
+      canvas, frame, 5, 0, 8,
+      [&] {
+        ++calls;
+        busy_in_handler = TransitionBusy.load();
+        current_in_handler = CurrentTransition.load();
+      },
+      sync));
+  EXPECT_TRUE(TransitionBusy.load());
+  EXPECT_NE(CurrentTransition.load(), nullptr);
+  EXPECT_EQ(TransitionSteps.load(), 8);
+  // The engine works on its own copy: the caller may reuse the frame at once.
+  frame.Clear(kGreen);
+
+  ASSERT_TRUE(sync.PumpUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(busy_in_handler);
+  EXPECT_EQ(current_in_handler, nullptr);
+  EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kBlue)));
+  ASSERT_FALSE(canvas.threads.empty());
+  for (auto id : canvas.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_TRUE(WaitForTransitionEnd(20000));
+}
+
+TEST(StartTransition, StepCountsBelowOneCountAsOne) {
+  for (int steps : {0, -7}) {
+    gfx::RecordingCanvas canvas(Filled(20, 10, kRed));
+    QueueSynchronizer sync;
+    bool done = false;
+    ASSERT_TRUE(StartTransition(canvas, Filled(20, 10, kBlue), 14, 0, steps,
+                                [&] { done = true; }, sync));
+    EXPECT_EQ(TransitionSteps.load(), 1);
+    ASSERT_TRUE(sync.PumpUntil([&] { return done; }));
+    EXPECT_TRUE(SameImage(canvas.Image(), Filled(20, 10, kBlue))) << steps;
+  }
+  EXPECT_TRUE(WaitForTransitionEnd(20000));
+}
+
+// After Next/Back the presentation sets Skip and starts the next slide while the old
+// worker still waits for this thread to run its last copy.
+TEST(StartTransition, NewStartWhileThePreviousWorkerFinishesKeepsTheNewState) {
+  ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
+  QueueSynchronizer sync;
+  std::vector<int> finished;
+  ASSERT_TRUE(StartTransition(canvas, Filled(40, 30, kBlue), 14, 0, 400,
+                              [&] { finished.push_back(1); }, sync));
+  // Let the first worker reach the canvas at least once; it is now blocked in a copy.
+  ASSERT_TRUE(sync.PumpUntil([&] { return !canvas.threads.empty(); }));
+  TransitionSkip.store(true);
+
+  ASSERT_TRUE(StartTransition(canvas, Filled(40, 30, kGreen), 5, 0, 16,
+                              [&] { finished.push_back(2); }, sync));
+  // The old worker has ended; its clean-up left the new transition alone.
+  EXPECT_TRUE(TransitionBusy.load());
+  EXPECT_NE(CurrentTransition.load(), nullptr);
+  EXPECT_EQ(TransitionSteps.load(), 16);
+  EXPECT_FALSE(TransitionSkip.load());
+
+  ASSERT_TRUE(sync.PumpUntil([&] { return finished.size() == 2; }));
+  EXPECT_EQ(finished, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(TransitionBusy.load());
+  EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kGreen)));
+}
+
+TEST(StartTransition, FailingCanvasEndsTheEffectButStillCleansUp) {
+  ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
+  canvas.throw_at_copy = 2;
+  QueueSynchronizer sync;
+  bool done = false;
+  ASSERT_TRUE(StartTransition(canvas, Filled(40, 30, kBlue), 5, 0, 32, [&] { done = true; },
+                              sync));
+  ASSERT_TRUE(sync.PumpUntil([&] { return done; }));
+  EXPECT_FALSE(TransitionBusy.load());
+  EXPECT_EQ(CurrentTransition.load(), nullptr);
+  EXPECT_TRUE(WaitForTransitionEnd(20000));
+}
+
+// ---- the worker body, run synchronously on a recording canvas ----
+
+TEST(WorkerBody, NumbersOutsideTheCatalogueDrawARandomEffect) {
+  std::set<int> seen;
+  for (int effect : {-1, 121, -1000, 5000}) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      effect_harness::Options opt;
+      opt.seed = seed;
+      const auto run = effect_harness::RunEffect(effect, 16, 12, 4, opt);
+      EXPECT_GE(run.effect, 1);
+      EXPECT_LE(run.effect, 120);
+      EXPECT_TRUE(run.final_copy.has_value());
+      EXPECT_TRUE(SameImage(run.image, run.to));
+      seen.insert(run.effect);
+    }
+  }
+  EXPECT_GT(seen.size(), 3u) << "the pick should vary with the generator";
+}
+
+TEST(WorkerBody, EffectZeroReachingTheWorkerOnlyMakesTheFinalCopy) {
+  const auto run = effect_harness::RunEffect(0, 16, 12, 4);
+  EXPECT_EQ(run.effect, 0);
+  EXPECT_EQ(run.FrameCount(), 0);
+  EXPECT_TRUE(run.final_copy.has_value());
+  EXPECT_TRUE(SameImage(run.image, run.to));
+}
+
+TEST(WorkerBody, AbortStopsDrawingAndTheFinalCopyDependsOnNoFinalCopy) {
+  for (bool no_final : {false, true}) {
+    effect_harness::Options opt;
+    opt.abort_at_frame = 3;
+    opt.no_final_copy = no_final;
+    const auto run = effect_harness::RunEffect(5, 80, 60, 40, opt);
+    // No frame begins after the one during which the stop came.
+    EXPECT_LE(run.FrameCount(), 4) << no_final;
+    EXPECT_GE(run.FrameCount(), 3) << no_final;
+    EXPECT_TRUE(run.after_effect.empty());
+    if (no_final) {
+      EXPECT_FALSE(run.final_copy.has_value());
+      EXPECT_TRUE(SameImage(run.image, run.image_before_final));
+      EXPECT_FALSE(SameImage(run.image, run.to)) << "the partly drawn picture stays";
+    } else {
+      EXPECT_TRUE(run.final_copy.has_value());
+      EXPECT_TRUE(SameImage(run.image, run.to));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trans
