@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/Entry.h"
+
+int main(int argc, char** argv) { return app::RunEntry(argc, argv); }

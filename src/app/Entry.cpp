@@ -1,0 +1,54 @@
+#include "app/Entry.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "app/FlashRegistration.h"
+#include "app/Messages.h"
+#include "app/RunModeFlags.h"
+#include "app/StartupError.h"
+#include "app/TSSWindow.h"
+#include "platform/MessageBox.h"
+
+namespace app {
+namespace {
+
+std::unique_ptr<TSSWindow> CreateMainWindow(const TSSWindow::StartInfo& start) {
+  Flags() = RunModeFlags{};
+  return std::make_unique<TSSWindow>(start);
+}
+
+}  // namespace
+
+int RunEntry(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(kApplicationTitle);
+
+  TSSWindow::StartInfo start;
+  start.executable_path = QCoreApplication::applicationFilePath();
+  start.arguments = QCoreApplication::arguments().mid(1);
+
+  std::unique_ptr<TSSWindow> window;
+  try {
+    try {
+      window = CreateMainWindow(start);
+    } catch (const FlashControlNotRegistered&) {
+      RegisterFlashControl(QString(), true);
+      window = CreateMainWindow(start);
+    }
+  } catch (const FlashControlNotRegistered&) {
+    platform::ShowMessage(kApplicationTitle, kFlashNotFoundText, platform::MessageIcon::kWarning);
+    return kExitNoFlashPlayer;
+  } catch (const std::exception& e) {
+    // Anything else that escapes start-up: say so instead of dying without a word.
+    platform::ShowMessage(kApplicationTitle, QString::fromLocal8Bit(e.what()),
+                          platform::MessageIcon::kError);
+    return kExitDamagedPackage;
+  }
+  if (window->EndRequested()) return window->ExitCode();
+
+  window->show();
+  return application.exec();
+}
+
+}  // namespace app
