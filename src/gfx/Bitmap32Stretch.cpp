@@ -60,19 +60,12 @@ AxisMap MapAxis(int dst_lo, int dst_hi, int limit, int src_lo, int src_hi, int s
   return m;
 }
 
-inline Pixel Lerp(Pixel a, Pixel b, uint32_t w) {
-  const uint32_t iw = 256 - w;
-  const uint32_t rb = ((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
-  const uint32_t ag = ((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
-  return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
-}
-
 // One destination row resampled horizontally from a source row.
 template <bool kLinear>
 void ResampleRow(Pixel* out, const Pixel* src_row, const AxisMap& xs, bool upscale) {
   const int n = xs.size();
   if constexpr (kLinear) {
-    for (int i = 0; i < n; ++i) out[i] = Lerp(src_row[xs.lo[i]], src_row[xs.hi[i]], xs.w[i]);
+    LerpGather(out, src_row, xs.lo.data(), xs.hi.data(), xs.w.data(), n);
   } else if (upscale) {
     // Enlarging repeats each source pixel over a run of destination pixels (exactly k for
     // a whole-number factor k): fill runs instead of gathering one by one.
@@ -122,7 +115,7 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
         if (wy == 0) {
           std::copy(upper.begin(), upper.end(), line.begin());
         } else {
-          for (int i = 0; i < n; ++i) line[i] = Lerp(upper[i], lower[i], wy);
+          LerpRow(line.data(), upper.data(), lower.data(), n, wy);
         }
         last_key = y0;
         last_w = wy;

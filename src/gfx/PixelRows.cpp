@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfx {
 
 namespace {
@@ -11,6 +15,97 @@ std::atomic<bool>& VectorFlag() {
   static std::atomic<bool> flag{std::getenv("SLIDESAVER_SCALAR_PIXELS") == nullptr};
   return flag;
 }
+
+#if defined(__SSE2__)
+
+// x / 255 rounded, in each 16-bit lane (x <= 255 * 255).
+inline __m128i Div255x8(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels widened to 16-bit lanes: each pixel's effective alpha in all four of its lanes.
+inline __m128i AlphaLanes(__m128i s16, __m128i master) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+  return Div255x8(_mm_mullo_epi16(a, master));
+}
+
+// s * a + d * (255 - a) / 255 for two pixels in 16-bit lanes. The source's alpha lane
+// holds 255, which turns the formula into a + d_alpha * (255 - a) / 255 there.
+inline __m128i Mix(__m128i s16, __m128i d16, __m128i a) {
+  const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return Div255x8(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, na)));
+}
+
+void BlendRowSse2(Pixel* dst, const Pixel* src, size_t n, uint32_t master) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i m = _mm_set1_epi16(static_cast<short>(master));
+  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i sa = _mm_and_si128(s, alpha_mask);
+    // Shortcuts for blocks of four fully transparent or (at full master) opaque pixels.
+    const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero));
+    if (transparent == 0xFFFF) continue;
+    if (master == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha_mask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i s_lo = _mm_unpacklo_epi8(s, zero);
+    const __m128i s_hi = _mm_unpackhi_epi8(s, zero);
+    const __m128i a_lo = AlphaLanes(s_lo, m);
+    const __m128i a_hi = AlphaLanes(s_hi, m);
+    const __m128i so = _mm_or_si128(s, alpha_mask);
+    const __m128i lo = Mix(_mm_unpacklo_epi8(so, zero), _mm_unpacklo_epi8(d, zero), a_lo);
+    const __m128i hi = Mix(_mm_unpackhi_epi8(so, zero), _mm_unpackhi_epi8(d, zero), a_hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  BlendRowScalar(dst + i, src + i, n - i, master);
+}
+
+// (a * (256 - w) + b * w + 128) >> 8 in each 16-bit lane.
+inline __m128i Lerp16(__m128i a, __m128i b, __m128i w, __m128i iw) {
+  const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, iw), _mm_mullo_epi16(b, w));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+void LerpRowSse2(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_t w) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i vw = _mm_set1_epi16(static_cast<short>(w));
+  const __m128i viw = _mm_set1_epi16(static_cast<short>(256 - w));
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i lo = Lerp16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero), vw, viw);
+    const __m128i hi = Lerp16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero), vw, viw);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+  LerpRowScalar(out + i, a + i, b + i, n - i, w);
+}
+
+void LerpGatherSse2(Pixel* out, const Pixel* row, const int* lo, const int* hi,
+                    const uint32_t* w, size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128i va = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[lo[i]])),
+                                          _mm_cvtsi32_si128(static_cast<int>(row[lo[i + 1]])));
+    const __m128i vb = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[hi[i]])),
+                                          _mm_cvtsi32_si128(static_cast<int>(row[hi[i + 1]])));
+    // Weights: four lanes of the first pixel's weight, four of the second's.
+    const __m128i vw = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w[i])),
+                                          _mm_set1_epi16(static_cast<short>(w[i + 1])));
+    const __m128i viw = _mm_sub_epi16(_mm_set1_epi16(256), vw);
+    const __m128i r = Lerp16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero), vw, viw);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r, r));
+  }
+  LerpGatherScalar(out + i, row, lo + i, hi + i, w + i, n - i);
+}
+
+#endif  // __SSE2__
 
 }  // namespace
 
@@ -21,8 +116,35 @@ void BlendRowScalar(Pixel* dst, const Pixel* src, size_t n, uint32_t master) {
   for (size_t i = 0; i < n; ++i) dst[i] = BlendPixel(src[i], dst[i], master);
 }
 
+void LerpRowScalar(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_t w) {
+  for (size_t i = 0; i < n; ++i) out[i] = LerpPixel(a[i], b[i], w);
+}
+
+void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi,
+                      const uint32_t* w, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = LerpPixel(row[lo[i]], row[hi[i]], w[i]);
+}
+
 void BlendRow(Pixel* dst, const Pixel* src, size_t n, uint32_t master) {
+#if defined(__SSE2__)
+  if (VectorPixelsEnabled()) return BlendRowSse2(dst, src, n, master);
+#endif
   BlendRowScalar(dst, src, n, master);
+}
+
+void LerpRow(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_t w) {
+#if defined(__SSE2__)
+  if (VectorPixelsEnabled()) return LerpRowSse2(out, a, b, n, w);
+#endif
+  LerpRowScalar(out, a, b, n, w);
+}
+
+void LerpGather(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
+                size_t n) {
+#if defined(__SSE2__)
+  if (VectorPixelsEnabled()) return LerpGatherSse2(out, row, lo, hi, w, n);
+#endif
+  LerpGatherScalar(out, row, lo, hi, w, n);
 }
 
 }  // namespace gfx

@@ -28,12 +28,30 @@ constexpr Pixel BlendPixel(Pixel s, Pixel d, uint32_t master) {
   return (oa << 24) | (r << 16) | (g << 8) | b;
 }
 
+// a + (b - a) * w / 256 per channel, rounded; w in 0..256.
+constexpr Pixel LerpPixel(Pixel a, Pixel b, uint32_t w) {
+  const uint32_t iw = 256 - w;
+  const uint32_t rb = ((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+  const uint32_t ag = ((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
+  return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
 // dst[i] := BlendPixel(src[i], dst[i], master) for n pixels.
 void BlendRow(Pixel* dst, const Pixel* src, size_t n, uint32_t master);
 // The portable reference of BlendRow; tests compare the fast path against it.
 void BlendRowScalar(Pixel* dst, const Pixel* src, size_t n, uint32_t master);
 
-// Whether BlendRow uses its vector path (false when SLIDESAVER_SCALAR_PIXELS is set).
+// out[i] := LerpPixel(a[i], b[i], w): one weight for the whole row.
+void LerpRow(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_t w);
+void LerpRowScalar(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_t w);
+
+// out[i] := LerpPixel(row[lo[i]], row[hi[i]], w[i]): horizontal resampling of one row.
+void LerpGather(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
+                size_t n);
+void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi,
+                      const uint32_t* w, size_t n);
+
+// Whether the row kernels use their vector paths (false when SLIDESAVER_SCALAR_PIXELS is set).
 bool VectorPixelsEnabled();
 void SetVectorPixelsEnabled(bool on);  // tests cover both paths
 
