@@ -1,0 +1,304 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/EnvGuard.h"
+
+namespace {
+
+using platform::RegistryKey;
+using platform::RegOpenStatus;
+using platform::RegType;
+using testing_support::EnvGuard;
+using testing_support::ScratchDir;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { env_.Set("XDG_CONFIG_HOME", dir_.path()); }
+
+  std::string file() const { return dir_ / "slidesaver/registry"; }
+
+  // Opens a key of the current user's hive, failing the test when that does not work.
+  RegistryKey OpenUserKey(std::string_view path, bool create = true) {
+    RegistryKey key;
+    std::string error;
+    EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, path, create, &error),
+              RegOpenStatus::kOpened)
+        << error;
+    return key;
+  }
+
+  std::vector<std::string> FilesInConfigFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "slidesaver"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDir dir_;
+  EnvGuard env_;
+};
+
+TEST_F(RegistryTest, HiveFilesFollowTheConfigHome) {
+  EXPECT_EQ(platform::RegistryFilePath(platform::RegistryHive::kCurrentUser), file());
+  env_.Unset("XDG_CONFIG_HOME");
+  env_.Set("HOME", dir_.path());
+  EXPECT_EQ(platform::RegistryFilePath(platform::RegistryHive::kCurrentUser),
+            dir_ / ".config/slidesaver/registry");
+  EXPECT_EQ(platform::RegistryFilePath(platform::RegistryHive::kLocalMachine),
+            "/etc/slidesaver/registry");
+}
+
+TEST_F(RegistryTest, ValuesSurviveAReopenWithTheirTypes) {
+  const std::string odd_text = std::string("line\r\nbreak = 100% [x] #\\ \x01\xE9\xFF", 25) +
+                               std::string(1, '\0') + "end";
+  {
+    RegistryKey key = OpenUserKey("\\Software\\Velmora\\My Saver");
+    std::string error;
+    ASSERT_TRUE(key.WriteDword("Seconds", 12, &error)) << error;
+    ASSERT_TRUE(key.WriteDword("Big", 0xFFFFFFFFu, &error)) << error;
+    ASSERT_TRUE(key.WriteString("Effect", odd_text, &error)) << error;
+    ASSERT_TRUE(key.WriteString("Empty", "", &error)) << error;
+  }
+  RegistryKey key = OpenUserKey("Software\\Velmora\\My Saver", false);
+  EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"Seconds", "Big", "Effect", "Empty"}));
+  EXPECT_EQ(key.GetDataType("Seconds"), RegType::kDword);
+  EXPECT_EQ(key.GetDataType("Effect"), RegType::kString);
+  EXPECT_EQ(key.GetDataType("Missing"), RegType::kNone);
+
+  uint32_t number = 0;
+  std::string text;
+  std::string error;
+  ASSERT_TRUE(key.ReadDword("Seconds", &number, &error)) << error;
+  EXPECT_EQ(number, 12u);
+  ASSERT_TRUE(key.ReadDword("Big", &number, &error)) << error;
+  EXPECT_EQ(number, 0xFFFFFFFFu);
+  ASSERT_TRUE(key.ReadString("Effect", &text, &error)) << error;
+  EXPECT_EQ(text, odd_text);
+  ASSERT_TRUE(key.ReadString("Empty", &text, &error)) << error;
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(RegistryTest, WrongTypeAndMissingValuesAreErrors) {
+  RegistryKey key = OpenUserKey("Software\\Velmora\\T");
+  ASSERT_TRUE(key.WriteString("Seconds", "10", nullptr));
+  ASSERT_TRUE(key.WriteDword("Effect", 1, nullptr));
+  uint32_t number = 77;
+  std::string text = "unchanged";
+  std::string error;
+  EXPECT_FALSE(key.ReadDword("Seconds", &number, &error));
+  EXPECT_NE(error.find("Seconds"), std::string::npos) << error;
+  EXPECT_FALSE(key.ReadString("Effect", &text, &error));
+  EXPECT_NE(error.find("Effect"), std::string::npos) << error;
+  EXPECT_FALSE(key.ReadDword("Nothing", &number, &error));
+  EXPECT_EQ(number, 77u);
+  EXPECT_EQ(text, "unchanged");
+
+  // A write replaces the value whatever its type was.
+  ASSERT_TRUE(key.WriteDword("Seconds", 10, nullptr));
+  EXPECT_TRUE(key.ReadDword("Seconds", &number, nullptr));
+  EXPECT_EQ(number, 10u);
+}
+
+TEST_F(RegistryTest, OpeningWithoutCreateLeavesNoTrace) {
+  RegistryKey key;
+  std::string error;
+  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\X", false, &error),
+            RegOpenStatus::kMissing);
+  EXPECT_FALSE(key.is_open());
+  EXPECT_FALSE(std::filesystem::exists(file()));
+
+  OpenUserKey("Software\\Velmora\\X\\PlayList");
+  // Keys above a created one exist too; siblings do not.
+  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora", false, &error),
+            RegOpenStatus::kOpened);
+  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Y", false, &error),
+            RegOpenStatus::kMissing);
+}
+
+TEST_F(RegistryTest, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
+  RegistryKey key = OpenUserKey("Software\\Velmora\\Saver");
+  ASSERT_TRUE(key.WriteDword("ExitESC", 1, nullptr));
+  ASSERT_TRUE(key.WriteDword("exitesc", 0, nullptr));
+  RegistryKey again = OpenUserKey("SOFTWARE\\velmora\\SAVER", false);
+  EXPECT_EQ(again.ValueNames(), std::vector<std::string>{"ExitESC"});
+  uint32_t number = 9;
+  ASSERT_TRUE(again.ReadDword("EXITesc", &number, nullptr));
+  EXPECT_EQ(number, 0u);
+}
+
+// Titles come from packages, so key and value names may hold anything. None of them may
+// reach the file system as a name or leak into another key.
+TEST_F(RegistryTest, OddNamesStayInsideTheFile) {
+  const std::string names[] = {"a/b",        "..",         "../../etc/passwd", "line\nbreak",
+                               "x=y",        "[section]",  "#comment",         "100%41",
+                               " spaced ",   "\xC3\xA9t\xE9", "."};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    RegistryKey key = OpenUserKey("\\Software\\Velmora\\" + name);
+    ASSERT_TRUE(key.WriteString(name, "value of " + name, nullptr));
+  }
+  EXPECT_EQ(FilesInConfigFolder(), (std::vector<std::string>{"registry", "registry.lock"}));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    RegistryKey key = OpenUserKey("\\Software\\Velmora\\" + name, false);
+    EXPECT_EQ(key.ValueNames(), std::vector<std::string>{name});
+    std::string text;
+    ASSERT_TRUE(key.ReadString(name, &text, nullptr));
+    EXPECT_EQ(text, "value of " + name);
+  }
+  // ".." is a key of that name, not the key above.
+  RegistryKey top = OpenUserKey("\\Software", false);
+  EXPECT_TRUE(top.ValueNames().empty());
+}
+
+TEST_F(RegistryTest, DeleteValueRemovesOnlyThatValue) {
+  RegistryKey key = OpenUserKey("Software\\Velmora\\T\\PlayList");
+  for (const char* name : {"item0", "item1", "item2"}) ASSERT_TRUE(key.WriteString(name, name, nullptr));
+  std::string error;
+  ASSERT_TRUE(key.DeleteValue("ITEM1", &error)) << error;
+  EXPECT_TRUE(key.DeleteValue("item7", &error)) << error;
+  RegistryKey again = OpenUserKey("Software\\Velmora\\T\\PlayList", false);
+  EXPECT_EQ(again.ValueNames(), (std::vector<std::string>{"item0", "item2"}));
+}
+
+TEST_F(RegistryTest, TwoHoldersOfOneKeyDoNotLoseEachOthersWrites) {
+  RegistryKey first = OpenUserKey("Software\\Velmora\\T");
+  RegistryKey second = OpenUserKey("Software\\Velmora\\T");
+  ASSERT_TRUE(first.WriteDword("A", 1, nullptr));
+  ASSERT_TRUE(second.WriteDword("B", 2, nullptr));
+  RegistryKey reader = OpenUserKey("Software\\Velmora\\T", false);
+  EXPECT_EQ(reader.ValueNames(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(RegistryTest, ConcurrentProcessesKeepEveryValue) {
+  constexpr int kProcesses = 4;
+  constexpr int kValuesEach = 25;
+  OpenUserKey("Software\\Velmora\\T");
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      RegistryKey key;
+      bool ok = key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false,
+                         nullptr) == RegOpenStatus::kOpened;
+      for (int i = 0; ok && i < kValuesEach; ++i)
+        ok = key.WriteDword("p" + std::to_string(p) + "v" + std::to_string(i),
+                            static_cast<uint32_t>(i), nullptr);
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  RegistryKey key = OpenUserKey("Software\\Velmora\\T", false);
+  EXPECT_EQ(key.ValueNames().size(), static_cast<size_t>(kProcesses * kValuesEach));
+}
+
+TEST_F(RegistryTest, DamagedFileIsReportedAndKeptAside) {
+  const std::string damaged = "# slidesaver registry 1\n[Software\\Velmora\\T]\nSeconds=dword:oops\n";
+  std::filesystem::create_directories(dir_ / "slidesaver");
+  std::ofstream(file(), std::ios::binary) << damaged;
+
+  RegistryKey key;
+  std::string error;
+  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false, &error),
+            RegOpenStatus::kError);
+  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+
+  std::vector<std::string> kept;
+  for (const std::string& name : FilesInConfigFolder())
+    if (name.starts_with("registry.damaged-")) kept.push_back(name);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(error.find(kept[0]), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
+
+  // The next run starts afresh and its saves never touch the kept file.
+  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false, &error),
+            RegOpenStatus::kMissing);
+  RegistryKey fresh = OpenUserKey("Software\\Velmora\\T");
+  ASSERT_TRUE(fresh.WriteDword("Seconds", 3, nullptr));
+  EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
+}
+
+TEST_F(RegistryTest, ReadOnlyHiveIsNeverWritten) {
+  const std::string system_file = dir_ / "etc-registry";
+  const std::string text =
+      "# slidesaver registry 1\n[SOFTWARE\\Microsoft\\Windows\\CurrentVersion]\n"
+      "ProgramFilesDir=string:/opt\n";
+  std::ofstream(system_file, std::ios::binary) << text;
+
+  RegistryKey key;
+  std::string error;
+  ASSERT_EQ(key.OpenFile(system_file, true, "Software\\Microsoft\\Windows\\CurrentVersion", false,
+                         &error),
+            RegOpenStatus::kOpened)
+      << error;
+  std::string value;
+  ASSERT_TRUE(key.ReadString("ProgramFilesDir", &value, &error)) << error;
+  EXPECT_EQ(value, "/opt");
+  EXPECT_FALSE(key.WriteString("ProgramFilesDir", "/tmp", &error));
+  EXPECT_FALSE(key.DeleteValue("ProgramFilesDir", &error));
+  EXPECT_EQ(key.OpenFile(system_file, true, "Software\\New", true, &error), RegOpenStatus::kError);
+  EXPECT_EQ(ReadFile(system_file), text);
+
+  // Damage in a read-only hive is reported but the file stays where it is.
+  std::ofstream(system_file, std::ios::binary) << "garbage";
+  EXPECT_EQ(key.OpenFile(system_file, true, "Software", false, &error), RegOpenStatus::kError);
+  EXPECT_EQ(ReadFile(system_file), "garbage");
+}
+
+TEST(RegistryFormatTest, MalformedFilesAreRejected) {
+  const std::string header = "# slidesaver registry 1\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"no header", "[a]\nx=dword:1\n"},
+      {"other header", "# slidesaver registry 2\n"},
+      {"value outside a key", header + "x=dword:1\n"},
+      {"bad escape", header + "[a]\nx=string:%G1\n"},
+      {"short escape", header + "[a]\nx=string:%4\n"},
+      {"negative number", header + "[a]\nx=dword:-1\n"},
+      {"number too large", header + "[a]\nx=dword:4294967296\n"},
+      {"empty number", header + "[a]\nx=dword:\n"},
+      {"unknown type", header + "[a]\nx=qword:1\n"},
+      {"raw separator in a name", header + "[a]\nx=y=string:z\n"},
+      {"empty key component", header + "[a\\\\b]\n"},
+      {"empty key", header + "[]\n"},
+      {"unterminated key", header + "[a\n"},
+      {"stray line", header + "[a]\njust words\n"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(platform::ParseRegistry(text, &error).has_value());
+    EXPECT_TRUE(error.starts_with("line ")) << error;
+  }
+  EXPECT_TRUE(platform::ParseRegistry("", nullptr).has_value());
+  EXPECT_TRUE(platform::ParseRegistry(header + "\n# note\n[a]\r\nx=dword:1\r\n", nullptr));
+}
+
+TEST(RegistryFormatTest, PathsSplitOnBackslashOnly) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(platform::SplitRegPath("\\Software\\Velmora\\My Saver\\"),
+            (V{"Software", "Velmora", "My Saver"}));
+  EXPECT_EQ(platform::SplitRegPath("a\\\\..\\b/c"), (V{"a", "..", "b/c"}));
+  EXPECT_TRUE(platform::SplitRegPath("\\\\").empty());
+}
+
+}  // namespace
