@@ -30,8 +30,8 @@ inline __m128i AlphaLanes(__m128i s16, __m128i master) {
   return Div255x8(_mm_mullo_epi16(a, master));
 }
 
-// s * a + d * (255 - a) / 255 for two pixels in 16-bit lanes. The source's alpha lane
-// holds 255, which turns the formula into a + d_alpha * (255 - a) / 255 there.
+// s * a + d * (255 - a) / 255 for two pixels in 16-bit lanes, onto an opaque destination.
+// The source's alpha lane holds 255, which gives a + 255 * (255 - a) / 255 = 255 there.
 inline __m128i Mix(__m128i s16, __m128i d16, __m128i a) {
   const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
   return Div255x8(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, na)));
@@ -53,6 +53,11 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, size_t n, uint32_t master) {
       continue;
     }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha_mask), alpha_mask)) != 0xFFFF) {
+      // A destination that is not opaque needs the weighted form: rare, keep it scalar.
+      BlendRowScalar(dst + i, src + i, 4, master);
+      continue;
+    }
     const __m128i s_lo = _mm_unpacklo_epi8(s, zero);
     const __m128i s_hi = _mm_unpackhi_epi8(s, zero);
     const __m128i a_lo = AlphaLanes(s_lo, m);

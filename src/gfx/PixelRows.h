@@ -16,16 +16,30 @@ constexpr uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8
 // Effective opacity of a source pixel of alpha sa drawn with master opacity m.
 constexpr uint32_t EffectiveAlpha(uint32_t sa, uint32_t m) { return Div255(sa * m); }
 
-// One pixel of the blend: colour = s * a + d * (1 - a) with a = EffectiveAlpha; the
-// destination's alpha is composed "over" (an opaque destination stays opaque).
+// One pixel of the blend, with a = EffectiveAlpha. Onto an opaque destination (the
+// frames the effects compose) the colour is s * a + d * (1 - a). Onto a destination that
+// is itself partly transparent (a layer being built) the colours are weighted by their
+// own opacities, so a picture drawn onto a transparent layer keeps its colours instead of
+// being darkened towards the layer's black. The alpha is composed "over" in both cases.
 constexpr Pixel BlendPixel(Pixel s, Pixel d, uint32_t master) {
   const uint32_t a = EffectiveAlpha(s >> 24, master);
+  const uint32_t da = d >> 24;
   const uint32_t na = 255 - a;
-  const uint32_t r = Div255(((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * na);
-  const uint32_t g = Div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na);
-  const uint32_t b = Div255((s & 0xFF) * a + (d & 0xFF) * na);
-  const uint32_t oa = a + Div255((d >> 24) * na);
-  return (oa << 24) | (r << 16) | (g << 8) | b;
+  if (da == 255 || a == 0) {
+    const uint32_t r = Div255(((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * na);
+    const uint32_t g = Div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na);
+    const uint32_t b = Div255((s & 0xFF) * a + (d & 0xFF) * na);
+    const uint32_t oa = a + Div255(da * na);
+    return (oa << 24) | (r << 16) | (g << 8) | b;
+  }
+  const uint32_t ws = a * 255;  // weights scaled by 255
+  const uint32_t wd = da * na;
+  const uint32_t total = ws + wd;
+  const uint32_t half = total / 2;
+  const uint32_t r = (((s >> 16) & 0xFF) * ws + ((d >> 16) & 0xFF) * wd + half) / total;
+  const uint32_t g = (((s >> 8) & 0xFF) * ws + ((d >> 8) & 0xFF) * wd + half) / total;
+  const uint32_t b = ((s & 0xFF) * ws + (d & 0xFF) * wd + half) / total;
+  return (Div255(total) << 24) | (r << 16) | (g << 8) | b;
 }
 
 // a + (b - a) * w / 256 per channel, rounded; w in 0..256.

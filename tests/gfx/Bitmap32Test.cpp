@@ -85,7 +85,8 @@ TEST(Bitmap32, Flips) {
   EXPECT_EQ(PixelsOf(odd), (P{3, 2, 1}));
 }
 
-// dst = src * a' + dst * (1 - a'), a' = source alpha * master / 255, rounded to nearest.
+// dst = src * a' + dst * (1 - a'), a' = source alpha * master / 255, rounded to nearest;
+// onto a destination that is not opaque, colours weighted by their own opacities.
 TEST(Bitmap32, BlendArithmetic) {
   struct Case {
     Pixel src, dst;
@@ -98,7 +99,9 @@ TEST(Bitmap32, BlendArithmetic) {
       {0x80FFFFFFu, 0xFF000000u, 128, 0xFF404040u},  // alpha and master multiply
       {0x00FFFFFFu, 0xFF123456u, 255, 0xFF123456u},  // transparent source: no change
       {0xFFABCDEFu, 0xFF123456u, 255, 0xFFABCDEFu},  // opaque source at full strength
-      {0x80FFFFFFu, 0x00000000u, 255, 0x80808080u},  // onto transparent: alpha composes
+      {0x80FFFFFFu, 0x00000000u, 255, 0x80FFFFFFu},  // onto transparent: keeps its colour
+      {0x80FF0000u, 0x800000FFu, 255, 0xC0AA0055u},  // two half-transparent layers
+      {0x00FF0000u, 0x400000FFu, 255, 0x400000FFu},  // transparent onto transparent
       {0xFFFFFFFFu, 0xFF123456u, 0, 0xFF123456u},    // master 0 draws nothing
   };
   for (const Case& c : cases) {
