@@ -285,24 +285,30 @@ bool RegistryKey::ReadString(std::string_view name, std::string* value,
 }
 
 bool RegistryKey::WriteDword(std::string_view name, uint32_t value, std::string* error) {
-  RegValue replacement{std::string(name), RegType::kDword, value, {}};
-  return Change(&replacement, {}, error);
+  return Change({RegValue{std::string(name), RegType::kDword, value, {}}}, nullptr, error);
 }
 
 bool RegistryKey::WriteString(std::string_view name, std::string_view value,
                               std::string* error) {
-  RegValue replacement{std::string(name), RegType::kString, 0, std::string(value)};
-  return Change(&replacement, {}, error);
+  return Change({RegValue{std::string(name), RegType::kString, 0, std::string(value)}}, nullptr,
+                error);
+}
+
+bool RegistryKey::WriteValues(const std::vector<RegValue>& values, std::string* error) {
+  return Change(values, nullptr, error);
 }
 
 bool RegistryKey::DeleteValue(std::string_view name, std::string* error) {
-  return Change(nullptr, name, error);
+  const std::string target(name);
+  return Change({}, &target, error);
 }
 
-bool RegistryKey::Change(const RegValue* replacement, std::string_view delete_name,
-                         std::string* error) {
+bool RegistryKey::Change(const std::vector<RegValue>& replacements,
+                         const std::string* delete_name, std::string* error) {
   if (!open_) return Fail(error, "the key is not open");
   if (read_only_) return Fail(error, "the registry " + file_ + " is read only");
+  for (const RegValue& value : replacements)
+    if (value.type == RegType::kNone) return Fail(error, "a value needs a type");
   HiveLock lock(file_);
   if (!lock.ok()) return Fail(error, lock.error());
   RegistryTree tree;
@@ -312,27 +318,29 @@ bool RegistryKey::Change(const RegValue* replacement, std::string_view delete_na
   if (LoadTree(file_, false, &tree, &load_note) == LoadResult::kFailed)
     return Fail(error, load_note);
 
-  if (replacement == nullptr) {
+  if (delete_name != nullptr) {
     RegKeyData* key = tree.FindKey(key_.path);
-    if (key == nullptr || key->Find(delete_name) == nullptr) {
+    if (key == nullptr || key->Find(*delete_name) == nullptr) {
       if (key != nullptr) key_ = *key;
       return true;
     }
     std::erase_if(key->values,
-                  [&](const RegValue& value) { return SameRegName(value.name, delete_name); });
+                  [&](const RegValue& value) { return SameRegName(value.name, *delete_name); });
     if (!SaveTree(file_, tree, error)) return false;
     key_ = *key;
     return true;
   }
 
   RegKeyData& key = tree.CreateKey(key_.path);
-  if (RegValue* existing = key.Find(replacement->name)) {
-    // Keep the name's first spelling, as lookups ignore letter case.
-    existing->type = replacement->type;
-    existing->dword = replacement->dword;
-    existing->text = replacement->text;
-  } else {
-    key.values.push_back(*replacement);
+  for (const RegValue& replacement : replacements) {
+    if (RegValue* existing = key.Find(replacement.name)) {
+      // Keep the name's first spelling, as lookups ignore letter case.
+      existing->type = replacement.type;
+      existing->dword = replacement.dword;
+      existing->text = replacement.text;
+    } else {
+      key.values.push_back(replacement);
+    }
   }
   if (!SaveTree(file_, tree, error)) return false;
   key_ = key;

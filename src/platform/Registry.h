@@ -50,11 +50,14 @@ class RegistryKey {
   // be written; the file then stays as it was.
   bool WriteDword(std::string_view name, uint32_t value, std::string* error);
   bool WriteString(std::string_view name, std::string_view value, std::string* error);
+  // Writes several values with one save, in their order: all of them or, on failure, none.
+  bool WriteValues(const std::vector<RegValue>& values, std::string* error);
   // Deleting a value that does not exist succeeds and writes nothing.
   bool DeleteValue(std::string_view name, std::string* error);
 
  private:
-  bool Change(const RegValue* replacement, std::string_view delete_name, std::string* error);
+  bool Change(const std::vector<RegValue>& replacements, const std::string* delete_name,
+              std::string* error);
 
   bool open_ = false;
   bool read_only_ = false;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "package/format/Records.h"
+#include "package/format/Result.h"
+
+namespace package {
+
+// The sixteen user settings: the package's defaults with the user's stored overrides laid
+// over them. The configuration box fills one from its controls before saving.
+struct SaverSettings {
+  int32_t Seconds = 0;
+  int32_t Stretch = 0;
+  int32_t DisplayOrder = 0;
+  bool DesktopStart = false;
+  bool Loop = false;
+  bool Mute = false;
+  bool ShuffleMelody = false;
+  std::string EffectList;
+  int32_t EffectSpeed = 0;
+  bool PlayOneRandom = false;
+  bool ExitMouseMove = false;
+  bool ExitMouseButton = false;
+  bool ExitKeyboard = false;
+  bool ExitESC = false;
+  bool UseCustomPlaylist = false;  // no package default: the built-in playlist
+  bool DisableTwoMonitors = false;
+
+  bool operator==(const SaverSettings&) const = default;
+};
+
+enum class SettingType { kInteger, kBoolean, kString };
+
+// One stored setting: its registry value name, its type there, the field it fills and the
+// package field its default comes from (none for UseCustomPlaylist).
+struct SettingEntry {
+  std::string_view name;
+  SettingType type;
+  std::variant<int32_t SaverSettings::*, bool SaverSettings::*, std::string SaverSettings::*>
+      field;
+  std::variant<std::monostate, int32_t PackageTrailer::*, bool PackageTrailer::*,
+               std::string TSCVarSizeInfo::*>
+      package_default;
+};
+
+// The settings in the order they are read and written. Reading, writing, the defaults and
+// the copy into the package data all walk this one table.
+extern const std::array<SettingEntry, 16> kSettingsTable;
+
+// "\Software\Velmora\" + title: the current user's key of a saver's settings.
+std::string SettingsKeyPath(std::string_view title);
+
+// The package's own values of the sixteen settings.
+SaverSettings DefaultSettings(const PackageTrailer& trailer, const TSCVarSizeInfo& strings);
+
+// Lays the values stored for `title` over `settings` (normally the defaults). The key
+// missing, or a value missing, keeps what is there. Fails, leaving `settings` as it was,
+// when the registry cannot be read, a value has the wrong type, or the effective effect
+// selection names an effect outside the catalogue.
+Status ReadSettings(std::string_view title, SaverSettings* settings);
+
+// Writes all sixteen values in the table's order, creating the key when missing. Stops at
+// the first value that cannot be written.
+Status WriteSettings(std::string_view title, const SaverSettings& settings);
+
+// Copies the effective values into the package data the saver runs from.
+void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer,
+                   TSCVarSizeInfo* strings);
+
+}  // namespace package

@@ -1,0 +1,311 @@
+#include "package/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "package/EffectSelection.h"
+#include "package/UserPlaylist.h"
+#include "platform/EnvGuard.h"
+#include "platform/Registry.h"
+
+namespace {
+
+using package::SaverSettings;
+using platform::RegistryKey;
+using platform::RegOpenStatus;
+using testing_support::EnvGuard;
+using testing_support::ScratchDir;
+
+constexpr std::string_view kTitle = "Sunset Saver";
+
+// A trailer whose sixteen defaults all differ from the zero values of SaverSettings and
+// from each other's neighbours, so a field read from the wrong place shows.
+package::PackageTrailer SampleTrailer() {
+  package::PackageTrailer t;
+  t.Seconds = 7;
+  t.Stretch = 4;
+  t.DisplayOrder = 2;
+  t.DesktopStart = true;
+  t.Loop = false;
+  t.Mute = true;
+  t.ShuffleMelody = false;
+  t.EffectSpeed = 9;
+  t.PlayOneRandom = true;
+  t.ExitMouseMove = false;
+  t.ExitMouseButton = true;
+  t.ExitKeyboard = false;
+  t.ExitESC = true;
+  t.DisableTwoMonitors = false;
+  return t;
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.Set("XDG_CONFIG_HOME", dir_.path());
+    strings_.Title = kTitle;
+    strings_.EffectList = "\x03\x02";
+  }
+
+  RegistryKey UserKey(const std::string& path) {
+    RegistryKey key;
+    std::string error;
+    EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, path, true, &error),
+              RegOpenStatus::kOpened)
+        << error;
+    return key;
+  }
+
+  SaverSettings Defaults() const { return package::DefaultSettings(trailer_, strings_); }
+
+  ScratchDir dir_;
+  EnvGuard env_;
+  package::PackageTrailer trailer_ = SampleTrailer();
+  package::TSCVarSizeInfo strings_;
+};
+
+TEST_F(SettingsTest, DefaultsComeFromTheTrailerAndTheEffectList) {
+  const SaverSettings s = Defaults();
+  EXPECT_EQ(s.Seconds, 7);
+  EXPECT_EQ(s.Stretch, 4);
+  EXPECT_EQ(s.DisplayOrder, 2);
+  EXPECT_TRUE(s.DesktopStart);
+  EXPECT_FALSE(s.Loop);
+  EXPECT_TRUE(s.Mute);
+  EXPECT_FALSE(s.ShuffleMelody);
+  EXPECT_EQ(s.EffectList, "\x03\x02");
+  EXPECT_EQ(s.EffectSpeed, 9);
+  EXPECT_TRUE(s.PlayOneRandom);
+  EXPECT_FALSE(s.ExitMouseMove);
+  EXPECT_TRUE(s.ExitMouseButton);
+  EXPECT_FALSE(s.ExitKeyboard);
+  EXPECT_TRUE(s.ExitESC);
+  EXPECT_FALSE(s.UseCustomPlaylist);
+  EXPECT_FALSE(s.DisableTwoMonitors);
+}
+
+TEST_F(SettingsTest, MissingKeyKeepsDefaultsAndWritesNothing) {
+  SaverSettings s = Defaults();
+  const package::Status status = package::ReadSettings(kTitle, &s);
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ(s, Defaults());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "slidesaver/registry"));
+}
+
+TEST_F(SettingsTest, StoredValuesOverrideOnlyWhatTheyName) {
+  {
+    RegistryKey key = UserKey(package::SettingsKeyPath(kTitle));
+    ASSERT_TRUE(key.WriteDword("Seconds", 30, nullptr));
+    ASSERT_TRUE(key.WriteDword("Stretch", 3, nullptr));
+    ASSERT_TRUE(key.WriteDword("Loop", 2, nullptr));  // any non-zero number is true
+    ASSERT_TRUE(key.WriteDword("Mute", 0, nullptr));
+    ASSERT_TRUE(key.WriteString("Effect", std::string("\x01\x05\x78"), nullptr));
+    ASSERT_TRUE(key.WriteDword("EffectSpeed", 0xFFFFFFFFu, nullptr));  // used as it is
+    ASSERT_TRUE(key.WriteDword("UseCustomPlaylist", 1, nullptr));
+    ASSERT_TRUE(key.WriteDword("DisableTwoMonitors", 1, nullptr));
+    ASSERT_TRUE(key.WriteString("Unrelated", "ignored", nullptr));
+  }
+  SaverSettings s = Defaults();
+  const package::Status status = package::ReadSettings(kTitle, &s);
+  ASSERT_TRUE(status.ok()) << status.error();
+
+  SaverSettings expected = Defaults();
+  expected.Seconds = 30;
+  expected.Stretch = 3;
+  expected.Loop = true;
+  expected.Mute = false;
+  expected.EffectList = "\x01\x05\x78";
+  expected.EffectSpeed = -1;
+  expected.UseCustomPlaylist = true;
+  expected.DisableTwoMonitors = true;
+  EXPECT_EQ(s, expected);
+}
+
+TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(RegistryKey&)> store;
+  };
+  const Case cases[] = {
+      {"number stored as text", [](RegistryKey& k) { k.WriteString("Seconds", "10", nullptr); }},
+      {"boolean stored as text", [](RegistryKey& k) { k.WriteString("Loop", "1", nullptr); }},
+      {"effects stored as a number", [](RegistryKey& k) { k.WriteDword("Effect", 1, nullptr); }},
+      {"playlist flag stored as text",
+       [](RegistryKey& k) { k.WriteString("UseCustomPlaylist", "", nullptr); }},
+      {"effect code 0", [](RegistryKey& k) { k.WriteString("Effect", std::string(1, '\0'), nullptr); }},
+      {"effect code 121", [](RegistryKey& k) { k.WriteString("Effect", "\x01\x79", nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "slidesaver");
+    RegistryKey key = UserKey(package::SettingsKeyPath(kTitle));
+    key.WriteDword("Seconds", 44, nullptr);  // a good value before the bad one
+    c.store(key);
+    SaverSettings s = Defaults();
+    const package::Status status = package::ReadSettings(kTitle, &s);
+    EXPECT_FALSE(status.ok());
+    EXPECT_FALSE(status.error().empty());
+    EXPECT_EQ(s, Defaults());
+  }
+}
+
+TEST_F(SettingsTest, PackageEffectListNamingNoEffectFails) {
+  strings_.EffectList = "\x01\xC8";  // 200
+  SaverSettings s = Defaults();
+  EXPECT_FALSE(package::ReadSettings(kTitle, &s).ok());
+}
+
+TEST_F(SettingsTest, DamagedRegistryFailsTheRead) {
+  std::filesystem::create_directories(dir_ / "slidesaver");
+  std::ofstream(dir_ / "slidesaver/registry") << "not a registry\n";
+  SaverSettings s = Defaults();
+  EXPECT_FALSE(package::ReadSettings(kTitle, &s).ok());
+}
+
+TEST_F(SettingsTest, WriteStoresAllSixteenInTableOrderAndReadsBack) {
+  SaverSettings chosen = Defaults();
+  chosen.Seconds = 12;
+  chosen.Stretch = package::CombineStretch(0, 1);
+  chosen.EffectList = "\x78\x01";
+  chosen.UseCustomPlaylist = true;
+  chosen.ExitESC = false;
+  const package::Status status = package::WriteSettings(kTitle, chosen);
+  ASSERT_TRUE(status.ok()) << status.error();
+
+  RegistryKey key;
+  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Sunset Saver",
+                     false, nullptr),
+            RegOpenStatus::kOpened);
+  std::vector<std::string> expected_names;
+  for (const package::SettingEntry& entry : package::kSettingsTable)
+    expected_names.emplace_back(entry.name);
+  EXPECT_EQ(key.ValueNames(), expected_names);
+  uint32_t stretch = 99;
+  ASSERT_TRUE(key.ReadDword("Stretch", &stretch, nullptr));
+  EXPECT_EQ(stretch, 0u);
+  uint32_t flag = 99;
+  ASSERT_TRUE(key.ReadDword("UseCustomPlaylist", &flag, nullptr));
+  EXPECT_EQ(flag, 1u);
+
+  // Read over other defaults: every value comes back from the registry.
+  trailer_ = package::PackageTrailer();
+  strings_.EffectList.clear();
+  SaverSettings read = Defaults();
+  ASSERT_TRUE(package::ReadSettings(kTitle, &read).ok());
+  EXPECT_EQ(read, chosen);
+}
+
+TEST_F(SettingsTest, ApplyPutsEffectiveValuesIntoThePackageData) {
+  SaverSettings s = Defaults();
+  s.Seconds = 3;
+  s.ExitKeyboard = true;
+  s.EffectList = "\x0A";
+  s.UseCustomPlaylist = true;
+  package::PackageTrailer trailer = trailer_;
+  package::TSCVarSizeInfo strings = strings_;
+  package::ApplySettings(s, &trailer, &strings);
+  EXPECT_EQ(trailer.Seconds, 3);
+  EXPECT_TRUE(trailer.ExitKeyboard);
+  EXPECT_EQ(strings.EffectList, "\x0A");
+  EXPECT_EQ(strings.Title, kTitle);  // untouched
+  EXPECT_EQ(package::DefaultSettings(trailer, strings), [&] {
+    SaverSettings without_playlist = s;
+    without_playlist.UseCustomPlaylist = false;  // not a package field
+    return without_playlist;
+  }());
+}
+
+TEST(EffectSelectionTest, StringsAndCheckMarks) {
+  std::vector<bool> checked(package::kEffectCount, false);
+  ASSERT_TRUE(package::StringToEffects(std::string("\x01\x05\x78"), &checked));
+  for (int i = 0; i < package::kEffectCount; ++i)
+    EXPECT_EQ(checked[i], i == 0 || i == 4 || i == 119) << i;
+
+  // Characters in any order or repeated give the list's order back.
+  ASSERT_TRUE(package::StringToEffects(std::string("\x05\x01\x05"), &checked));
+  EXPECT_EQ(package::EffectsToString(checked), std::string("\x01\x05"));
+
+  std::vector<bool> all(package::kEffectCount, true);
+  std::string codes;
+  for (int code = 1; code <= package::kEffectCount; ++code) codes += static_cast<char>(code);
+  EXPECT_EQ(package::EffectsToString(all), codes);
+  ASSERT_TRUE(package::StringToEffects(codes, &checked));
+  EXPECT_EQ(checked, all);
+
+  ASSERT_TRUE(package::StringToEffects("", &checked));
+  EXPECT_EQ(checked, std::vector<bool>(package::kEffectCount, false));
+  EXPECT_EQ(package::EffectsToString(checked), "");
+}
+
+TEST(EffectSelectionTest, CodesOutsideTheListAreRefused) {
+  for (const std::string& text :
+       {std::string(1, '\0'), std::string("\x01\x79"), std::string("\x05\xFF")}) {
+    std::vector<bool> checked(package::kEffectCount, true);
+    EXPECT_FALSE(package::StringToEffects(text, &checked));
+    EXPECT_EQ(checked, std::vector<bool>(package::kEffectCount, false));
+  }
+  // The limit is the list's length, not the catalogue's.
+  std::vector<bool> short_list(5, false);
+  EXPECT_TRUE(package::StringToEffects("\x05", &short_list));
+  EXPECT_FALSE(package::StringToEffects("\x06", &short_list));
+}
+
+TEST(StretchTest, CodesSplitIntoSizeAndPositionAndBack) {
+  struct Case {
+    int32_t code;
+    int size, position;
+  };
+  const Case cases[] = {{0, 0, -1}, {1, 1, -1}, {2, 2, 0}, {3, 2, 1},
+                        {4, 4, 0},  {5, 4, 1},  {6, -1, -1}, {-1, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const package::StretchParts parts = package::SplitStretch(c.code);
+    EXPECT_EQ(parts.size, c.size);
+    EXPECT_EQ(parts.position, c.position);
+    if (c.size >= 0) {
+      EXPECT_EQ(package::CombineStretch(parts.size, parts.position), c.code);
+    }
+  }
+  // A position left over from an earlier choice counts only where the size has one.
+  EXPECT_EQ(package::CombineStretch(0, 1), 0);
+  EXPECT_EQ(package::CombineStretch(1, 1), 1);
+  EXPECT_EQ(package::CombineStretch(2, 1), 3);
+  EXPECT_EQ(package::CombineStretch(4, 1), 5);
+  EXPECT_EQ(package::CombineStretch(4, 0), 4);
+}
+
+TEST_F(SettingsTest, PlaylistEndsAtTheFirstMissingItem) {
+  {
+    RegistryKey key = UserKey(package::PlaylistKeyPath(kTitle));
+    ASSERT_TRUE(key.WriteString("item0", "/music/a.mp3", nullptr));
+    ASSERT_TRUE(key.WriteString("item1", "", nullptr));
+    ASSERT_TRUE(key.WriteDword("item2", 5, nullptr));
+    ASSERT_TRUE(key.WriteString("item3", "/music/d.mid", nullptr));
+    ASSERT_TRUE(key.WriteString("item5", "/music/f.wav", nullptr));
+  }
+  EXPECT_EQ(package::LoadCustomPlaylist(kTitle),
+            (std::vector<std::string>{"/music/a.mp3", "", "", "/music/d.mid"}));
+  EXPECT_EQ(package::LoadPlaylistForEditor(kTitle),
+            (std::vector<std::string>{"/music/a.mp3", "/music/d.mid"}));
+  EXPECT_TRUE(package::LoadCustomPlaylist("Another Saver").empty());
+}
+
+TEST_F(SettingsTest, SavingAShorterPlaylistDeletesOnlyTheNextItem) {
+  const std::vector<std::string> five = {"/a", "/b", "/c", "/d", "/e"};
+  ASSERT_TRUE(package::SaveCustomPlaylist(kTitle, five).ok());
+  EXPECT_EQ(package::LoadCustomPlaylist(kTitle), five);
+
+  const std::vector<std::string> two = {"/x", "/y"};
+  ASSERT_TRUE(package::SaveCustomPlaylist(kTitle, two).ok());
+  EXPECT_EQ(package::LoadCustomPlaylist(kTitle), two);
+  RegistryKey key = UserKey(package::PlaylistKeyPath(kTitle));
+  EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"item0", "item1", "item3", "item4"}));
+
+  ASSERT_TRUE(package::SaveCustomPlaylist(kTitle, {}).ok());
+  EXPECT_TRUE(package::LoadCustomPlaylist(kTitle).empty());
+}
+
+}  // namespace
