@@ -1,9 +1,34 @@
-// Placeholder until this family is written: plays nothing, so the engine's final copy
-// shows the new frame at once. Replaced by the family's real worker.
+// Ellipse wipes: the new picture is painted into Scratch through a rounded region that
+// grows from the centre, closes in on it, or grows from one edge; what earlier frames
+// painted stays, and every frame shows the whole of Scratch.
+#include <algorithm>
+
+#include "gfx/Region.h"
+#include "trans/EllipseGeometry.h"
+#include "trans/Engine.h"
 #include "trans/TransThread.h"
 
 namespace trans {
 
-void TTransThread::PlayEllipseEffect(int index) { (void)index; }
+// Worker thread. index 1..6: out, in, from left, from right, from up, from bottom.
+void TTransThread::PlayEllipseEffect(int index) {
+  const int w = FrameWidth;
+  const int h = FrameHeight;
+  const int s = std::max(1, TransitionSteps.load());
+  const gfx::Rect frame{0, 0, w, h};
+  Scratch.CopyRect(0, 0, frame, OldFrame);
+  int i = 0;
+  bool done = false;
+  while (!StopRequested() && !done) {
+    BeginFrame();
+    const EllipseFrame f = EllipseFrameAt(index, i, w, h, s);
+    if (f.HasRegion) gfx::CopyClipped(Scratch, NewFrame, RegionOf(f));
+    done = f.Done;
+    i = f.Counter + 1;
+    SrcRect = DestRect = frame;
+    CopyScratchToCanvas();
+    if (!done) WaitFrame();
+  }
+}
 
 }  // namespace trans
