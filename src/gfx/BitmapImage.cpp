@@ -1,0 +1,111 @@
+#include "gfx/BitmapImage.h"
+
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+
+namespace gfx {
+
+namespace {
+
+constexpr int kStride = sizeof(Pixel);
+
+}  // namespace
+
+QImage ImageView(Bitmap32& bitmap) {
+  if (bitmap.Empty()) return QImage();
+  return QImage(reinterpret_cast<uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                bitmap.Width() * kStride, QImage::Format_ARGB32);
+}
+
+QImage ConstImageView(const Bitmap32& bitmap) {
+  if (bitmap.Empty()) return QImage();
+  return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                bitmap.Width() * kStride, QImage::Format_ARGB32);
+}
+
+QImage ToImage(const Bitmap32& bitmap) { return ConstImageView(bitmap).copy(); }
+
+void AssignFromImage(Bitmap32& bitmap, const QImage& image) {
+  if (image.isNull()) {
+    bitmap.SetSize(0, 0);
+    return;
+  }
+  const bool keep_alpha = image.hasAlphaChannel();
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  bitmap.SetSize(argb.width(), argb.height());
+  for (int y = 0; y < argb.height(); ++y) {
+    const Pixel* in = reinterpret_cast<const Pixel*>(argb.constScanLine(y));
+    std::copy(in, in + argb.width(), bitmap.Row(y));
+  }
+  if (!keep_alpha) bitmap.ResetAlpha();
+}
+
+void AssignFromPixmap(Bitmap32& bitmap, const QPixmap& pixmap) {
+  AssignFromImage(bitmap, pixmap.toImage());
+}
+
+bool LoadBitmapFile(Bitmap32& bitmap, const QString& path, QString* error) {
+  QImageReader reader(path);
+  // Rotating by the file's orientation tag would change the picture's size behind the
+  // caller's back; a bitmap is taken as stored.
+  reader.setAutoTransform(false);
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    if (error) *error = QStringLiteral("Cannot load \"%1\": %2").arg(path, reader.errorString());
+    return false;
+  }
+  AssignFromImage(bitmap, image);
+  return true;
+}
+
+void RenderText(Bitmap32& bitmap, int x, int y, const QString& text, Pixel color,
+                const QFont& font) {
+  QImage view = ImageView(bitmap);
+  if (view.isNull() || text.isEmpty()) return;
+  QPainter painter(&view);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(font);
+  painter.setPen(QColor::fromRgba(color));
+  const QFontMetrics metrics(font);
+  // (x, y) is the top-left of the text; Qt places text by its baseline.
+  int line_y = y + metrics.ascent();
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    QString l = line;
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    painter.drawText(x, line_y, l);
+    line_y += metrics.lineSpacing();
+  }
+}
+
+QSize TextExtent(const QFont& font, const QString& text) {
+  const QFontMetrics metrics(font);
+  if (text.isEmpty()) return QSize(0, metrics.height());
+  return metrics.boundingRect(QRect(0, 0, 0, 0), Qt::TextExpandTabs, text).size();
+}
+
+void CopyFromImage(Bitmap32& bitmap, int x, int y, const QImage& image, const Rect& src_rect) {
+  if (image.isNull() || bitmap.Empty()) return;
+  const Rect clipped = Intersect(src_rect, Rect{0, 0, image.width(), image.height()});
+  if (clipped.IsEmpty()) return;
+  // Only the part that is copied is converted.
+  const QImage part =
+      image.copy(clipped.Left, clipped.Top, clipped.Width(), clipped.Height())
+          .convertToFormat(QImage::Format_ARGB32);
+  Bitmap32 pixels;
+  AssignFromImage(pixels, part);
+  bitmap.CopyRect(x + clipped.Left - src_rect.Left, y + clipped.Top - src_rect.Top,
+                  pixels.BoundsRect(), pixels);
+}
+
+void CopyToPainter(const Bitmap32& bitmap, QPainter& painter, int x, int y) {
+  const QImage view = ConstImageView(bitmap);
+  if (view.isNull()) return;
+  const QPainter::CompositionMode mode = painter.compositionMode();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(x, y, view);
+  painter.setCompositionMode(mode);
+}
+
+}  // namespace gfx
