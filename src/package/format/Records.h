@@ -104,6 +104,8 @@ struct PackageTrailer {
   int32_t LogoY = 0;
   int32_t LogoTransparentColor = kNoTransparentColor;
   bool AllowPresentation = true;
+
+  bool operator==(const PackageTrailer&) const = default;
 };
 
 // One slide (840 bytes on file).
@@ -131,6 +133,8 @@ struct SlideItemRecord {
   int32_t ImageEffects = 0;
   std::string ItemEffects;       // effect selection string, at most 251 bytes
   int32_t ItemEffectSpeed = -1;  // -1 = global effects and speed
+
+  bool operator==(const SlideItemRecord&) const = default;
 };
 
 struct MaskRecord {
@@ -138,6 +142,8 @@ struct MaskRecord {
   int32_t DataSize = 0;
   int32_t PackedSize = 0;
   uint8_t Format = 0;  // 0 BMP, 1 PNG, other GIF
+
+  bool operator==(const MaskRecord&) const = default;
 };
 
 struct EnterSoundRecord {
@@ -145,6 +151,8 @@ struct EnterSoundRecord {
   int32_t DataSize = 0;
   int32_t PackedSize = 0;
   std::string FileExt;  // at most 7 characters
+
+  bool operator==(const EnterSoundRecord&) const = default;
 };
 
 struct MelodyRecord {
@@ -152,6 +160,8 @@ struct MelodyRecord {
   int32_t DataSize = 0;
   int32_t PackedSize = 0;
   std::string FileExt;  // at most 5 characters
+
+  bool operator==(const MelodyRecord&) const = default;
 };
 
 // The 18 strings of section 11, in file order. Reserved strings are kept so that a package
@@ -175,6 +185,8 @@ struct TSCVarSizeInfo {
   std::string Reserved16;
   std::string EffectList;
   std::string Translation;
+
+  bool operator==(const TSCVarSizeInfo&) const = default;
 };
 
 // Everything the reader keeps of a package. The tables are empty when it was read in the
