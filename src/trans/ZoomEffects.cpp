@@ -16,6 +16,7 @@ void TTransThread::PlayZoomEffect(int index) {
   const int steps = std::max(1, TransitionSteps.load());
   std::vector<TZoom> zooms = MakeZoomEffect(index, FrameWidth, FrameHeight, steps, NewFrame);
   if (zooms.empty()) return;
+  const gfx::Rect frame = NewFrame.BoundsRect();
   for (;;) {
     BeginFrame();
     bool more = false;
@@ -24,7 +25,9 @@ void TTransThread::PlayZoomEffect(int index) {
       // A zoom still of zero width or height has nothing to show yet.
       if (!zoom.DestRect.IsEmpty() && !zoom.SrcRect.IsEmpty())
         Scratch.DrawStretched(zoom.DestRect, zoom.SrcRect, NewFrame);
-      SrcRect = DestRect = zoom.DestRect;
+      // Rounding can put an edge a pixel outside the frame; the canvas only ever gets
+      // what Scratch holds.
+      SrcRect = DestRect = gfx::Intersect(zoom.DestRect, frame);
       CopyScratchToCanvas();
     }
     if (!more || StopRequested()) return;
