@@ -1,9 +1,32 @@
-// Placeholder until this family is written: plays nothing, so the engine's final copy
-// shows the new frame at once. Replaced by the family's real worker.
+// Shape wipes: each frame paints the new picture into Scratch through a union of
+// triangles; painted areas accumulate and every frame shows the whole of Scratch.
+#include <algorithm>
+
+#include "gfx/Region.h"
+#include "trans/Engine.h"
+#include "trans/ShapeGeometry.h"
 #include "trans/TransThread.h"
 
 namespace trans {
 
-void TTransThread::PlayShapeEffect(int index) { (void)index; }
+// Worker thread. index 1..19, see ShapeTriangles.
+void TTransThread::PlayShapeEffect(int index) {
+  const int w = FrameWidth;
+  const int h = FrameHeight;
+  const int s = std::max(1, TransitionSteps.load());
+  const int grow_frames = TrianglesGrowFrames(s);
+  const gfx::Rect frame{0, 0, w, h};
+  Scratch.CopyRect(0, 0, frame, OldFrame);
+  for (int i = 0; i <= s && !StopRequested(); ++i) {
+    BeginFrame();
+    // The grid of triangles is drawn once more at its largest size and then ends.
+    if (index == kShapeTriangles && i > grow_frames) i = s + 1;
+    const gfx::Region region = RegionOfTriangles(ShapeTriangles(index, i, w, h, s));
+    gfx::CopyClipped(Scratch, NewFrame, region);
+    SrcRect = DestRect = frame;
+    CopyScratchToCanvas();
+    if (i < s) WaitFrame();
+  }
+}
 
 }  // namespace trans
