@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include "gfx/Bitmap32.h"
+#include "gfx/Canvas.h"
+
+namespace gfx {
+
+// The image control the slideshow shows its frames in (what the saver's forms call
+// `TImage32`). It owns a bitmap, its picture, and shows a surface of its own size: the
+// window canvas. The two differ on purpose: the slideshow writes the next frame into the
+// bitmap between BeginUpdate and EndUpdate without showing it, and the transition engine
+// then brings it onto the surface piece by piece through the Canvas interface.
+// Main thread only; the engine reaches it through its synchronizer.
+class DisplayWidget : public QWidget, public Canvas {
+  Q_OBJECT
+
+ public:
+  explicit DisplayWidget(QWidget* parent = nullptr);
+
+  // The picture. After changing it outside an update block, call Changed() to show it.
+  Bitmap32& Bitmap() { return bitmap_; }
+  const Bitmap32& Bitmap() const { return bitmap_; }
+
+  // Changes between BeginUpdate and the matching EndUpdate are not shown; EndUpdate does
+  // not show them either (a later Changed, Repaint or transition does). Blocks nest.
+  void BeginUpdate() { ++update_count_; }
+  void EndUpdate();
+  bool Updating() const { return update_count_ > 0; }
+  // Shows the bitmap at the next paint, unless inside an update block.
+  void Changed();
+  // Shows the bitmap at once, update block or not.
+  void Repaint();
+
+  // Colour of the surface where the bitmap does not reach.
+  void SetBackground(const QColor& color) { background_ = color; }
+
+  // The window canvas: the surface as shown, the widget's size.
+  int Width() const override { return SyncedSurface().Width(); }
+  int Height() const override { return SyncedSurface().Height(); }
+  void CopyRect(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect) override;
+  void ReadRect(const Rect& r, Bitmap32& dst) const override;
+
+  // What the surface shows now (for tests and screenshots).
+  const Bitmap32& Surface() const { return SyncedSurface(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Surface := bitmap at the top-left, background elsewhere.
+  void RenderBitmap() const;
+  // The surface at the widget's current size. A hidden widget gets its resize event only
+  // when shown, so the size is checked here rather than trusted to resizeEvent.
+  Bitmap32& SyncedSurface() const;
+
+  Bitmap32 bitmap_;
+  mutable Bitmap32 surface_;  // always opaque, as a window's pixels are
+  QColor background_ = Qt::black;
+  int update_count_ = 0;
+};
+
+}  // namespace gfx
