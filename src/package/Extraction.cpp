@@ -176,4 +176,10 @@ bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest
   return true;
 }
 
+bool ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
+                          const std::string& dest_file, std::string* error) {
+  return ExtractEmbeddedFile(source_file, dest_file, range.compressed, range.offset,
+                             range.stored_size, range.size, error);
+}
+
 }  // namespace package

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "package/format/EmbeddedRanges.h"
+
 namespace package {
 
 // Writes `dest_file` from the byte range of `source_file` that starts at `offset`.
@@ -22,6 +24,10 @@ namespace package {
 bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
                          bool compressed, int64_t offset, int64_t packed_size, int64_t size,
                          std::string* error = nullptr);
+
+// The same for a range of the package read from `source_file`.
+bool ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
+                          const std::string& dest_file, std::string* error = nullptr);
 
 // Bytes of the buffer plain copies go through.
 inline constexpr int64_t kCopyBufferSize = 0x80000;

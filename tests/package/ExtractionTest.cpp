@@ -11,6 +11,8 @@
 #include <random>
 
 #include "package/TempFiles.h"
+#include "package/format/PackageReader.h"
+#include "package/format/PackageWriter.h"
 #include "platform/EnvGuard.h"
 
 namespace {
@@ -209,6 +211,64 @@ TEST(TempFilesTest, NamesLiveInThePrivateFolderAndExtensionsCannotLeaveIt) {
   EXPECT_EQ(package::MaskFileName(1), "SSMASK.png");
   EXPECT_EQ(package::MaskFileName(2), "SSMASK.gif");
   EXPECT_EQ(package::MaskFileName(255), "SSMASK.gif");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// A saver written by the package writer and read back: every kind of embedded file comes
+// out of it byte for byte, compressed or plain.
+TEST(ExtractionOfPackageTest, EmbeddedFilesComeOutWhole) {
+  ScratchDir dir;
+  WriteFile(dir / "runtime", "a run-time that is not really one");
+  package::PackageDescription description;
+  description.strings.Title = "Test";
+  description.trailer.BackgroundExt = ".PNG";
+  description.background = Bytes(RandomBytes(300000, 3));
+  description.preview_picture = Bytes("BM preview");
+  package::SlideEntry packed_slide;
+  packed_slide.record.FileExt = ".JPG";
+  packed_slide.media = {Bytes(RandomBytes(700000, 4)), true};
+  package::SlideEntry plain_slide;
+  plain_slide.record.FileExt = ".AVI";
+  plain_slide.media = {Bytes(RandomBytes(600000, 5)), false};
+  description.slides = {packed_slide, plain_slide};
+  package::MelodyEntry melody;
+  melody.record.FileExt = ".mid";
+  melody.media = {Bytes(RandomBytes(5000, 6)), true};
+  description.melodies = {melody};
+  const std::string saver = dir / "test.scr";
+  const package::Status written = package::WriteSaver(dir / "runtime", saver, description);
+  ASSERT_TRUE(written.ok()) << written.error();
+  const auto data = package::ReadPackageFile(saver, package::ReadForm::Full);
+  ASSERT_TRUE(data.ok()) << data.error();
+
+  struct Case {
+    package::EmbeddedRange range;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      {package::SlideItemRange(data.value(), 0), packed_slide.media.bytes},
+      {package::SlideItemRange(data.value(), 1), plain_slide.media.bytes},
+      {package::MelodyRange(data.value(), 0), melody.media.bytes},
+      {package::SectionRange(data.value(), package::EmbeddedKind::Background),
+       description.background},
+      {package::SectionRange(data.value(), package::EmbeddedKind::PreviewPicture),
+       description.preview_picture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(package::DescribeRange(c.range));
+    const std::string dest = dir / ("out" + c.range.ext);
+    std::string error;
+    ASSERT_TRUE(package::ExtractEmbeddedRange(saver, c.range, dest, &error)) << error;
+    const std::string got = ReadFile(dest);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), c.expected);
+  }
 }
 
 }  // namespace
