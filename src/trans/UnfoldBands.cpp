@@ -323,9 +323,7 @@ void AddLineBands(int effect, const Frame& f, BandList& b) {
 
 }  // namespace
 
-int UnfoldLinesWidthSteps(int width, int steps) {
-  return std::max(1, std::min(steps, width / 2));
-}
+int UnfoldLinesWidthSteps(int width, int steps) { return std::max(1, std::min(steps, width / 2)); }
 
 int UnfoldLinesHeightSteps(int height, int steps) {
   return std::max(1, std::min(steps, height / 2));
