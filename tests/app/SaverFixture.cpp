@@ -1,0 +1,51 @@
+#include "SaverFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace app::testing {
+namespace {
+
+std::vector<uint8_t> BmpBytes(QColor color) {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+package::PackageDescription TwoSlidePackage() {
+  package::PackageDescription d;
+  d.strings.Title = "Test Saver";
+  for (QColor c : {QColor(Qt::red), QColor(Qt::blue)}) {
+    package::SlideEntry slide;
+    slide.record.FileExt = ".BMP";
+    slide.media.bytes = BmpBytes(c);
+    d.slides.push_back(slide);
+  }
+  return d;
+}
+
+std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
+                           const package::PackageDescription& description) {
+  const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+  const package::Status status = package::WriteSaver(RuntimePath(), path, description);
+  EXPECT_TRUE(status.ok()) << status.error();
+  return path;
+}
+
+void EnsureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(argc, argv);
+}
+
+}  // namespace app::testing

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "SaverFixture.h"
+#include "app/RunModeFlags.h"
+#include "app/StartupError.h"
+#include "app/TSSWindow.h"
+
+namespace app {
+namespace {
+
+using testing::EnsureApplication;
+using testing::TwoSlidePackage;
+using testing::WriteTestSaver;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_TRUE(dir_.isValid());
+    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+    Flags() = RunModeFlags{};
+  }
+  std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
+    Flags() = RunModeFlags{};
+    return std::make_unique<TSSWindow>(
+        TSSWindow::StartInfo{QString::fromStdString(saver), std::move(args)});
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(StartupTest, EachRunModeSetsItsFlagsAndReadsWhatItNeeds) {
+  const std::string scr = WriteTestSaver(dir_, "show.scr", TwoSlidePackage());
+
+  auto saver = Start(scr, {"/s"});
+  EXPECT_FALSE(saver->EndRequested());
+  EXPECT_TRUE(Flags().SaverActive);
+  EXPECT_FALSE(Flags().PreviewActive);
+  EXPECT_TRUE(saver->Package().tables_read);
+  EXPECT_EQ(saver->Package().items.size(), 2u);
+  saver.reset();
+
+  auto config = Start(scr, {"/c"});
+  EXPECT_FALSE(config->EndRequested());
+  EXPECT_FALSE(Flags().SaverActive);
+  EXPECT_FALSE(config->Package().tables_read);  // the configuration form reads no tables
+  EXPECT_EQ(config->Package().strings.Title, "Test Saver");
+  config.reset();
+
+  auto preview = Start(scr, {"/p", "not-a-window"});
+  EXPECT_TRUE(Flags().PreviewActive);
+  EXPECT_TRUE(Flags().SaverActive);
+  EXPECT_TRUE(preview->Package().strings.Title.empty());  // preview reads no package data
+  preview.reset();
+
+  auto password = Start(scr, {"/a", "0"});
+  EXPECT_TRUE(password->EndRequested());
+  EXPECT_EQ(password->ExitCode(), 0);
+}
+
+TEST_F(StartupTest, PresentationOnlyWhenThePackageAllowsItAndOnlyEscEndsIt) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.trailer.AllowPresentation = true;
+  d.trailer.ExitMouseMove = d.trailer.ExitMouseButton = d.trailer.ExitKeyboard = true;
+  d.trailer.ExitESC = false;
+  auto shown = Start(WriteTestSaver(dir_, "show.ExE", d), {"/c"});
+  EXPECT_FALSE(shown->EndRequested());
+  EXPECT_TRUE(Flags().PresentationMode);
+  EXPECT_TRUE(Flags().SaverActive);
+  const package::PackageTrailer& t = shown->Package().trailer;
+  EXPECT_FALSE(t.ExitMouseMove);
+  EXPECT_FALSE(t.ExitMouseButton);
+  EXPECT_FALSE(t.ExitKeyboard);
+  EXPECT_TRUE(t.ExitESC);
+  shown.reset();
+
+  d.trailer.AllowPresentation = false;
+  auto refused = Start(WriteTestSaver(dir_, "closed.exe", d), {});
+  EXPECT_TRUE(refused->EndRequested());
+  EXPECT_EQ(refused->ExitCode(), 0);
+}
+
+TEST_F(StartupTest, DamagedPackageEndsWithFailureStatus) {
+  const std::string plain = dir_.filePath("plain.scr").toStdString();
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(testing::RuntimePath()),
+                          QString::fromStdString(plain)));
+  for (QStringList args : {QStringList{"/s"}, QStringList{"/c"}}) {
+    auto w = Start(plain, args);
+    EXPECT_TRUE(w->EndRequested());
+    EXPECT_NE(w->ExitCode(), 0);
+  }
+}
+
+TEST_F(StartupTest, PackageNeedingFlashFailsCreationWithoutAPlayer) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.flash_control = std::vector<uint8_t>(100, 0x4D);
+  const std::string scr = WriteTestSaver(dir_, "flash.scr", d);
+  EXPECT_THROW(Start(scr, {"/s"}), FlashControlNotRegistered);
+  // The configuration box does not need the player.
+  EXPECT_NO_THROW(Start(scr, {"/c"}));
+}
+
+}  // namespace
+}  // namespace app
