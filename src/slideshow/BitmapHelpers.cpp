@@ -1,0 +1,186 @@
+#include "slideshow/BitmapHelpers.h"
+
+#include <cmath>
+#include <exception>
+
+#include <QImage>
+
+#include "slideshow/ImageBridge.h"
+
+namespace slideshow {
+
+namespace {
+
+// Nearest integer, ties to even: the default floating-point rounding mode.
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+gfx::Rect FitRect(int dest_w, int dest_h, int src_w, int src_h) {
+  if (dest_w == 0 || dest_h == 0 || src_w == 0 || src_h == 0) {
+    return gfx::Rect{0, 0, dest_w, dest_h};
+  }
+  int w = 0;
+  int h = 0;
+  // Ties take the width-limited branch, so an exact fit keeps the full width.
+  if (static_cast<double>(src_w) / src_h >= static_cast<double>(dest_w) / dest_h) {
+    w = dest_w;
+    h = RoundHalfEven(static_cast<double>(int64_t{dest_w} * src_h) / src_w);
+  } else {
+    h = dest_h;
+    w = RoundHalfEven(static_cast<double>(int64_t{dest_h} * src_w) / src_h);
+  }
+  const int left = (dest_w - w) / 2;
+  const int top = (dest_h - h) / 2;
+  return gfx::Rect{left, top, left + w, top + h};
+}
+
+gfx::Rect AnchoredRect(int dest_w, int dest_h, int w, int h, int32_t anchor, int x, int y) {
+  int left = 0;
+  int top = 0;
+  switch (anchor) {
+    case kAnchorTopLeft:
+      left = x;
+      top = y;
+      break;
+    case kAnchorTopRight:
+      left = dest_w - w - x;
+      top = y;
+      break;
+    case kAnchorTopCentre:
+      left = (dest_w - w) / 2 + x;
+      top = y;
+      break;
+    case kAnchorBottomLeft:
+      left = x;
+      top = dest_h - h - y;
+      break;
+    case kAnchorBottomRight:
+      left = dest_w - w - x;
+      top = dest_h - h - y;
+      break;
+    case kAnchorBottomCentre:
+      left = (dest_w - w) / 2 + x;
+      top = dest_h - h - y;
+      break;
+    default:
+      left = (dest_w - w) / 2 + x;
+      top = (dest_h - h) / 2 + y;
+      break;
+  }
+  return gfx::Rect{left, top, left + w, top + h};
+}
+
+gfx::Rect AnchoredRect(const gfx::Bitmap32& dest, const gfx::Bitmap32& src, int32_t anchor,
+                       int x, int y) {
+  return AnchoredRect(dest.Width(), dest.Height(), src.Width(), src.Height(), anchor, x, y);
+}
+
+void DrawAnchored(gfx::Bitmap32& dest, gfx::Bitmap32& src, int32_t anchor, int x, int y) {
+  src.SetDrawMode(gfx::DrawMode::kBlend);
+  dest.DrawStretched(AnchoredRect(dest, src, anchor, x, y), src);
+}
+
+void ApplyImageEffects(gfx::Bitmap32& bitmap, int32_t flags) {
+  if (flags & kEffectMirror) bitmap.FlipHorz();
+  if (flags & kEffectFlip) bitmap.FlipVert();
+  if (flags & kEffectGreyscale) ConvertToGrey(bitmap);
+}
+
+void ConvertToGrey(gfx::Bitmap32& bitmap) {
+  // 0.3 b + 0.6 g + 0.1 r = (3 b + 6 g + r) / 10 exactly; integer arithmetic keeps the
+  // halves exact, where floating-point weights would round some of them the wrong way.
+  const size_t count = static_cast<size_t>(bitmap.Width()) * bitmap.Height();
+  gfx::Pixel* p = bitmap.Bits();
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t px = p[i];
+    const uint32_t sum = 3 * (px & 0xFF) + 6 * ((px >> 8) & 0xFF) + ((px >> 16) & 0xFF);
+    // sum <= 2550: (x * 6554) >> 16 equals x / 10 over that range.
+    const uint32_t up = ((sum + 5) * 6554) >> 16;  // round half up
+    const uint32_t down = (sum * 6554) >> 16;
+    const uint32_t is_half = (sum - down * 10) == 5;
+    const uint32_t v = up - (is_half & up & 1);  // a half goes to the even neighbour
+    p[i] = (px & 0xFF000000u) | (v << 16) | (v << 8) | v;
+  }
+}
+
+void ApplyAlphaMask(gfx::Bitmap32& target, const gfx::Bitmap32* mask) {
+  if (mask == nullptr || target.Empty()) return;
+  gfx::Bitmap32 stretched(target.Width(), target.Height());
+  try {
+    stretched.DrawStretched(target.BoundsRect(), *mask);
+  } catch (const std::exception&) {
+    // The merge goes on with whatever was drawn; undrawn parts read as black.
+  }
+  for (int y = 0; y < target.Height(); ++y) {
+    gfx::Pixel* row = target.Row(y);
+    const gfx::Pixel* grey = stretched.Row(y);
+    for (int x = 0; x < target.Width(); ++x) {
+      row[x] = (row[x] & 0x00FFFFFFu) | ((grey[x] & 0xFFu) << 24);
+    }
+  }
+}
+
+void BlendPicture(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
+                  gfx::Bitmap32* mask, bool make_opaque) {
+  if (make_opaque) src.ResetAlpha();
+  src.SetFilter(gfx::StretchFilter::kLinear);
+  src.SetDrawMode(gfx::DrawMode::kBlend);
+  try {
+    gfx::Bitmap32 layer(dst.Width(), dst.Height());
+    layer.SetDrawMode(gfx::DrawMode::kBlend);
+    if (mask != nullptr) {
+      // Black outside rect hides the layer there; inside, the mask's grey sets opacity.
+      gfx::Bitmap32 mask_layer(layer.Width(), layer.Height());
+      mask->SetDrawMode(gfx::DrawMode::kBlend);
+      mask_layer.SetDrawMode(gfx::DrawMode::kBlend);
+      mask_layer.Clear(gfx::kOpaqueBlack);
+      mask->SetFilter(gfx::StretchFilter::kLinear);
+      try {
+        mask_layer.DrawStretched(rect, *mask);
+      } catch (const std::exception&) {
+        mask_layer.StretchCopy(rect, mask->BoundsRect(), *mask, gfx::StretchFilter::kNearest);
+      }
+      layer.DrawStretched(rect, src);
+      ApplyAlphaMask(layer, &mask_layer);
+    } else {
+      layer.DrawStretched(rect, src);
+    }
+    dst.Draw(0, 0, layer);
+  } catch (const std::exception&) {
+    try {
+      dst.DrawStretched(rect, src);
+    } catch (const std::exception&) {
+      // Nothing more to try: the slide keeps the backdrop.
+    }
+  }
+}
+
+void BlendGraphic(const QImage& graphic, gfx::Bitmap32& dst, const gfx::Rect& rect,
+                  gfx::Bitmap32* mask, bool make_opaque) {
+  gfx::Bitmap32 picture;
+  AssignFromImage(picture, graphic);
+  if (picture.Empty()) return;
+  BlendPicture(picture, dst, rect, mask, make_opaque);
+}
+
+void DrawGraphicOnCanvas(const QImage& graphic, QImage& canvas, const gfx::Rect& rect, int width,
+                         int height, gfx::Bitmap32* mask, bool make_opaque) {
+  if (width <= 0 || height <= 0) return;
+  try {
+    gfx::Bitmap32 bitmap(width, height);
+    ReadImageInto(canvas, bitmap);
+    if (!rect.IsEmpty()) {
+      try {
+        BlendGraphic(graphic, bitmap, rect, mask, make_opaque);
+      } catch (const std::exception&) {
+        // The canvas gets its own pixels back.
+      }
+    }
+    WriteBitmapTo(bitmap, canvas);
+  } catch (const std::exception&) {
+    // Out of memory for the work bitmap: the canvas stays as it was.
+  }
+}
+
+}  // namespace slideshow

@@ -1,0 +1,556 @@
+#include "slideshow/Gradient.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+
+#include "gfx/Color.h"
+
+namespace slideshow {
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const int64_t num = int64_t{a} * b;
+  const bool negative = (num < 0) != (c < 0);
+  const uint64_t n = num < 0 ? uint64_t(-num) : uint64_t(num);
+  const uint64_t d = c < 0 ? uint64_t(-int64_t{c}) : uint64_t(c);
+  // floor(n / d + 1/2): halves go away from zero once the sign is put back.
+  const uint64_t q = (2 * n + d) / (2 * d);
+  if (q > uint64_t{INT32_MAX}) return -1;
+  return negative ? -static_cast<int>(q) : static_cast<int>(q);
+}
+
+namespace {
+
+using gfx::Pixel;
+
+constexpr int kNoLimit = INT_MAX;
+
+// Colour of step i of d: each channel start + MulDiv(i, difference, d), taken as a byte.
+std::vector<Pixel> Palette(int32_t start_color, int32_t end_color, int d) {
+  const uint32_t c1 = gfx::ResolveColor(start_color);
+  const uint32_t c2 = gfx::ResolveColor(end_color);
+  const int r1 = c1 & 0xFF, g1 = (c1 >> 8) & 0xFF, b1 = (c1 >> 16) & 0xFF;
+  const int dr = int(c2 & 0xFF) - r1, dg = int((c2 >> 8) & 0xFF) - g1,
+            db = int((c2 >> 16) & 0xFF) - b1;
+  std::vector<Pixel> out(static_cast<size_t>(d) + 1);
+  for (int i = 0; i <= d; ++i) {
+    out[i] = gfx::MakePixel(static_cast<uint8_t>(r1 + MulDiv(i, dr, d)),
+                            static_cast<uint8_t>(g1 + MulDiv(i, dg, d)),
+                            static_cast<uint8_t>(b1 + MulDiv(i, db, d)));
+  }
+  return out;
+}
+
+struct Target {
+  Pixel* bits;
+  int stride;
+  int width;   // writable columns
+  int height;  // writable rows
+  Pixel background;
+  Pixel* Row(int y) const { return bits + static_cast<ptrdiff_t>(y) * stride; }
+};
+
+// Fills [lo, hi] of row, clipped to [0, width).
+void FillSpan(Pixel* row, int width, int lo, int hi, Pixel color) {
+  lo = std::max(lo, 0);
+  hi = std::min(hi, width - 1);
+  if (lo <= hi) std::fill(row + lo, row + hi + 1, color);
+}
+
+// One row painted from the last band to the first: a band only gets the pixels that no
+// later band has taken, which gives the picture of painting in order with each pixel
+// written once.
+class RowCover {
+ public:
+  explicit RowCover(int width) : width_(width) { spans_.reserve(16); }
+
+  void Reset(Pixel* row) {
+    row_ = row;
+    spans_.clear();
+  }
+  bool Full() const {
+    return spans_.size() == 1 && spans_[0].lo == 0 && spans_[0].hi == width_ - 1;
+  }
+
+  // Paints the uncovered pixels of [lo, hi] (inclusive).
+  void Paint(int lo, int hi, Pixel color) {
+    lo = std::max(lo, 0);
+    hi = std::min(hi, width_ - 1);
+    if (lo > hi) return;
+    int pos = lo;
+    for (const Span& s : spans_) {
+      if (s.hi < pos) continue;
+      if (s.lo > hi) break;
+      if (s.lo > pos) std::fill(row_ + pos, row_ + s.lo, color);
+      pos = s.hi + 1;
+      if (pos > hi) break;
+    }
+    if (pos <= hi) std::fill(row_ + pos, row_ + hi + 1, color);
+    Insert(lo, hi);
+  }
+
+  void FillRest(Pixel color) { Paint(0, width_ - 1, color); }
+
+ private:
+  struct Span {
+    int lo;
+    int hi;
+  };
+
+  void Insert(int lo, int hi) {
+    // Merge with every span that overlaps or touches [lo, hi].
+    auto first = spans_.begin();
+    while (first != spans_.end() && first->hi < lo - 1) ++first;
+    auto last = first;
+    while (last != spans_.end() && last->lo <= hi + 1) {
+      lo = std::min(lo, last->lo);
+      hi = std::max(hi, last->hi);
+      ++last;
+    }
+    if (first == last) {
+      spans_.insert(first, Span{lo, hi});
+    } else {
+      *first = Span{lo, hi};
+      spans_.erase(first + 1, last);
+    }
+  }
+
+  int width_;
+  Pixel* row_ = nullptr;
+  std::vector<Span> spans_;
+};
+
+// ---- polygons -------------------------------------------------------------------------
+
+struct IPoint {
+  int64_t x;
+  int64_t y;
+};
+
+// A line through two integer points; E(px, y) = a (2 px + 1) + b (2 y + 1) + c is twice
+// the cross product (q - p) x (centre - p) for the pixel centre (px + 0.5, y + 0.5).
+struct Line {
+  IPoint p, q;
+  int64_t a, b, c;
+  double inv_d;  // 1 / |2a|
+  // Per-row result: pixel ranges where E >= 0 and where E <= 0.
+  int stamp = -1;
+  int ge_lo, ge_hi, le_lo, le_hi;
+};
+
+struct EdgeRef {
+  int line;
+  int sign;  // the polygon needs sign * E >= 0
+};
+
+struct Polygon {
+  EdgeRef edges[4];
+  int edge_count;
+  int row_lo, row_hi;
+  Pixel color;
+};
+
+// floor(n / d) for d > 0, exactly: a floating estimate corrected in integers.
+inline int64_t FloorDiv(int64_t n, int64_t d, double inv_d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) * inv_d);
+  while (q * d > n) --q;
+  while ((q + 1) * d <= n) ++q;
+  return q;
+}
+
+inline int ClampInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, -kNoLimit, kNoLimit));
+}
+
+class PolygonPainter {
+ public:
+  int AddLine(IPoint p, IPoint q) {
+    Line l;
+    l.p = p;
+    l.q = q;
+    l.a = -(q.y - p.y);
+    l.b = q.x - p.x;
+    l.c = -2 * p.y * (q.x - p.x) + 2 * p.x * (q.y - p.y);
+    l.inv_d = l.a != 0 ? 1.0 / static_cast<double>(2 * std::abs(l.a)) : 0.0;
+    lines_.push_back(l);
+    return static_cast<int>(lines_.size()) - 1;
+  }
+
+  // A convex polygon (3 or 4 points) whose edge k runs from pts[k] to pts[k + 1] along
+  // line lines[k]. Polygons of zero area cover nothing and are dropped.
+  void AddPolygon(const IPoint* pts, const int* lines, int n, Pixel color, int rows) {
+    int64_t area2 = 0;
+    int64_t ymin = pts[0].y, ymax = pts[0].y;
+    for (int k = 0; k < n; ++k) {
+      const IPoint& p = pts[k];
+      const IPoint& q = pts[(k + 1) % n];
+      area2 += p.x * q.y - q.x * p.y;
+      ymin = std::min(ymin, p.y);
+      ymax = std::max(ymax, p.y);
+    }
+    if (area2 == 0) return;
+    const int orientation = area2 > 0 ? 1 : -1;
+    Polygon poly;
+    poly.edge_count = n;
+    poly.color = color;
+    // Rows whose centre y + 0.5 lies within [ymin, ymax].
+    poly.row_lo = ClampInt(std::max<int64_t>(ymin, 0));
+    poly.row_hi = ClampInt(std::min<int64_t>(ymax - 1, rows - 1));
+    for (int k = 0; k < n; ++k) {
+      const IPoint& p = pts[k];
+      const IPoint& q = pts[(k + 1) % n];
+      const Line& l = lines_[lines[k]];
+      const int64_t dot = (q.x - p.x) * (l.q.x - l.p.x) + (q.y - p.y) * (l.q.y - l.p.y);
+      poly.edges[k] = EdgeRef{lines[k], dot >= 0 ? orientation : -orientation};
+    }
+    polygons_.push_back(poly);
+  }
+
+  void Paint(const Target& t) {
+    RowCover cover(t.width);
+    for (int y = 0; y < t.height; ++y) {
+      cover.Reset(t.Row(y));
+      for (auto it = polygons_.rbegin(); it != polygons_.rend(); ++it) {
+        const Polygon& poly = *it;
+        if (y < poly.row_lo || y > poly.row_hi) continue;
+        int lo = 0, hi = t.width - 1;
+        for (int k = 0; k < poly.edge_count && lo <= hi; ++k) {
+          const Line& l = RowBounds(poly.edges[k].line, y);
+          if (poly.edges[k].sign > 0) {
+            lo = std::max(lo, l.ge_lo);
+            hi = std::min(hi, l.ge_hi);
+          } else {
+            lo = std::max(lo, l.le_lo);
+            hi = std::min(hi, l.le_hi);
+          }
+        }
+        if (lo > hi) continue;
+        cover.Paint(lo, hi, poly.color);
+        if (cover.Full()) break;
+      }
+      cover.FillRest(t.background);
+    }
+  }
+
+ private:
+  const Line& RowBounds(int index, int y) {
+    Line& l = lines_[index];
+    if (l.stamp == y) return l;
+    l.stamp = y;
+    const int64_t rest = l.b * (2 * int64_t{y} + 1) + l.c;
+    if (l.a == 0) {
+      l.ge_lo = rest >= 0 ? -kNoLimit : kNoLimit;
+      l.ge_hi = kNoLimit;
+      l.le_lo = rest <= 0 ? -kNoLimit : kNoLimit;
+      l.le_hi = kNoLimit;
+      return l;
+    }
+    // E >= 0  <=>  a (2 px + 1) >= -rest  <=>  px >= t (a > 0) or px <= t (a < 0), with
+    // t = (-rest - a) / (2 a).
+    int64_t n = -rest - l.a;
+    int64_t d = 2 * l.a;
+    if (d < 0) {
+      n = -n;
+      d = -d;
+    }
+    const int64_t fl = FloorDiv(n, d, l.inv_d);
+    const int64_t ce = fl + (fl * d != n ? 1 : 0);
+    if (l.a > 0) {
+      l.ge_lo = ClampInt(ce);
+      l.ge_hi = kNoLimit;
+      l.le_lo = -kNoLimit;
+      l.le_hi = ClampInt(fl);
+    } else {
+      l.ge_lo = -kNoLimit;
+      l.ge_hi = ClampInt(fl);
+      l.le_lo = ClampInt(ce);
+      l.le_hi = kNoLimit;
+    }
+    return l;
+  }
+
+  std::vector<Line> lines_;
+  std::vector<Polygon> polygons_;
+};
+
+// ---- styles ---------------------------------------------------------------------------
+
+// Copies row 0 to every other row.
+void RepeatFirstRow(const Target& t) {
+  for (int y = 1; y < t.height; ++y) {
+    std::memcpy(t.Row(y), t.Row(0), static_cast<size_t>(t.width) * sizeof(Pixel));
+  }
+}
+
+// Keys per row or column when bands are whole rows or columns: key[k] = last band over k.
+void HorizontalBands(const Target& t, int w, const std::vector<Pixel>& pal) {
+  Pixel* row = t.Row(0);
+  std::fill(row, row + t.width, t.background);
+  for (int i = 0; i <= 255; ++i) {
+    FillSpan(row, t.width, MulDiv(i, w, 256), MulDiv(i + 1, w, 256) - 1, pal[i]);
+  }
+  RepeatFirstRow(t);
+}
+
+void VerticalBands(const Target& t, int h, const std::vector<Pixel>& pal) {
+  std::vector<int> key(t.height, -1);
+  for (int i = 0; i <= 255; ++i) {
+    const int top = std::max(MulDiv(i, h, 256), 0);
+    const int bottom = std::min(MulDiv(i + 1, h, 256), t.height);
+    for (int y = top; y < bottom; ++y) key[y] = i;
+  }
+  for (int y = 0; y < t.height; ++y) {
+    std::fill(t.Row(y), t.Row(y) + t.width, key[y] < 0 ? t.background : pal[key[y]]);
+  }
+}
+
+// Mirrored styles: band i is line i and line size - i. n = 0 (size below 2) draws nothing:
+// the colour steps of a zero denominator are meaningless.
+std::vector<int> MirroredKeys(int size, int visible) {
+  std::vector<int> key(visible, -1);
+  const int n = size / 2;
+  if (n == 0) return key;
+  for (int i = 0; i <= n; ++i) {
+    if (i < visible) key[i] = i;
+    if (size - i >= 0 && size - i < visible) key[size - i] = i;
+  }
+  return key;
+}
+
+void MirroredVertical(const Target& t, int h, int32_t c1, int32_t c2) {
+  const std::vector<int> key = MirroredKeys(h, t.height);
+  const std::vector<Pixel> pal = Palette(c1, c2, std::max(h / 2, 0));
+  for (int y = 0; y < t.height; ++y) {
+    std::fill(t.Row(y), t.Row(y) + t.width, key[y] < 0 ? t.background : pal[key[y]]);
+  }
+}
+
+void MirroredHorizontal(const Target& t, int w, int32_t c1, int32_t c2) {
+  const std::vector<int> key = MirroredKeys(w, t.width);
+  const std::vector<Pixel> pal = Palette(c1, c2, std::max(w / 2, 0));
+  Pixel* row = t.Row(0);
+  for (int x = 0; x < t.width; ++x) row[x] = key[x] < 0 ? t.background : pal[key[x]];
+  RepeatFirstRow(t);
+}
+
+// Rectangles shrink towards the centre, so the bands over a pixel are a prefix 0..k of
+// both the column's and the row's band lists: the pixel's band is the smaller of the two
+// last bands.
+void Rectangular(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
+  struct Band {
+    int lo, hi;  // [lo, hi)
+  };
+  std::vector<Band> xs(256), ys(256);
+  double x1 = 0, y1 = 0, x2 = w, y2 = h;
+  const double dx = w / 2.0 / 255.0;
+  const double dy = h / 2.0 / 255.0;
+  for (int i = 0; i <= 255; ++i) {
+    xs[i] = Band{static_cast<int>(x1), static_cast<int>(x2)};
+    ys[i] = Band{static_cast<int>(y1), static_cast<int>(y2)};
+    x1 += dx;
+    x2 -= dx;
+    y1 += dy;
+    y2 -= dy;
+  }
+  auto last_band = [](const std::vector<Band>& bands, int v) {
+    int k = -1;
+    for (int i = 0; i <= 255; ++i) {
+      if (bands[i].lo <= v && v < bands[i].hi) k = i;
+    }
+    return k;
+  };
+  std::vector<Pixel> column_colors(t.width);
+  for (int x = 0; x < t.width; ++x) column_colors[x] = pal[last_band(xs, x)];
+  int ky = 0;
+  for (int y = 0; y < t.height; ++y) {
+    while (ky < 255 && ys[ky + 1].lo <= y && y < ys[ky + 1].hi) ++ky;
+    while (ky > 0 && !(ys[ky].lo <= y && y < ys[ky].hi)) --ky;
+    Pixel* row = t.Row(y);
+    std::memcpy(row, column_colors.data(), static_cast<size_t>(t.width) * sizeof(Pixel));
+    FillSpan(row, t.width, xs[ky].lo, xs[ky].hi - 1, pal[ky]);
+  }
+}
+
+void Elliptic(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
+  struct Box {
+    int64_t l, t, r, b;
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(156);
+  double x1 = -w / 4.0, y1 = -h / 4.0;
+  double x2 = w + w / 4.0 + 4, y2 = h + h / 4.0 + 4;
+  const double dx = (w / 2.0 + w / 4.0) / 155;
+  const double dy = (h / 2.0 + h / 4.0) / 155;
+  for (int i = 0; i <= 155; ++i) {
+    x1 += dx;
+    x2 -= dx;
+    y1 += dy;
+    y2 -= dy;
+    // Truncated toward zero; a box whose corners crossed is drawn normalised.
+    int64_t l = static_cast<int64_t>(x1), r = static_cast<int64_t>(x2);
+    int64_t tp = static_cast<int64_t>(y1), bt = static_cast<int64_t>(y2);
+    if (l > r) std::swap(l, r);
+    if (tp > bt) std::swap(tp, bt);
+    boxes.push_back(Box{l, tp, r, bt});
+  }
+  RowCover cover(t.width);
+  for (int y = 0; y < t.height; ++y) {
+    cover.Reset(t.Row(y));
+    for (int i = 155; i >= 0; --i) {
+      const Box& e = boxes[i];
+      const int64_t ew = e.r - e.l, eh = e.b - e.t;
+      if (ew == 0 || eh == 0) continue;
+      // Centre inside or on the ellipse: (2x+1-l-r)^2 eh^2 + (2y+1-t-b)^2 ew^2 <= ew^2 eh^2.
+      const int64_t v = 2 * int64_t{y} + 1 - e.t - e.b;
+      if (v * v > eh * eh) continue;
+      const __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - v * v);
+      const __int128 h2 = static_cast<__int128>(eh * eh);
+      // Largest u with u^2 eh^2 <= rhs.
+      int64_t u = static_cast<int64_t>(
+          std::sqrt(static_cast<double>(ew) * ew * (static_cast<double>(eh * eh - v * v))) /
+          static_cast<double>(eh));
+      while (u > 0 && static_cast<__int128>(u) * u * h2 > rhs) --u;
+      while (static_cast<__int128>(u + 1) * (u + 1) * h2 <= rhs) ++u;
+      // |2 px + 1 - (l + r)| <= u.
+      const int64_t s = e.l + e.r;
+      const int64_t lo_n = s - u - 1, hi_n = s + u - 1;
+      const int64_t lo = lo_n >= 0 ? (lo_n + 1) / 2 : -((-lo_n) / 2);
+      const int64_t hi = hi_n >= 0 ? hi_n / 2 : -((-hi_n + 1) / 2);
+      if (lo > hi) continue;
+      cover.Paint(ClampInt(lo), ClampInt(hi), pal[i]);
+      if (cover.Full()) break;
+    }
+    cover.FillRest(t.background);
+  }
+}
+
+void Pinwheel(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
+  PolygonPainter painter;
+  const IPoint m{w / 2, h / 2};
+  std::vector<int64_t> xs(257), ys(257);
+  for (int j = 0; j <= 256; ++j) {
+    xs[j] = MulDiv(j, w, 255);
+    ys[j] = MulDiv(j, h, 255);
+  }
+  // The four fans and their base points, in drawing order within a step.
+  auto left = [&](int j) { return IPoint{0, ys[j]}; };
+  auto right = [&](int j) { return IPoint{w, h - ys[j]}; };
+  auto top = [&](int j) { return IPoint{xs[j], 0}; };
+  auto bottom = [&](int j) { return IPoint{w - xs[j], h}; };
+  struct Fan {
+    int spoke0;  // index of the line M -> base point 0; spokes are consecutive
+    int base;    // the edge the base points lie on
+  };
+  Fan fans[4];
+  auto make_fan = [&](auto point) {
+    Fan fan;
+    fan.spoke0 = painter.AddLine(m, point(0));
+    for (int j = 1; j <= 256; ++j) painter.AddLine(m, point(j));
+    fan.base = painter.AddLine(point(0), point(256));
+    return fan;
+  };
+  fans[0] = make_fan(left);
+  fans[1] = make_fan(right);
+  fans[2] = make_fan(top);
+  fans[3] = make_fan(bottom);
+  for (int i = 0; i <= 255; ++i) {
+    auto add = [&](const Fan& fan, IPoint a, IPoint b) {
+      const IPoint pts[3] = {m, a, b};
+      // M -> a is spoke i, a -> b lies on the base line, b -> M is spoke i + 1 reversed.
+      const int lines[3] = {fan.spoke0 + i, fan.base, fan.spoke0 + i + 1};
+      painter.AddPolygon(pts, lines, 3, pal[i], t.height);
+    };
+    add(fans[0], left(i), left(i + 1));
+    add(fans[1], right(i), right(i + 1));
+    add(fans[2], top(i), top(i + 1));
+    add(fans[3], bottom(i), bottom(i + 1));
+  }
+  painter.Paint(t);
+}
+
+void DiagonalBow(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
+  PolygonPainter painter;
+  const IPoint b{0, h}, d{w, 0};
+  for (int i = 0; i <= 255; ++i) {
+    const int64_t px = MulDiv(i, w / 2, 255), py = MulDiv(i, h / 2, 255);
+    const IPoint pts[4] = {{px, py}, b, {w - px, h - py}, d};
+    int lines[4];
+    for (int k = 0; k < 4; ++k) lines[k] = painter.AddLine(pts[k], pts[(k + 1) % 4]);
+    painter.AddPolygon(pts, lines, 4, pal[i], t.height);
+  }
+  painter.Paint(t);
+}
+
+}  // namespace
+
+void RenderGradient(gfx::Pixel* bits, int stride, int clip_w, int clip_h, uint8_t style,
+                    int32_t start_color, int32_t end_color, int width, int height) {
+  const Target t{bits, stride, std::min(clip_w, width), std::min(clip_h, height),
+                 gfx::ColorToPixel(start_color)};
+  if (t.width <= 0 || t.height <= 0) return;
+  switch (style) {
+    case kGradientHorizontal:
+      HorizontalBands(t, width, Palette(start_color, end_color, 255));
+      break;
+    case kGradientVertical:
+      VerticalBands(t, height, Palette(start_color, end_color, 255));
+      break;
+    case kGradientElliptic:
+      Elliptic(t, width, height, Palette(start_color, end_color, 155));
+      break;
+    case kGradientRectangular:
+      Rectangular(t, width, height, Palette(start_color, end_color, 255));
+      break;
+    case kGradientMirroredVertical:
+      MirroredVertical(t, height, start_color, end_color);
+      break;
+    case kGradientMirroredHorizontal:
+      MirroredHorizontal(t, width, start_color, end_color);
+      break;
+    case kGradientPinwheel:
+      Pinwheel(t, width, height, Palette(start_color, end_color, 255));
+      break;
+    case kGradientDiagonalBow:
+      DiagonalBow(t, width, height, Palette(start_color, end_color, 255));
+      break;
+    default:
+      for (int y = 0; y < t.height; ++y) std::fill(t.Row(y), t.Row(y) + t.width, t.background);
+      break;
+  }
+}
+
+void FillGradient(gfx::Bitmap32& canvas, uint8_t style, int32_t start_color, int32_t end_color,
+                  const gfx::Rect& rect) {
+  RenderGradient(canvas.Bits(), canvas.Width(), canvas.Width(), canvas.Height(), style,
+                 start_color, end_color, rect.Right, rect.Bottom);
+}
+
+void FillGradient(QImage& canvas, uint8_t style, int32_t start_color, int32_t end_color,
+                  const gfx::Rect& rect) {
+  const int w = std::min(canvas.width(), rect.Right);
+  const int h = std::min(canvas.height(), rect.Bottom);
+  if (w <= 0 || h <= 0) return;
+  if (canvas.format() == QImage::Format_RGB32 || canvas.format() == QImage::Format_ARGB32 ||
+      canvas.format() == QImage::Format_ARGB32_Premultiplied) {
+    // Opaque pixels are stored alike in these formats: render straight into the image.
+    RenderGradient(reinterpret_cast<Pixel*>(canvas.bits()), canvas.bytesPerLine() / 4, w, h,
+                   style, start_color, end_color, rect.Right, rect.Bottom);
+    return;
+  }
+  gfx::Bitmap32 off_screen(w, h);
+  RenderGradient(off_screen.Bits(), w, w, h, style, start_color, end_color, rect.Right,
+                 rect.Bottom);
+  const QImage image(reinterpret_cast<const uchar*>(off_screen.Bits()), w, h, w * 4,
+                     QImage::Format_ARGB32);
+  QPainter painter(&canvas);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, image);
+}
+
+}  // namespace slideshow
