@@ -68,7 +68,8 @@ const Fixture& GetFixture() {
       std::fwrite(chunk.data(), 1, chunk.size(), plain);
       stream.next_in = chunk.data();
       stream.avail_in = static_cast<uInt>(chunk.size());
-      const int flush = done + static_cast<int64_t>(chunk.size()) >= kItemSize ? Z_FINISH : Z_NO_FLUSH;
+      const int flush =
+          done + static_cast<int64_t>(chunk.size()) >= kItemSize ? Z_FINISH : Z_NO_FLUSH;
       do {
         stream.next_out = out.data();
         stream.avail_out = static_cast<uInt>(out.size());
@@ -91,8 +92,8 @@ void BM_ExtractCompressed200MB(benchmark::State& state) {
   const std::string dest = f.dir + "/SSIMG.AVI";
   for (auto _ : state) {
     std::string error;
-    if (!package::ExtractEmbeddedFile(f.compressed_source, dest, true, 0, f.packed_size,
-                                      kItemSize, &error)) {
+    if (!package::ExtractEmbeddedFile(f.compressed_source, dest, true, 0, f.packed_size, kItemSize,
+                                      &error)) {
       state.SkipWithError(error.c_str());
       break;
     }

@@ -24,8 +24,7 @@ const std::array<SettingEntry, 16> kSettingsTable = {{
     {"ExitKeyboard", SettingType::kBoolean, &S::ExitKeyboard, &T::ExitKeyboard},
     {"ExitESC", SettingType::kBoolean, &S::ExitESC, &T::ExitESC},
     {"UseCustomPlaylist", SettingType::kBoolean, &S::UseCustomPlaylist, std::monostate()},
-    {"DisableTwoMonitors", SettingType::kBoolean, &S::DisableTwoMonitors,
-     &T::DisableTwoMonitors},
+    {"DisableTwoMonitors", SettingType::kBoolean, &S::DisableTwoMonitors, &T::DisableTwoMonitors},
 }};
 
 namespace {
@@ -50,18 +49,18 @@ std::string SettingsKeyPath(std::string_view title) {
 SaverSettings DefaultSettings(const PackageTrailer& trailer, const TSCVarSizeInfo& strings) {
   SaverSettings settings;
   for (const SettingEntry& entry : kSettingsTable) {
-    std::visit(Overloaded{
-                   [](std::monostate) {},
-                   [&](int32_t T::*source) { settings.*std::get<int32_t S::*>(entry.field) =
-                                                 trailer.*source; },
-                   [&](bool T::*source) {
-                     settings.*std::get<bool S::*>(entry.field) = trailer.*source;
-                   },
-                   [&](std::string TSCVarSizeInfo::*source) {
-                     settings.*std::get<std::string S::*>(entry.field) = strings.*source;
-                   },
-               },
-               entry.package_default);
+    std::visit(
+        Overloaded{
+            [](std::monostate) {},
+            [&](int32_t T::*source) {
+              settings.*std::get<int32_t S::*>(entry.field) = trailer.*source;
+            },
+            [&](bool T::*source) { settings.*std::get<bool S::*>(entry.field) = trailer.*source; },
+            [&](std::string TSCVarSizeInfo::*source) {
+              settings.*std::get<std::string S::*>(entry.field) = strings.*source;
+            },
+        },
+        entry.package_default);
   }
   return settings;
 }
@@ -69,19 +68,18 @@ SaverSettings DefaultSettings(const PackageTrailer& trailer, const TSCVarSizeInf
 void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer,
                    TSCVarSizeInfo* strings) {
   for (const SettingEntry& entry : kSettingsTable) {
-    std::visit(Overloaded{
-                   [](std::monostate) {},
-                   [&](int32_t T::*target) {
-                     trailer->*target = settings.*std::get<int32_t S::*>(entry.field);
-                   },
-                   [&](bool T::*target) {
-                     trailer->*target = settings.*std::get<bool S::*>(entry.field);
-                   },
-                   [&](std::string TSCVarSizeInfo::*target) {
-                     strings->*target = settings.*std::get<std::string S::*>(entry.field);
-                   },
-               },
-               entry.package_default);
+    std::visit(
+        Overloaded{
+            [](std::monostate) {},
+            [&](int32_t T::*target) {
+              trailer->*target = settings.*std::get<int32_t S::*>(entry.field);
+            },
+            [&](bool T::*target) { trailer->*target = settings.*std::get<bool S::*>(entry.field); },
+            [&](std::string TSCVarSizeInfo::*target) {
+              strings->*target = settings.*std::get<std::string S::*>(entry.field);
+            },
+        },
+        entry.package_default);
   }
 }
 

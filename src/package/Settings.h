@@ -41,8 +41,7 @@ enum class SettingType { kInteger, kBoolean, kString };
 struct SettingEntry {
   std::string_view name;
   SettingType type;
-  std::variant<int32_t SaverSettings::*, bool SaverSettings::*, std::string SaverSettings::*>
-      field;
+  std::variant<int32_t SaverSettings::*, bool SaverSettings::*, std::string SaverSettings::*> field;
   std::variant<std::monostate, int32_t PackageTrailer::*, bool PackageTrailer::*,
                std::string TSCVarSizeInfo::*>
       package_default;
@@ -69,7 +68,6 @@ Status ReadSettings(std::string_view title, SaverSettings* settings);
 Status WriteSettings(std::string_view title, const SaverSettings& settings);
 
 // Copies the effective values into the package data the saver runs from.
-void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer,
-                   TSCVarSizeInfo* strings);
+void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer, TSCVarSizeInfo* strings);
 
 }  // namespace package

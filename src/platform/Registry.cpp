@@ -185,12 +185,11 @@ std::string RegistryFilePath(RegistryHive hive) {
 
 RegOpenStatus RegistryKey::Open(RegistryHive hive, std::string_view path, bool create,
                                 std::string* error) {
-  return OpenFile(RegistryFilePath(hive), hive == RegistryHive::kLocalMachine, path, create,
-                  error);
+  return OpenFile(RegistryFilePath(hive), hive == RegistryHive::kLocalMachine, path, create, error);
 }
 
-RegOpenStatus RegistryKey::OpenFile(const std::string& file, bool read_only,
-                                    std::string_view path, bool create, std::string* error) {
+RegOpenStatus RegistryKey::OpenFile(const std::string& file, bool read_only, std::string_view path,
+                                    bool create, std::string* error) {
   Close();
   const std::vector<std::string> parts = SplitRegPath(path);
   if (parts.empty()) {
@@ -274,8 +273,7 @@ bool RegistryKey::ReadDword(std::string_view name, uint32_t* value, std::string*
   return true;
 }
 
-bool RegistryKey::ReadString(std::string_view name, std::string* value,
-                             std::string* error) const {
+bool RegistryKey::ReadString(std::string_view name, std::string* value, std::string* error) const {
   const RegValue* found = open_ ? key_.Find(name) : nullptr;
   if (found == nullptr) return Fail(error, "the value \"" + std::string(name) + "\" is missing");
   if (found->type != RegType::kString)
@@ -288,8 +286,7 @@ bool RegistryKey::WriteDword(std::string_view name, uint32_t value, std::string*
   return Change({RegValue{std::string(name), RegType::kDword, value, {}}}, nullptr, error);
 }
 
-bool RegistryKey::WriteString(std::string_view name, std::string_view value,
-                              std::string* error) {
+bool RegistryKey::WriteString(std::string_view name, std::string_view value, std::string* error) {
   return Change({RegValue{std::string(name), RegType::kString, 0, std::string(value)}}, nullptr,
                 error);
 }
@@ -303,8 +300,8 @@ bool RegistryKey::DeleteValue(std::string_view name, std::string* error) {
   return Change({}, &target, error);
 }
 
-bool RegistryKey::Change(const std::vector<RegValue>& replacements,
-                         const std::string* delete_name, std::string* error) {
+bool RegistryKey::Change(const std::vector<RegValue>& replacements, const std::string* delete_name,
+                         std::string* error) {
   if (!open_) return Fail(error, "the key is not open");
   if (read_only_) return Fail(error, "the registry " + file_ + " is read only");
   for (const RegValue& value : replacements)

@@ -41,9 +41,9 @@ std::string EscapePath(const std::vector<std::string>& path) {
 }  // namespace
 
 bool SameRegName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldCase(x) == FoldCase(y);
+         });
 }
 
 RegValue* RegKeyData::Find(std::string_view name) {

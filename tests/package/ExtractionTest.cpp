@@ -117,8 +117,8 @@ TEST_F(ExtractionTest, CompressedOutputIsLimitedToSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << " packed " << c.packed_size);
     std::string error;
-    ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_,
-                                             c.packed_size, c.size, &error))
+    ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_, c.packed_size,
+                                             c.size, &error))
         << error;
     EXPECT_EQ(ReadFile(dest()), c.expected);
     ExpectNoLeftovers();
@@ -165,8 +165,8 @@ TEST_F(ExtractionTest, FailuresKeepTheOlderFile) {
 }
 
 TEST_F(ExtractionTest, SecondExtractionReplacesTheFirst) {
-  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_,
-                                           packed_size(), inflated_size()));
+  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_, packed_size(),
+                                           inflated_size()));
   ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, 0, 0, 5));
   EXPECT_EQ(ReadFile(dest()), "MZ pr");
 }

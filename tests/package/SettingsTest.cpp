@@ -135,7 +135,8 @@ TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAlone) {
       {"effects stored as a number", [](RegistryKey& k) { k.WriteDword("Effect", 1, nullptr); }},
       {"playlist flag stored as text",
        [](RegistryKey& k) { k.WriteString("UseCustomPlaylist", "", nullptr); }},
-      {"effect code 0", [](RegistryKey& k) { k.WriteString("Effect", std::string(1, '\0'), nullptr); }},
+      {"effect code 0",
+       [](RegistryKey& k) { k.WriteString("Effect", std::string(1, '\0'), nullptr); }},
       {"effect code 121", [](RegistryKey& k) { k.WriteString("Effect", "\x01\x79", nullptr); }},
   };
   for (const Case& c : cases) {
@@ -176,8 +177,8 @@ TEST_F(SettingsTest, WriteStoresAllSixteenInTableOrderAndReadsBack) {
   ASSERT_TRUE(status.ok()) << status.error();
 
   RegistryKey key;
-  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Sunset Saver",
-                     false, nullptr),
+  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Sunset Saver", false,
+                     nullptr),
             RegOpenStatus::kOpened);
   std::vector<std::string> expected_names;
   for (const package::SettingEntry& entry : package::kSettingsTable)
@@ -258,7 +259,7 @@ TEST(StretchTest, CodesSplitIntoSizeAndPositionAndBack) {
     int32_t code;
     int size, position;
   };
-  const Case cases[] = {{0, 0, -1}, {1, 1, -1}, {2, 2, 0}, {3, 2, 1},
+  const Case cases[] = {{0, 0, -1}, {1, 1, -1}, {2, 2, 0},   {3, 2, 1},
                         {4, 4, 0},  {5, 4, 1},  {6, -1, -1}, {-1, -1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

@@ -62,8 +62,8 @@ TEST_F(RegistryTest, HiveFilesFollowTheConfigHome) {
 }
 
 TEST_F(RegistryTest, ValuesSurviveAReopenWithTheirTypes) {
-  const std::string odd_text = std::string("line\r\nbreak = 100% [x] #\\ \x01\xE9\xFF", 25) +
-                               std::string(1, '\0') + "end";
+  const std::string odd_text =
+      std::string("line\r\nbreak = 100% [x] #\\ \x01\xE9\xFF", 25) + std::string(1, '\0') + "end";
   {
     RegistryKey key = OpenUserKey("\\Software\\Velmora\\My Saver");
     std::string error;
@@ -142,9 +142,9 @@ TEST_F(RegistryTest, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
 // Titles come from packages, so key and value names may hold anything. None of them may
 // reach the file system as a name or leak into another key.
 TEST_F(RegistryTest, OddNamesStayInsideTheFile) {
-  const std::string names[] = {"a/b",        "..",         "../../etc/passwd", "line\nbreak",
-                               "x=y",        "[section]",  "#comment",         "100%41",
-                               " spaced ",   "\xC3\xA9t\xE9", "."};
+  const std::string names[] = {
+      "a/b",      "..",     "../../etc/passwd", "line\nbreak",   "x=y", "[section]",
+      "#comment", "100%41", " spaced ",         "\xC3\xA9t\xE9", "."};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     RegistryKey key = OpenUserKey("\\Software\\Velmora\\" + name);
@@ -166,7 +166,8 @@ TEST_F(RegistryTest, OddNamesStayInsideTheFile) {
 
 TEST_F(RegistryTest, DeleteValueRemovesOnlyThatValue) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\T\\PlayList");
-  for (const char* name : {"item0", "item1", "item2"}) ASSERT_TRUE(key.WriteString(name, name, nullptr));
+  for (const char* name : {"item0", "item1", "item2"})
+    ASSERT_TRUE(key.WriteString(name, name, nullptr));
   std::string error;
   ASSERT_TRUE(key.DeleteValue("ITEM1", &error)) << error;
   EXPECT_TRUE(key.DeleteValue("item7", &error)) << error;
@@ -212,7 +213,8 @@ TEST_F(RegistryTest, ConcurrentProcessesKeepEveryValue) {
 }
 
 TEST_F(RegistryTest, DamagedFileIsReportedAndKeptAside) {
-  const std::string damaged = "# slidesaver registry 1\n[Software\\Velmora\\T]\nSeconds=dword:oops\n";
+  const std::string damaged =
+      "# slidesaver registry 1\n[Software\\Velmora\\T]\nSeconds=dword:oops\n";
   std::filesystem::create_directories(dir_ / "slidesaver");
   std::ofstream(file(), std::ios::binary) << damaged;
 

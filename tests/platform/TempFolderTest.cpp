@@ -77,33 +77,33 @@ TEST_P(PlantedRuntimeFolderTest, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlantedRuntimeFolderTest,
-    ::testing::Values(
-        PlantedCase{"SymlinkToOwnDirectory",
-                    [](const std::string& at, const std::string& elsewhere) {
-                      chmod(elsewhere.c_str(), 0700);
-                      ASSERT_EQ(symlink(elsewhere.c_str(), at.c_str()), 0);
-                    }},
-        PlantedCase{"GroupReadableDirectory",
-                    [](const std::string& at, const std::string&) {
-                      ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
-                      ASSERT_EQ(chmod(at.c_str(), 0750), 0);
-                    }},
-        PlantedCase{"WorldWritableDirectory",
-                    [](const std::string& at, const std::string&) {
-                      ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
-                      ASSERT_EQ(chmod(at.c_str(), 0777), 0);
-                    }},
-        PlantedCase{"RegularFile",
-                    [](const std::string& at, const std::string&) {
-                      std::ofstream(at) << "x";
-                    }},
-        PlantedCase{"DirectoryOfAnotherUser",
-                    [](const std::string& at, const std::string&) {
-                      ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
-                      if (chown(at.c_str(), geteuid() + 4242, getegid()) != 0) {
-                        GTEST_SKIP() << "cannot give a folder away without privileges";
-                      }
-                    }}),
+    ::testing::Values(PlantedCase{"SymlinkToOwnDirectory",
+                                  [](const std::string& at, const std::string& elsewhere) {
+                                    chmod(elsewhere.c_str(), 0700);
+                                    ASSERT_EQ(symlink(elsewhere.c_str(), at.c_str()), 0);
+                                  }},
+                      PlantedCase{"GroupReadableDirectory",
+                                  [](const std::string& at, const std::string&) {
+                                    ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+                                    ASSERT_EQ(chmod(at.c_str(), 0750), 0);
+                                  }},
+                      PlantedCase{"WorldWritableDirectory",
+                                  [](const std::string& at, const std::string&) {
+                                    ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+                                    ASSERT_EQ(chmod(at.c_str(), 0777), 0);
+                                  }},
+                      PlantedCase{"RegularFile",
+                                  [](const std::string& at, const std::string&) {
+                                    std::ofstream(at) << "x";
+                                  }},
+                      PlantedCase{"DirectoryOfAnotherUser",
+                                  [](const std::string& at, const std::string&) {
+                                    ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+                                    if (chown(at.c_str(), geteuid() + 4242, getegid()) != 0) {
+                                      GTEST_SKIP()
+                                          << "cannot give a folder away without privileges";
+                                    }
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TempFolderTest, BothNamesTakenFallsBackToFreshPrivateFolder) {
