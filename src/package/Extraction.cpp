@@ -135,6 +135,7 @@ bool Inflate(int source, int dest, int64_t offset, int64_t packed_size, int64_t 
 bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
                          bool compressed, int64_t offset, int64_t packed_size, int64_t size,
                          std::string* error) {
+  if (dest_file.empty()) return Fail(error, "no file name to extract to");
   if (offset < 0 || size < 0 || (compressed && packed_size < 0))
     return Fail(error, "negative position or size");
 

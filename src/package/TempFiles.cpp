@@ -19,6 +19,9 @@ std::string_view MaskFileName(uint8_t format) {
 
 std::string TempFilePath(std::string_view tag, std::string_view extension) {
   std::string path = platform::GetTempFolder();
+  // Without a private folder there is no safe place; an empty name makes the write fail
+  // instead of landing in the working directory.
+  if (path.empty()) return {};
   path += tag;
   for (const char c : extension) path += (c == '/' || c == '\0') ? '_' : c;
   return path;

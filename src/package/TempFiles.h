@@ -24,6 +24,7 @@ std::string_view MaskFileName(uint8_t format);
 
 // The temporary folder + `tag` + `extension`. The extension comes from the package, so a
 // "/" in it (which would lead the name into another folder) becomes "_", as does a zero byte.
+// Empty when there is no private temporary folder.
 std::string TempFilePath(std::string_view tag, std::string_view extension = {});
 
 // Removes a temporary file; a file that is missing or cannot be removed is left as it is.

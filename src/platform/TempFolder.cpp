@@ -59,8 +59,10 @@ bool IsPrivateFolder(const std::string& path, bool create) {
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  const bool ok = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-                  (info.st_mode & 077) == 0;
+  bool ok = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+            (info.st_mode & 077) == 0;
+  // A strict umask can leave a new folder without write or search permission for us.
+  if (ok && (info.st_mode & 0700) != 0700) ok = fchmod(fd, 0700) == 0;
   close(fd);
   return ok;
 }

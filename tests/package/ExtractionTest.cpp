@@ -162,6 +162,9 @@ TEST_F(ExtractionTest, FailuresKeepTheOlderFile) {
   }
   std::filesystem::remove(damaged_source);
   ExpectNoLeftovers();
+  // No destination (no private temporary folder) is a failure, not a file in the working
+  // directory.
+  EXPECT_FALSE(package::ExtractEmbeddedFile(source(), "", false, 0, 0, 5));
 }
 
 TEST_F(ExtractionTest, SecondExtractionReplacesTheFirst) {

@@ -34,6 +34,17 @@ TEST(TempFolderTest, RuntimeFolderIsCreatedPrivateWithTrailingSlash) {
   EXPECT_EQ(platform::GetTempFolder(), folder);
 }
 
+TEST(TempFolderTest, StrictUmaskStillGivesAUsableFolder) {
+  ScratchDir runtime;
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.path());
+  const mode_t old_mask = umask(0277);
+  const std::string folder = platform::GetSystemTempPath();
+  umask(old_mask);
+  EXPECT_EQ(folder, runtime / "slidesaver/");
+  EXPECT_EQ(ModeOf(runtime / "slidesaver") & 0777, 0700u);
+}
+
 TEST(TempFolderTest, WithoutRuntimeDirUsesPerUserFolderInTmpdir) {
   ScratchDir tmp;
   EnvGuard env;
