@@ -56,11 +56,28 @@ struct Target {
   Pixel* Row(int y) const { return bits + static_cast<ptrdiff_t>(y) * stride; }
 };
 
+// n pixels of one colour. Long runs are doubled with memcpy, which the C library does with
+// wide stores; a plain loop of 32-bit stores is several times slower here.
+inline void FillPixels(Pixel* p, size_t n, Pixel color) {
+  constexpr size_t kSeed = 16;
+  if (n <= 2 * kSeed) {
+    for (size_t i = 0; i < n; ++i) p[i] = color;
+    return;
+  }
+  for (size_t i = 0; i < kSeed; ++i) p[i] = color;
+  size_t done = kSeed;
+  while (done < n) {
+    const size_t chunk = std::min(done, n - done);
+    std::memcpy(p + done, p, chunk * sizeof(Pixel));
+    done += chunk;
+  }
+}
+
 // Fills [lo, hi] of row, clipped to [0, width).
 void FillSpan(Pixel* row, int width, int lo, int hi, Pixel color) {
   lo = std::max(lo, 0);
   hi = std::min(hi, width - 1);
-  if (lo <= hi) std::fill(row + lo, row + hi + 1, color);
+  if (lo <= hi) FillPixels(row + lo, static_cast<size_t>(hi - lo + 1), color);
 }
 
 // One row painted from the last band to the first: a band only gets the pixels that no
@@ -87,11 +104,11 @@ class RowCover {
     for (const Span& s : spans_) {
       if (s.hi < pos) continue;
       if (s.lo > hi) break;
-      if (s.lo > pos) std::fill(row_ + pos, row_ + s.lo, color);
+      if (s.lo > pos) FillPixels(row_ + pos, static_cast<size_t>(s.lo - pos), color);
       pos = s.hi + 1;
       if (pos > hi) break;
     }
-    if (pos <= hi) std::fill(row_ + pos, row_ + hi + 1, color);
+    if (pos <= hi) FillPixels(row_ + pos, static_cast<size_t>(hi - pos + 1), color);
     Insert(lo, hi);
   }
 
@@ -306,7 +323,7 @@ void VerticalBands(const Target& t, int h, const std::vector<Pixel>& pal) {
     for (int y = top; y < bottom; ++y) key[y] = i;
   }
   for (int y = 0; y < t.height; ++y) {
-    std::fill(t.Row(y), t.Row(y) + t.width, key[y] < 0 ? t.background : pal[key[y]]);
+    FillPixels(t.Row(y), t.width, key[y] < 0 ? t.background : pal[key[y]]);
   }
 }
 
@@ -327,7 +344,7 @@ void MirroredVertical(const Target& t, int h, int32_t c1, int32_t c2) {
   const std::vector<int> key = MirroredKeys(h, t.height);
   const std::vector<Pixel> pal = Palette(c1, c2, std::max(h / 2, 0));
   for (int y = 0; y < t.height; ++y) {
-    std::fill(t.Row(y), t.Row(y) + t.width, key[y] < 0 ? t.background : pal[key[y]]);
+    FillPixels(t.Row(y), t.width, key[y] < 0 ? t.background : pal[key[y]]);
   }
 }
 
@@ -399,31 +416,58 @@ void Elliptic(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
     if (tp > bt) std::swap(tp, bt);
     boxes.push_back(Box{l, tp, r, bt});
   }
+  // Per ellipse: half-extents in doubled units and the squares the exact test needs.
+  struct Shape {
+    int64_t sx, sy;    // l + r, t + b
+    int64_t ew2, eh2;  // squared width and height
+    double scale;      // ew^2 / eh^2
+    bool wide;         // the exact test needs 128 bits
+  };
+  std::vector<Shape> shapes;
+  std::vector<int> index;  // ellipses of non-zero area, in drawing order
+  for (int i = 0; i <= 155; ++i) {
+    const Box& e = boxes[i];
+    const int64_t ew = e.r - e.l, eh = e.b - e.t;
+    if (ew == 0 || eh == 0) continue;
+    shapes.push_back(Shape{e.l + e.r, e.t + e.b, ew * ew, eh * eh,
+                           static_cast<double>(ew * ew) / static_cast<double>(eh * eh),
+                           ew * eh >= (int64_t{1} << 31)});
+    index.push_back(i);
+  }
+  const int count = static_cast<int>(shapes.size());
+  std::vector<double> estimate(count);
   RowCover cover(t.width);
   for (int y = 0; y < t.height; ++y) {
+    const int64_t row2 = 2 * int64_t{y} + 1;
+    // Centre inside or on the ellipse: u^2 eh^2 + v^2 ew^2 <= ew^2 eh^2 with
+    // u = 2x + 1 - l - r, v = 2y + 1 - t - b; first the floating estimate of the largest u
+    // for every ellipse (a loop the compiler vectorises), then the exact correction.
+    for (int k = 0; k < count; ++k) {
+      const double v = static_cast<double>(row2 - shapes[k].sy);
+      const double room = static_cast<double>(shapes[k].eh2) - v * v;
+      estimate[k] = room >= 0 ? std::sqrt(room * shapes[k].scale) : -1.0;
+    }
     cover.Reset(t.Row(y));
-    for (int i = 155; i >= 0; --i) {
-      const Box& e = boxes[i];
-      const int64_t ew = e.r - e.l, eh = e.b - e.t;
-      if (ew == 0 || eh == 0) continue;
-      // Centre inside or on the ellipse: (2x+1-l-r)^2 eh^2 + (2y+1-t-b)^2 ew^2 <= ew^2 eh^2.
-      const int64_t v = 2 * int64_t{y} + 1 - e.t - e.b;
-      if (v * v > eh * eh) continue;
-      const __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - v * v);
-      const __int128 h2 = static_cast<__int128>(eh * eh);
-      // Largest u with u^2 eh^2 <= rhs.
-      int64_t u = static_cast<int64_t>(
-          std::sqrt(static_cast<double>(ew) * ew * (static_cast<double>(eh * eh - v * v))) /
-          static_cast<double>(eh));
-      while (u > 0 && static_cast<__int128>(u) * u * h2 > rhs) --u;
-      while (static_cast<__int128>(u + 1) * (u + 1) * h2 <= rhs) ++u;
+    for (int k = count - 1; k >= 0; --k) {
+      if (estimate[k] < 0) continue;
+      const Shape& e = shapes[k];
+      const int64_t v = row2 - e.sy;
+      int64_t u = static_cast<int64_t>(estimate[k]);
+      if (!e.wide) {
+        const int64_t rhs = e.ew2 * (e.eh2 - v * v);
+        while (u > 0 && u * u * e.eh2 > rhs) --u;
+        while ((u + 1) * (u + 1) * e.eh2 <= rhs) ++u;
+      } else {
+        const __int128 rhs = static_cast<__int128>(e.ew2) * (e.eh2 - v * v);
+        while (u > 0 && static_cast<__int128>(u * u) * e.eh2 > rhs) --u;
+        while (static_cast<__int128>((u + 1) * (u + 1)) * e.eh2 <= rhs) ++u;
+      }
       // |2 px + 1 - (l + r)| <= u.
-      const int64_t s = e.l + e.r;
-      const int64_t lo_n = s - u - 1, hi_n = s + u - 1;
+      const int64_t lo_n = e.sx - u - 1, hi_n = e.sx + u - 1;
       const int64_t lo = lo_n >= 0 ? (lo_n + 1) / 2 : -((-lo_n) / 2);
       const int64_t hi = hi_n >= 0 ? hi_n / 2 : -((-hi_n + 1) / 2);
       if (lo > hi) continue;
-      cover.Paint(ClampInt(lo), ClampInt(hi), pal[i]);
+      cover.Paint(ClampInt(lo), ClampInt(hi), pal[index[k]]);
       if (cover.Full()) break;
     }
     cover.FillRest(t.background);
@@ -520,7 +564,7 @@ void RenderGradient(gfx::Pixel* bits, int stride, int clip_w, int clip_h, uint8_
       DiagonalBow(t, width, height, Palette(start_color, end_color, 255));
       break;
     default:
-      for (int y = 0; y < t.height; ++y) std::fill(t.Row(y), t.Row(y) + t.width, t.background);
+      for (int y = 0; y < t.height; ++y) FillPixels(t.Row(y), t.width, t.background);
       break;
   }
 }
