@@ -9,7 +9,6 @@
 #include "app/Messages.h"
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
-#include "package/format/PackageReader.h"
 #include "platform/Cursor.h"
 #include "platform/FlashControl.h"
 #include "platform/MessageBox.h"
@@ -107,26 +106,6 @@ void TSSWindow::StartSlideShowingModes() {
     FlashControl->SetMenu(false);
   }
   if (package_.trailer.ItemCount <= 0) Timer->stop();
-}
-
-bool TSSWindow::ReadData(bool config_only) {
-  const auto form = config_only ? package::ReadForm::ConfigOnly : package::ReadForm::Full;
-  auto result = package::ReadPackageFile(start_.executable_path.toStdString(), form);
-  if (!result.ok()) {
-    ShowDamagedPackageMessage(false);
-    return false;
-  }
-  package_ = std::move(result.value());
-  const QString title = QString::fromStdString(package_.strings.Title);
-  QGuiApplication::setApplicationDisplayName(title);
-  setWindowTitle(title);
-  if (Flags().PresentationMode) {
-    package_.trailer.ExitMouseMove = false;
-    package_.trailer.ExitMouseButton = false;
-    package_.trailer.ExitKeyboard = false;
-    package_.trailer.ExitESC = true;
-  }
-  return true;
 }
 
 void TSSWindow::ShowDamagedPackageMessage(bool title_known) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "package/Settings.h"
 #include "package/format/Records.h"
 #include "platform/HotKeys.h"
 
@@ -39,6 +40,7 @@ class TSSWindow : public QWidget {
   bool ReadData(bool config_only);
 
   const package::PackageData& Package() const { return package_; }
+  const package::SaverSettings& Settings() const { return settings_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -61,6 +63,7 @@ class TSSWindow : public QWidget {
   std::unique_ptr<platform::FlashControl> FlashControl;
   platform::HotKeys hot_keys_;
   package::PackageData package_;
+  package::SaverSettings settings_;  // effective: package defaults with the user's values
   bool end_requested_ = false;
   int exit_code_ = 0;
   bool SkipNextTransition = false;

@@ -6,6 +6,9 @@
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
+#include "app/Messages.h"
+#include "package/Settings.h"
+#include "platform/Registry.h"
 
 namespace app {
 namespace {
@@ -100,6 +103,35 @@ TEST_F(StartupTest, PackageNeedingFlashFailsCreationWithoutAPlayer) {
   EXPECT_THROW(Start(scr, {"/s"}), FlashControlNotRegistered);
   // The configuration box does not need the player.
   EXPECT_NO_THROW(Start(scr, {"/c"}));
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(StartupTest, StoredSettingsOverrideDefaultsAndAWrongTypeIsADamagedPackage) {
+  const std::string scr = WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
+  platform::RegistryKey key;
+  std::string error;
+  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, package::SettingsKeyPath("Test Saver"),
+                     true, &error),
+            platform::RegOpenStatus::kOpened)
+      << error;
+  ASSERT_TRUE(key.WriteDword("Seconds", 9, &error)) << error;
+  {
+    auto w = Start(scr, {"/s"});
+    EXPECT_FALSE(w->EndRequested());
+    EXPECT_EQ(w->Settings().Seconds, 9);
+    EXPECT_EQ(w->Package().trailer.Seconds, 9);
+  }
+  ASSERT_TRUE(key.WriteString("Seconds", "9", &error)) << error;
+  for (QStringList args : {QStringList{"/s"}, QStringList{"/c"}}) {
+    auto w = Start(scr, args);
+    EXPECT_TRUE(w->EndRequested());
+    EXPECT_EQ(w->ExitCode(), kExitDamagedPackage);
+  }
 }
 
 }  // namespace
