@@ -16,25 +16,25 @@ bool Covers(const Rect& outer, const Rect& inner) {
 
 bool Overlap(const Rect& a, const Rect& b) { return !Intersect(a, b).IsEmpty(); }
 
-// Spans where op(in a, in b) holds, from two sorted lists of disjoint spans. Touching
+// Spans where op(in a, in b) holds, from two bands' sorted, disjoint rectangles. Touching
 // output spans are joined so the result stays canonical.
 template <typename Op>
-void CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Op op,
+void CombineSpans(const Rect* a, size_t na, const Rect* b, size_t nb, Op op,
                   std::vector<Span>& out) {
   out.clear();
   size_t ia = 0, ib = 0;
   int x = std::numeric_limits<int>::min();
-  while (ia < a.size() || ib < b.size()) {
+  while (ia < na || ib < nb) {
     // Skip spans that lie wholly left of x.
-    while (ia < a.size() && a[ia].second <= x) ++ia;
-    while (ib < b.size() && b[ib].second <= x) ++ib;
-    if (ia >= a.size() && ib >= b.size()) break;
-    const bool in_a = ia < a.size() && a[ia].first <= x;
-    const bool in_b = ib < b.size() && b[ib].first <= x;
+    while (ia < na && a[ia].Right <= x) ++ia;
+    while (ib < nb && b[ib].Right <= x) ++ib;
+    if (ia >= na && ib >= nb) break;
+    const bool in_a = ia < na && a[ia].Left <= x;
+    const bool in_b = ib < nb && b[ib].Left <= x;
     // The next x where either membership changes.
     int next = std::numeric_limits<int>::max();
-    if (ia < a.size()) next = std::min(next, in_a ? a[ia].second : a[ia].first);
-    if (ib < b.size()) next = std::min(next, in_b ? b[ib].second : b[ib].first);
+    if (ia < na) next = std::min(next, in_a ? a[ia].Right : a[ia].Left);
+    if (ib < nb) next = std::min(next, in_b ? b[ib].Right : b[ib].Left);
     if (op(in_a, in_b) && x != std::numeric_limits<int>::min()) {
       if (!out.empty() && out.back().second == x) {
         out.back().second = next;
@@ -47,15 +47,21 @@ void CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Op op,
 }
 
 // One sweep down both regions' bands, cutting them where either changes, with the span
-// operation applied to each slice.
+// operation applied to each slice. A slice that only one region covers is copied as it is
+// (or dropped) without looking at its spans.
 template <typename Op>
-Region Sweep(const Region& a, const Region& b, Op op) {
+void Sweep(const Region& a, const Region& b, Op op, Region& result) {
   const std::vector<Rect>& ra = a.Rects();
   const std::vector<Rect>& rb = b.Rects();
+  const bool keep_a_alone = op(true, false);
+  const bool keep_b_alone = op(false, true);
   RegionBuilder builder;
-  std::vector<Span> sa, sb, out;
-  const std::vector<Span> none;
+  // Room for the usual result at once: growing step by step costs more than the sweep.
+  builder.Reserve(ra.size() + rb.size());
+  std::vector<Span> out;
   size_t ia = 0, ib = 0;  // start of each region's current band
+  size_t ja = ra.empty() ? 0 : BandEnd(ra, 0);
+  size_t jb = rb.empty() ? 0 : BandEnd(rb, 0);
   int y = std::min(ra.empty() ? std::numeric_limits<int>::max() : ra.front().Top,
                    rb.empty() ? std::numeric_limits<int>::max() : rb.front().Top);
   while (ia < ra.size() || ib < rb.size()) {
@@ -64,24 +70,26 @@ Region Sweep(const Region& a, const Region& b, Op op) {
     int next = std::numeric_limits<int>::max();
     if (ia < ra.size()) next = std::min(next, in_a ? ra[ia].Bottom : ra[ia].Top);
     if (ib < rb.size()) next = std::min(next, in_b ? rb[ib].Bottom : rb[ib].Top);
-    if (in_a || in_b) {
-      if (in_a) BandSpans(a, ia, sa);
-      if (in_b) BandSpans(b, ib, sb);
-      CombineSpans(in_a ? sa : none, in_b ? sb : none, op, out);
+    if (in_a && in_b) {
+      CombineSpans(&ra[ia], ja - ia, &rb[ib], jb - ib, op, out);
       builder.AddBand(y, next, out);
+    } else if (in_a) {
+      if (keep_a_alone) builder.AddBand(y, next, &ra[ia], ja - ia);
+    } else if (in_b) {
+      if (keep_b_alone) builder.AddBand(y, next, &rb[ib], jb - ib);
     }
     y = next;
     // Step past bands that end here.
     if (ia < ra.size() && ra[ia].Bottom <= y) {
-      const int top = ra[ia].Top;
-      while (ia < ra.size() && ra[ia].Top == top) ++ia;
+      ia = ja;
+      if (ia < ra.size()) ja = BandEnd(ra, ia);
     }
     if (ib < rb.size() && rb[ib].Bottom <= y) {
-      const int top = rb[ib].Top;
-      while (ib < rb.size() && rb[ib].Top == top) ++ib;
+      ib = jb;
+      if (ib < rb.size()) jb = BandEnd(rb, ib);
     }
   }
-  return builder.Finish();
+  builder.FinishInto(result);
 }
 
 }  // namespace
@@ -97,31 +105,49 @@ Region Region::FromRect(const Rect& r) {
 }
 
 Region Region::Combine(const Region& a, const Region& b, RegionOp op) {
+  Region out;
+  CombineInto(a, b, op, out);
+  return out;
+}
+
+Region& Region::CombineWith(const Region& other, RegionOp op) {
+  CombineInto(*this, other, op, *this);
+  return *this;
+}
+
+void Region::CombineInto(const Region& a, const Region& b, RegionOp op, Region& out) {
+  auto take = [&out](const Region& r) {
+    if (&r != &out) out = r;
+  };
+  auto clear = [&out] {
+    out.rects_.clear();
+    out.extents_ = Rect{};
+  };
   // The cheap cases first: empty operands, disjoint extents, one rectangle covering the
   // other region.
   switch (op) {
     case RegionOp::kCopy:
-      return a;
+      return take(a);
     case RegionOp::kAnd:
-      if (a.IsEmpty() || b.IsEmpty() || !Overlap(a.extents_, b.extents_)) return Region();
-      if (a.rects_.size() == 1 && Covers(a.extents_, b.extents_)) return b;
-      if (b.rects_.size() == 1 && Covers(b.extents_, a.extents_)) return a;
-      return Sweep(a, b, [](bool x, bool y) { return x && y; });
+      if (a.IsEmpty() || b.IsEmpty() || !Overlap(a.extents_, b.extents_)) return clear();
+      if (a.rects_.size() == 1 && Covers(a.extents_, b.extents_)) return take(b);
+      if (b.rects_.size() == 1 && Covers(b.extents_, a.extents_)) return take(a);
+      return Sweep(a, b, [](bool x, bool y) { return x && y; }, out);
     case RegionOp::kOr:
-      if (a.IsEmpty()) return b;
-      if (b.IsEmpty()) return a;
-      if (a.rects_.size() == 1 && Covers(a.extents_, b.extents_)) return a;
-      if (b.rects_.size() == 1 && Covers(b.extents_, a.extents_)) return b;
-      return Sweep(a, b, [](bool x, bool y) { return x || y; });
+      if (a.IsEmpty()) return take(b);
+      if (b.IsEmpty()) return take(a);
+      if (a.rects_.size() == 1 && Covers(a.extents_, b.extents_)) return take(a);
+      if (b.rects_.size() == 1 && Covers(b.extents_, a.extents_)) return take(b);
+      return Sweep(a, b, [](bool x, bool y) { return x || y; }, out);
     case RegionOp::kXor:
-      if (a.IsEmpty()) return b;
-      if (b.IsEmpty()) return a;
-      return Sweep(a, b, [](bool x, bool y) { return x != y; });
+      if (a.IsEmpty()) return take(b);
+      if (b.IsEmpty()) return take(a);
+      return Sweep(a, b, [](bool x, bool y) { return x != y; }, out);
     case RegionOp::kDiff:
-      if (a.IsEmpty() || b.IsEmpty() || !Overlap(a.extents_, b.extents_)) return a;
-      return Sweep(a, b, [](bool x, bool y) { return x && !y; });
+      if (a.IsEmpty() || b.IsEmpty() || !Overlap(a.extents_, b.extents_)) return take(a);
+      return Sweep(a, b, [](bool x, bool y) { return x && !y; }, out);
   }
-  return Region();
+  clear();
 }
 
 bool Region::Contains(int x, int y) const {

@@ -29,6 +29,9 @@ class Region {
   static Region FromPolygon(const std::vector<Point>& points);
 
   static Region Combine(const Region& a, const Region& b, RegionOp op);
+  // this := Combine(this, other, op), reusing this region's memory: the cheap way to
+  // build a region from many pieces.
+  Region& CombineWith(const Region& other, RegionOp op);
 
   bool IsEmpty() const { return rects_.empty(); }
   Rect BoundingBox() const { return extents_; }
@@ -42,6 +45,8 @@ class Region {
   std::vector<Rect> rects_;  // banded: sorted by Top, then Left; bands share Top/Bottom
   Rect extents_;
   friend class RegionBuilder;
+  // out may be a or b.
+  static void CombineInto(const Region& a, const Region& b, RegionOp op, Region& out);
 };
 
 // Copies the pixels of src inside clip (and inside both bitmaps) to the same places of

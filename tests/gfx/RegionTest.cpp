@@ -184,6 +184,13 @@ TEST(Region, CombineMatchesTruthTableOnRandomShapes) {
         for (int x = -5; x < 26; ++x)
           ASSERT_EQ(results[k].Contains(x, y), ops[k].truth(a.Contains(x, y), b.Contains(x, y)))
               << "case " << n << " op " << k << " at " << x << "," << y;
+      // In place, also with a region combined with itself.
+      Region in_place = a;
+      EXPECT_EQ(in_place.CombineWith(b, ops[k].op), results[k]) << "case " << n << " op " << k;
+      Region self = a;
+      self.CombineWith(self, ops[k].op);
+      EXPECT_EQ(self, Region::Combine(a, a, ops[k].op)) << "case " << n << " op " << k;
+      EXPECT_EQ(self.BoundingBox(), Region::Combine(a, a, ops[k].op).BoundingBox());
     }
     const Region& and_ = results[0];
     const Region& or_ = results[1];
