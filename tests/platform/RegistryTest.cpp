@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "platform/EnvGuard.h"
 
@@ -301,6 +302,81 @@ TEST(RegistryFormatTest, PathsSplitOnBackslashOnly) {
             (V{"Software", "Velmora", "My Saver"}));
   EXPECT_EQ(platform::SplitRegPath("a\\\\..\\b/c"), (V{"a", "..", "b/c"}));
   EXPECT_TRUE(platform::SplitRegPath("\\\\").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Any bytes in names and strings survive the text form: a seeded sweep of random trees.
+TEST(RegistryFormatTest, RandomTreesRoundTrip) {
+  std::mt19937 generator(20261215);
+  auto random_text = [&](size_t max_length, bool allow_empty) {
+    std::string text(generator() % (max_length + 1), '\0');
+    for (char& c : text) c = static_cast<char>(generator());
+    if (!allow_empty && text.empty()) text = "x";
+    return text;
+  };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    platform::RegistryTree tree;
+    const int key_count = 1 + static_cast<int>(generator() % 4);
+    for (int k = 0; k < key_count; ++k) {
+      std::vector<std::string> path;
+      const int depth = 1 + static_cast<int>(generator() % 3);
+      // Backslashes inside a component are escaped, so they stay one name.
+      for (int d = 0; d < depth; ++d) path.push_back(random_text(12, false));
+      platform::RegKeyData& key = tree.CreateKey(path);
+      const int value_count = static_cast<int>(generator() % 5);
+      for (int v = 0; v < value_count; ++v) {
+        platform::RegValue value;
+        value.name = "v" + std::to_string(v) + random_text(8, true);
+        if (generator() % 2 == 0) {
+          value.type = RegType::kDword;
+          value.dword = static_cast<uint32_t>(generator());
+        } else {
+          value.type = RegType::kString;
+          value.text = random_text(40, true);
+        }
+        key.values.push_back(value);
+      }
+    }
+    const std::string text = platform::SerializeRegistry(tree);
+    std::string error;
+    const std::optional<platform::RegistryTree> parsed = platform::ParseRegistry(text, &error);
+    ASSERT_TRUE(parsed.has_value()) << error;
+    ASSERT_EQ(parsed->keys().size(), tree.keys().size());
+    for (size_t k = 0; k < tree.keys().size(); ++k) {
+      const platform::RegKeyData& want = tree.keys()[k];
+      const platform::RegKeyData& got = parsed->keys()[k];
+      EXPECT_EQ(got.path, want.path);
+      ASSERT_EQ(got.values.size(), want.values.size());
+      for (size_t v = 0; v < want.values.size(); ++v) {
+        EXPECT_EQ(got.values[v].name, want.values[v].name);
+        EXPECT_EQ(got.values[v].type, want.values[v].type);
+        EXPECT_EQ(got.values[v].dword, want.values[v].dword);
+        EXPECT_EQ(got.values[v].text, want.values[v].text);
+      }
+    }
+  }
+}
+
+// A save that cannot complete leaves the file exactly as it was: none of the batch lands.
+TEST_F(RegistryTest, FailedSaveChangesNothing) {
+  RegistryKey key = OpenUserKey("Software\\Velmora\\T");
+  ASSERT_TRUE(key.WriteDword("Seconds", 5, nullptr));
+  const std::string before = ReadFile(file());
+  std::filesystem::create_directory(file() + ".new");  // the temporary name is taken
+
+  std::string error;
+  EXPECT_FALSE(key.WriteValues(
+      {{"Seconds", RegType::kDword, 9, {}}, {"Effect", RegType::kString, 0, "\x01"}}, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFile(file()), before);
+  uint32_t seconds = 0;
+  ASSERT_TRUE(key.ReadDword("Seconds", &seconds, nullptr));
+  EXPECT_EQ(seconds, 5u);
+  EXPECT_FALSE(key.ValueExists("Effect"));
 }
 
 }  // namespace
