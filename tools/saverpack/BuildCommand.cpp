@@ -1,0 +1,68 @@
+// saverpack build MANIFEST -o OUTPUT [--runtime PATH]
+
+#include <filesystem>
+#include <iostream>
+
+#include "package/format/PackageWriter.h"
+#include "saverpack/CommandLine.h"
+#include "saverpack/Commands.h"
+#include "saverpack/Manifest.h"
+#include "saverpack/RuntimeLocator.h"
+
+namespace saverpack {
+
+std::vector<std::string> CommandArgs(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+int RunBuild(int argc, char** argv) {
+  const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {"-o", "--runtime"}, {});
+  if (!args.error.empty() || args.positional.size() != 1 || !args.values.count("-o")) {
+    std::cerr << "saverpack build: "
+              << (args.error.empty() ? "expected MANIFEST and -o OUTPUT" : args.error) << "\n";
+    return kExitUsage;
+  }
+  const std::string& manifest = args.positional[0];
+  const std::string& output = args.values.at("-o");
+
+  auto description = ReadManifest(manifest);
+  if (!description.ok()) {
+    std::cerr << "saverpack build: " << manifest << ": " << description.error() << "\n";
+    return kExitFailure;
+  }
+
+  std::string runtime;
+  if (args.values.count("--runtime")) {
+    runtime = args.values.at("--runtime");
+  } else {
+    auto found = FindRuntime(OwnExecutablePath(argv[0]));
+    if (!found.ok()) {
+      std::cerr << "saverpack build: " << found.error() << "\n";
+      return kExitFailure;
+    }
+    runtime = found.value();
+  }
+  if (const package::Status ok = CheckRuntime(runtime); !ok.ok()) {
+    std::cerr << "saverpack build: " << ok.error() << "\n";
+    return kExitFailure;
+  }
+  std::error_code ec;
+  if (std::filesystem::equivalent(runtime, output, ec)) {
+    std::cerr << "saverpack build: the output would replace the run-time " << runtime << "\n";
+    return kExitFailure;
+  }
+
+  if (const package::Status written = WriteSaver(runtime, output, description.value());
+      !written.ok()) {
+    std::cerr << "saverpack build: " << written.error() << "\n";
+    return kExitFailure;
+  }
+  std::cout << "wrote " << output << ": " << description->slides.size() << " slides, "
+            << description->masks.size() << " masks, " << description->enter_sounds.size()
+            << " enter sounds, " << description->melodies.size() << " melodies\n";
+  return 0;
+}
+
+}  // namespace saverpack

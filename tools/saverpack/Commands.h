@@ -1,0 +1,22 @@
+#pragma once
+
+// The tool's commands. Each gets the whole command line (argv[1] is the command's name, its
+// own arguments follow) so that one may build a Qt application object from it. Exit codes:
+// 0 success, 1 failure, 2 bad usage.
+
+#include <string>
+#include <vector>
+
+namespace saverpack {
+
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// The command's own arguments: argv[2] onwards.
+std::vector<std::string> CommandArgs(int argc, char** argv);
+
+int RunBuild(int argc, char** argv);
+int RunInfo(int argc, char** argv);
+int RunExtract(int argc, char** argv);
+
+}  // namespace saverpack

@@ -1,0 +1,20 @@
+#pragma once
+
+// Reads a build manifest (JSON, described in docs/manifest.md) into a package description.
+// Media paths are relative to the manifest's folder. Every error names the manifest field.
+
+#include <string>
+
+#include "package/format/PackageWriter.h"
+#include "package/format/Result.h"
+
+namespace saverpack {
+
+[[nodiscard]] package::Result<package::PackageDescription> ReadManifest(
+    const std::string& manifest_path);
+
+// Same, from manifest text; relative media paths are resolved against `base_dir`.
+[[nodiscard]] package::Result<package::PackageDescription> ParseManifest(
+    const std::string& json_text, const std::string& base_dir);
+
+}  // namespace saverpack

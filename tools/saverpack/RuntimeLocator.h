@@ -1,0 +1,25 @@
+#pragma once
+
+// Finds the run-time executable that `saverpack build` copies when no --runtime is given.
+
+#include <string>
+#include <vector>
+
+#include "package/format/Result.h"
+
+namespace saverpack {
+
+// Places the run-time can be relative to the tool: installed side by side, or in a build tree
+// (tools/saverpack/saverpack beside src/slidesaver).
+std::vector<std::string> RuntimeCandidates(const std::string& tool_path);
+
+// The first candidate that is a regular executable file, or an error listing where it looked.
+[[nodiscard]] package::Result<std::string> FindRuntime(const std::string& tool_path);
+
+// The running tool's own file.
+std::string OwnExecutablePath(const char* argv0);
+
+// A bare run-time: a regular file that does not already end with a package.
+[[nodiscard]] package::Status CheckRuntime(const std::string& path);
+
+}  // namespace saverpack

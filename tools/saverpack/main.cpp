@@ -1,0 +1,39 @@
+// saverpack: builds, inspects and unpacks saver packages.
+
+#include <cstring>
+#include <iostream>
+
+#include "saverpack/Commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);  // gets the whole command line; argv[1] is the name
+  const char* usage;
+};
+
+// One row per command.
+const Command kCommands[] = {
+    {"build", saverpack::RunBuild, "build MANIFEST -o OUTPUT [--runtime PATH]"},
+    {"info", saverpack::RunInfo, "info FILE [--json]"},
+    {"extract", saverpack::RunExtract, "extract FILE -o DIR"},
+};
+
+int Usage(std::ostream& out, int code) {
+  out << "usage:\n";
+  for (const Command& command : kCommands) out << "  saverpack " << command.usage << "\n";
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage(std::cerr, saverpack::kExitUsage);
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) return Usage(std::cout, 0);
+  for (const Command& command : kCommands) {
+    if (!std::strcmp(argv[1], command.name)) return command.run(argc, argv);
+  }
+  std::cerr << "saverpack: unknown command " << argv[1] << "\n";
+  return Usage(std::cerr, saverpack::kExitUsage);
+}
