@@ -136,6 +136,9 @@ inline EffectRun RunEffect(int effect, int width, int height, int steps, Options
   return run;
 }
 
+// The alpha byte at (x, y): which picture the pixel came from.
+inline uint8_t AlphaOf(const gfx::Bitmap32& b, int x, int y) { return gfx::AlphaOf(b.GetPixel(x, y)); }
+
 // Counts pixels where a and b differ (sizes must match).
 inline long DifferingPixels(const gfx::Bitmap32& a, const gfx::Bitmap32& b) {
   long n = 0;
