@@ -10,19 +10,29 @@ namespace gfx {
 namespace {
 
 constexpr int kStride = sizeof(Pixel);
+// 96 dots per inch, as on the desktops the savers were designed on: a font's point size
+// gives the same pixel size on a bitmap as there.
+constexpr int kDotsPerMeter = 3780;
+
+QImage WithDesktopDpi(QImage image) {
+  image.setDotsPerMeterX(kDotsPerMeter);
+  image.setDotsPerMeterY(kDotsPerMeter);
+  return image;
+}
 
 }  // namespace
 
 QImage ImageView(Bitmap32& bitmap) {
   if (bitmap.Empty()) return QImage();
-  return QImage(reinterpret_cast<uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                bitmap.Width() * kStride, QImage::Format_ARGB32);
+  return WithDesktopDpi(QImage(reinterpret_cast<uchar*>(bitmap.Bits()), bitmap.Width(),
+                               bitmap.Height(), bitmap.Width() * kStride, QImage::Format_ARGB32));
 }
 
 QImage ConstImageView(const Bitmap32& bitmap) {
   if (bitmap.Empty()) return QImage();
-  return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                bitmap.Width() * kStride, QImage::Format_ARGB32);
+  return WithDesktopDpi(QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
+                               bitmap.Height(), bitmap.Width() * kStride,
+                               QImage::Format_ARGB32));
 }
 
 QImage ToImage(const Bitmap32& bitmap) { return ConstImageView(bitmap).copy(); }
@@ -68,7 +78,7 @@ void RenderText(Bitmap32& bitmap, int x, int y, const QString& text, Pixel color
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(font);
   painter.setPen(QColor::fromRgba(color));
-  const QFontMetrics metrics(font);
+  const QFontMetrics metrics(font, &view);
   // (x, y) is the top-left of the text; Qt places text by its baseline.
   int line_y = y + metrics.ascent();
   for (const QString& line : text.split(QLatin1Char('\n'))) {
@@ -80,7 +90,9 @@ void RenderText(Bitmap32& bitmap, int x, int y, const QString& text, Pixel color
 }
 
 QSize TextExtent(const QFont& font, const QString& text) {
-  const QFontMetrics metrics(font);
+  // Measured for a bitmap, as RenderText draws.
+  const QImage probe = WithDesktopDpi(QImage(1, 1, QImage::Format_ARGB32));
+  const QFontMetrics metrics(font, &probe);
   if (text.isEmpty()) return QSize(0, metrics.height());
   return metrics.boundingRect(QRect(0, 0, 0, 0), Qt::TextExpandTabs, text).size();
 }

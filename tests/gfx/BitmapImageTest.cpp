@@ -122,6 +122,12 @@ TEST(BitmapImage, RenderTextIsAntialiasedInItsColourBelowAndRightOfThePoint) {
     EXPECT_GT(partial, 0) << "edges are anti-aliased";
     EXPECT_NEAR(brightest, AlphaOf(color), 2) << "the colour's alpha sets the opacity";
   }
+  // Point sizes count at 96 dots per inch, as on the desktops savers were made on.
+  QFont points(QStringLiteral("DejaVu Sans"));
+  points.setPointSize(36);
+  QFont pixels(QStringLiteral("DejaVu Sans"));
+  pixels.setPixelSize(48);
+  EXPECT_EQ(TextExtent(points, QStringLiteral("Wg")), TextExtent(pixels, QStringLiteral("Wg")));
   // Two lines take twice the height.
   EXPECT_GE(TextExtent(font, QStringLiteral("A\nB")).height(),
             2 * TextExtent(font, QStringLiteral("A")).height() - 2);
