@@ -8,25 +8,6 @@ namespace package {
 using S = SaverSettings;
 using T = PackageTrailer;
 
-const std::array<SettingEntry, 16> kSettingsTable = {{
-    {"Seconds", SettingType::kInteger, &S::Seconds, &T::Seconds},
-    {"Stretch", SettingType::kInteger, &S::Stretch, &T::Stretch},
-    {"DisplayOrder", SettingType::kInteger, &S::DisplayOrder, &T::DisplayOrder},
-    {"DesktopStart", SettingType::kBoolean, &S::DesktopStart, &T::DesktopStart},
-    {"Loop", SettingType::kBoolean, &S::Loop, &T::Loop},
-    {"Mute", SettingType::kBoolean, &S::Mute, &T::Mute},
-    {"ShuffleMelody", SettingType::kBoolean, &S::ShuffleMelody, &T::ShuffleMelody},
-    {"Effect", SettingType::kString, &S::EffectList, &TSCVarSizeInfo::EffectList},
-    {"EffectSpeed", SettingType::kInteger, &S::EffectSpeed, &T::EffectSpeed},
-    {"PlayOneRandom", SettingType::kBoolean, &S::PlayOneRandom, &T::PlayOneRandom},
-    {"ExitMouseMove", SettingType::kBoolean, &S::ExitMouseMove, &T::ExitMouseMove},
-    {"ExitMouseButton", SettingType::kBoolean, &S::ExitMouseButton, &T::ExitMouseButton},
-    {"ExitKeyboard", SettingType::kBoolean, &S::ExitKeyboard, &T::ExitKeyboard},
-    {"ExitESC", SettingType::kBoolean, &S::ExitESC, &T::ExitESC},
-    {"UseCustomPlaylist", SettingType::kBoolean, &S::UseCustomPlaylist, std::monostate()},
-    {"DisableTwoMonitors", SettingType::kBoolean, &S::DisableTwoMonitors, &T::DisableTwoMonitors},
-}};
-
 namespace {
 
 template <class... F>
@@ -35,6 +16,18 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
+
+// Each entry's registry type must match the field it fills.
+constexpr bool TableTypesMatch() {
+  for (const SettingEntry& entry : kSettingsTable) {
+    const size_t expected = entry.type == SettingType::kInteger   ? 0
+                            : entry.type == SettingType::kBoolean ? 1
+                                                                  : 2;
+    if (entry.field.index() != expected) return false;
+  }
+  return true;
+}
+static_assert(TableTypesMatch());
 
 platform::RegType RegistryType(SettingType type) {
   return type == SettingType::kString ? platform::RegType::kString : platform::RegType::kDword;

@@ -49,7 +49,34 @@ struct SettingEntry {
 
 // The settings in the order they are read and written. Reading, writing, the defaults and
 // the copy into the package data all walk this one table.
-extern const std::array<SettingEntry, 16> kSettingsTable;
+inline constexpr std::array<SettingEntry, 16> kSettingsTable = {{
+    {"Seconds", SettingType::kInteger, &SaverSettings::Seconds, &PackageTrailer::Seconds},
+    {"Stretch", SettingType::kInteger, &SaverSettings::Stretch, &PackageTrailer::Stretch},
+    {"DisplayOrder", SettingType::kInteger, &SaverSettings::DisplayOrder,
+     &PackageTrailer::DisplayOrder},
+    {"DesktopStart", SettingType::kBoolean, &SaverSettings::DesktopStart,
+     &PackageTrailer::DesktopStart},
+    {"Loop", SettingType::kBoolean, &SaverSettings::Loop, &PackageTrailer::Loop},
+    {"Mute", SettingType::kBoolean, &SaverSettings::Mute, &PackageTrailer::Mute},
+    {"ShuffleMelody", SettingType::kBoolean, &SaverSettings::ShuffleMelody,
+     &PackageTrailer::ShuffleMelody},
+    {"Effect", SettingType::kString, &SaverSettings::EffectList, &TSCVarSizeInfo::EffectList},
+    {"EffectSpeed", SettingType::kInteger, &SaverSettings::EffectSpeed,
+     &PackageTrailer::EffectSpeed},
+    {"PlayOneRandom", SettingType::kBoolean, &SaverSettings::PlayOneRandom,
+     &PackageTrailer::PlayOneRandom},
+    {"ExitMouseMove", SettingType::kBoolean, &SaverSettings::ExitMouseMove,
+     &PackageTrailer::ExitMouseMove},
+    {"ExitMouseButton", SettingType::kBoolean, &SaverSettings::ExitMouseButton,
+     &PackageTrailer::ExitMouseButton},
+    {"ExitKeyboard", SettingType::kBoolean, &SaverSettings::ExitKeyboard,
+     &PackageTrailer::ExitKeyboard},
+    {"ExitESC", SettingType::kBoolean, &SaverSettings::ExitESC, &PackageTrailer::ExitESC},
+    {"UseCustomPlaylist", SettingType::kBoolean, &SaverSettings::UseCustomPlaylist,
+     std::monostate()},
+    {"DisableTwoMonitors", SettingType::kBoolean, &SaverSettings::DisableTwoMonitors,
+     &PackageTrailer::DisableTwoMonitors},
+}};
 
 // "\Software\Velmora\" + title: the current user's key of a saver's settings.
 std::string SettingsKeyPath(std::string_view title);
