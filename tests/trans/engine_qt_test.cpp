@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "EngineTestSupport.h"
+#include "trans/Engine.h"
+#include "trans/QtSynchronizer.h"
+
+namespace trans {
+namespace {
+
+using engine_test::Filled;
+using engine_test::SameImage;
+using engine_test::ThreadCheckingCanvas;
+
+QCoreApplication& App() {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "test_trans";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+  return *QCoreApplication::instance();
+}
+
+// Processes events until pred holds; false when it never did within a generous bound.
+bool ProcessEventsUntil(const std::function<bool()>& pred) {
+  for (int i = 0; i < 20000 && !pred(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!pred()) QThread::msleep(1);
+  }
+  return pred();
+}
+
+TEST(QtSynchronizer, CopiesRunOnTheMainThreadAndTheHandlerIsPosted) {
+  App();
+  ThreadCheckingCanvas canvas(Filled(64, 48, 0xFFFF0000u));
+  QtSynchronizer sync;
+  int calls = 0;
+  bool busy_in_handler = true;
+  ASSERT_TRUE(StartTransition(
+      canvas, Filled(64, 48, 0xFF0000FFu), 9, 1, 16,
+      [&] {
+        ++calls;
+        busy_in_handler = TransitionBusy.load();
+      },
+      sync));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(busy_in_handler);
+  ASSERT_FALSE(canvas.threads.empty());
+  for (auto id : canvas.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_TRUE(SameImage(canvas.Image(), Filled(64, 48, 0xFF0000FFu)));
+}
+
+// Waiting on the main thread without an event loop must still let the worker's blocked
+// copies through, or the two threads would wait for each other forever.
+TEST(QtSynchronizer, WaitingForTheWorkerRunsItsCopies) {
+  App();
+  ThreadCheckingCanvas canvas(Filled(64, 48, 0xFFFF0000u));
+  QtSynchronizer sync;
+  bool handler_ran = false;
+  ASSERT_TRUE(StartTransition(canvas, Filled(64, 48, 0xFF00FF00u), 14, 1, 32,
+                              [&] { handler_ran = true; }, sync));
+  ASSERT_TRUE(WaitForTransitionEnd(20000));
+  EXPECT_FALSE(TransitionBusy.load());
+  EXPECT_TRUE(SameImage(canvas.Image(), Filled(64, 48, 0xFF00FF00u)));
+  // Only the copies ran during the wait; the completion handler waits for the loop.
+  EXPECT_FALSE(handler_ran);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return handler_ran; }));
+}
+
+TEST(QtSynchronizer, RunFromTheOwnerThreadRunsAtOnce) {
+  App();
+  QtSynchronizer sync;
+  int ran = 0;
+  sync.Run([&] { ++ran; });
+  EXPECT_EQ(ran, 1);
+}
+
+TEST(QtSynchronizer, ExceptionOfACopyReachesTheWorker) {
+  App();
+  QtSynchronizer sync;
+  std::atomic<bool> caught{false};
+  std::thread worker([&] {
+    try {
+      sync.Run([] { throw std::runtime_error("copy failed"); });
+    } catch (const std::runtime_error&) {
+      caught = true;
+    }
+  });
+  EXPECT_TRUE(ProcessEventsUntil([&] { return caught.load(); }));
+  worker.join();
+}
+
+}  // namespace
+}  // namespace trans
