@@ -1,0 +1,62 @@
+#include "slideshow/Logo.h"
+
+#include <exception>
+
+#include <QPainter>
+
+#include "gfx/Color.h"
+#include "package/Extraction.h"
+#include "package/TempFiles.h"
+#include "slideshow/BitmapHelpers.h"
+#include "slideshow/ImageBridge.h"
+
+namespace slideshow {
+
+gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color) {
+  gfx::Bitmap32 logo(picture.width(), picture.height());
+  if (logo.Empty()) return logo;
+  const gfx::Pixel key = gfx::ColorToPixel(transparent_color);
+  logo.Clear(key);
+  {
+    QImage canvas = WrapBitmap(logo);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, picture);
+  }
+  logo.ResetAlpha();
+  if (transparent_color != package::kNoTransparentColor) {
+    gfx::Pixel* p = logo.Bits();
+    const size_t count = static_cast<size_t>(logo.Width()) * logo.Height();
+    for (size_t i = 0; i < count; ++i) {
+      if (p[i] == key) p[i] = 0;
+    }
+  }
+  return logo;
+}
+
+std::optional<gfx::Bitmap32> LoadLogo(const std::string& exe_path,
+                                      const package::EmbeddedRange& logo_section,
+                                      int32_t transparent_color, const PictureLoadFn& load) {
+  if (logo_section.stored_size <= 0) return std::nullopt;
+  try {
+    const std::string file = package::TempFilePath(package::kLogoTag, logo_section.ext);
+    // Always a zlib stream, whatever the range says.
+    if (!package::ExtractEmbeddedFile(exe_path, file, true, logo_section.offset,
+                                      logo_section.stored_size, logo_section.size)) {
+      return std::nullopt;
+    }
+    const std::optional<QImage> picture = load(file);
+    if (!picture || picture->isNull()) return std::nullopt;
+    gfx::Bitmap32 logo = MakeLogoBitmap(*picture, transparent_color);
+    if (logo.Empty()) return std::nullopt;
+    return logo;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void DrawLogo(gfx::Bitmap32& frame, gfx::Bitmap32* logo, const LogoPlacement& placement) {
+  if (logo == nullptr || logo->Empty()) return;
+  DrawAnchored(frame, *logo, placement.LogoAnchor, placement.LogoX, placement.LogoY);
+}
+
+}  // namespace slideshow
