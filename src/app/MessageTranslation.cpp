@@ -1,0 +1,66 @@
+#include "app/MessageTranslation.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QObject>
+
+namespace app {
+namespace {
+
+uint32_t VirtualKeyOf(const QKeyEvent* key) {
+  const int k = key->key();
+  if (k == Qt::Key_Escape) return kVkEscape;
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return kVkF1 + static_cast<uint32_t>(k - Qt::Key_F1);
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint32_t>(k);  // same codes
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint32_t>(k);
+  return key->nativeVirtualKey();
+}
+
+ScreenPoint Cursor() {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+}  // namespace
+
+std::optional<QueuedMessage> TranslateEvent(QObject* receiver, QEvent* event) {
+  if (!receiver || !receiver->isWindowType()) return std::nullopt;
+  QueuedMessage msg;
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      const auto* me = static_cast<QMouseEvent*>(event);
+      const QPointF g = me->globalPosition();
+      msg.message = kWmMouseMove;
+      msg.cursor = {static_cast<int>(g.x()), static_cast<int>(g.y())};
+      return msg;
+    }
+    case QEvent::MouseButtonPress: {
+      const auto* me = static_cast<QMouseEvent*>(event);
+      switch (me->button()) {
+        case Qt::LeftButton: msg.message = kWmLButtonDown; break;
+        case Qt::RightButton: msg.message = kWmRButtonDown; break;
+        case Qt::MiddleButton: msg.message = kWmMButtonDown; break;
+        default: return std::nullopt;
+      }
+      const QPointF g = me->globalPosition();
+      msg.cursor = {static_cast<int>(g.x()), static_cast<int>(g.y())};
+      return msg;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool down = event->type() == QEvent::KeyPress;
+      // Alt combinations are the system keys.
+      const bool sys = key->modifiers().testFlag(Qt::AltModifier) || key->key() == Qt::Key_Alt;
+      msg.message = sys ? (down ? kWmSysKeyDown : kWmSysKeyUp) : (down ? kWmKeyDown : kWmKeyUp);
+      msg.wparam = VirtualKeyOf(key);
+      msg.cursor = Cursor();
+      return msg;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace app
