@@ -1,0 +1,120 @@
+#include "slideshow/SlideComposer.h"
+
+#include "gfx/BitmapImage.h"
+#include "package/Extraction.h"
+#include "package/TempFiles.h"
+#include "package/format/EmbeddedRanges.h"
+#include "slideshow/Backdrop.h"
+#include "slideshow/BitmapHelpers.h"
+#include "slideshow/Caption.h"
+#include "slideshow/ImageBridge.h"
+
+namespace slideshow {
+namespace {
+
+bool Extract(const SlideSources& sources, const package::EmbeddedRange& range,
+             const std::string& file, std::string* error) {
+  const std::string problem = package::CheckRange(*sources.package, range);
+  if (!problem.empty()) {
+    if (error) *error = problem;
+    return false;
+  }
+  return package::ExtractEmbeddedRange(sources.exe_path, range, file, error);
+}
+
+}  // namespace
+
+void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
+  mask.SetSize(0, 0);
+  const package::PackageData& data = *sources.package;
+  if (index < 0 || index >= static_cast<int>(data.masks.size())) return;
+  const package::MaskRecord& record = data.masks[index];
+  const std::string file = package::TempFilePath(package::MaskFileName(record.Format));
+  if (Extract(sources, package::MaskRange(data, index), file, nullptr)) {
+    if (std::optional<QImage> picture = sources.load_picture(file)) {
+      // A 32-bit bitmap file keeps its alpha; every other mask is opaque.
+      gfx::AssignFromImage(mask, *picture);
+      if (record.Format != 0) mask.ResetAlpha();
+    }
+  }
+  package::DeleteTempFile(file);
+}
+
+bool SlideComposer::LoadItemPicture(const SlideSources& sources,
+                                    const package::SlideItemRecord& item, const std::string& file,
+                                    std::string* error) {
+  ItemPicture.SetSize(0, 0);
+  ItemMask.reset();
+  std::optional<QImage> picture = sources.load_picture(file);
+  if (!picture || picture->isNull() || picture->width() <= 0 || picture->height() <= 0) {
+    if (error) *error = "the picture cannot be loaded";
+    return false;
+  }
+  // A GIF's first frame keeps its transparent pixels; other pictures become opaque later.
+  gfx::AssignFromImage(ItemPicture, *picture);
+  ApplyImageEffects(ItemPicture, item.ImageEffects);
+  if (item.MaskIndex >= 0) {
+    ItemMask.emplace();
+    LoadMask(sources, item.MaskIndex, *ItemMask);
+  }
+  return true;
+}
+
+ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, bool desktop_start,
+                                     int width, int height) {
+  ComposedSlide out;
+  const package::PackageData& data = *sources.package;
+  const bool valid_index = index >= 0 && index < static_cast<int>(data.items.size());
+  IsGif = valid_index && KindOfExtension(data.items[index].FileExt) == ItemKind::kGif;
+
+  out.frame.SetSize(width, height);
+  if (sources.backdrop) ReadImageInto(*sources.backdrop, out.frame);
+  out.frame.ResetAlpha();
+  if (IsGif) {
+    GifBase = out.frame;
+    DrawLogo(GifBase, sources.logo, sources.logo_placement);
+    DrawSlideCaption(index, data.items, GifBase);
+  }
+  if (desktop_start) {
+    QImage view = gfx::ImageView(out.frame);
+    CopyDesktopTo(view);
+    out.frame.ResetAlpha();
+  }
+  if (!valid_index) {
+    out.status = ComposedSlide::Status::kNoItem;
+    if (!desktop_start) out.frame.SetSize(0, 0);
+    return out;
+  }
+
+  const package::SlideItemRecord& item = data.items[index];
+  const int mode = item.SizeMode == -1 ? sources.global_size_mode : item.SizeMode;
+  out.kind = KindOfExtension(item.FileExt);
+  out.temp_file = package::TempFilePath(package::kSlideTag, item.FileExt);
+  if (!Extract(sources, package::SlideItemRange(data, index), out.temp_file, &out.error)) {
+    out.status = ComposedSlide::Status::kFailed;
+    return out;
+  }
+  if (out.kind == ItemKind::kFlash || out.kind == ItemKind::kVideo) {
+    out.status = ComposedSlide::Status::kMedia;
+    CurrentItem = -1;
+    ShownItem = index;
+    return out;
+  }
+  if (!desktop_start) {
+    if (!LoadItemPicture(sources, item, out.temp_file, &out.error)) {
+      out.status = ComposedSlide::Status::kFailed;
+      return out;
+    }
+    ItemRect = PlacePicture(mode, width, height, ItemPicture.Width(), ItemPicture.Height(),
+                            sources.random);
+    BlendPicture(ItemPicture, out.frame, ItemRect, ItemMask ? &*ItemMask : nullptr, !IsGif);
+    CurrentItem = index;
+    ShownItem = index;
+    DrawLogo(out.frame, sources.logo, sources.logo_placement);
+    DrawSlideCaption(index, data.items, out.frame);
+  }
+  out.status = ComposedSlide::Status::kPicture;
+  return out;
+}
+
+}  // namespace slideshow

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "gfx/Bitmap32.h"
+#include "package/format/Records.h"
+#include "slideshow/Logo.h"
+#include "slideshow/PictureSource.h"
+#include "slideshow/Placement.h"
+
+namespace slideshow {
+
+// What a slide needs from the rest of the program.
+struct SlideSources {
+  std::string exe_path;                  // the saver file with the package at its end
+  const package::PackageData* package = nullptr;
+  int32_t global_size_mode = 0;          // the effective "Stretch" setting
+  const QImage* backdrop = nullptr;      // the frame's background, window-sized
+  gfx::Bitmap32* logo = nullptr;         // may be null
+  LogoPlacement logo_placement;
+  PictureLoadFn load_picture;
+  std::function<int(int)> random;        // 0..n-1, 0 for n <= 0
+};
+
+struct ComposedSlide {
+  enum class Status { kNoItem, kFailed, kPicture, kMedia };
+  Status status = Status::kNoItem;
+  ItemKind kind = ItemKind::kPicture;
+  gfx::Bitmap32 frame;    // window-sized; for kNoItem only with desktop_start
+  std::string temp_file;  // the extracted item, for the caller to delete (or to play)
+  std::string error;      // why a slide failed
+};
+
+// Builds slide frames: the backdrop, the item's picture placed by its sizing mode and
+// blended through its mask, the logo and the caption. Keeps the current item's picture,
+// mask and place, and the base of animated GIF frames. Main thread.
+class SlideComposer {
+ public:
+  // Steps up to the finished frame; the display and the transition are the caller's.
+  // desktop_start: the frame is a snapshot of the desktop instead (first slide only).
+  ComposedSlide Compose(const SlideSources& sources, int index, bool desktop_start, int width,
+                        int height);
+
+  gfx::Bitmap32 ItemPicture;
+  std::optional<gfx::Bitmap32> ItemMask;
+  gfx::Rect ItemRect;
+  gfx::Bitmap32 GifBase;
+  int CurrentItem = -1;
+  int ShownItem = -1;
+  bool IsGif = false;
+
+ private:
+  bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item,
+                       const std::string& file, std::string* error);
+};
+
+// Fills mask from mask record index (extracted to the temporary folder and deleted
+// again). Errors leave mask empty, which hides the picture of its slide.
+void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask);
+
+}  // namespace slideshow
