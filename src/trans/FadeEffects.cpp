@@ -22,13 +22,13 @@ void TTransThread::PlayFadeEffect(int index) {
   const int d = std::max(1, 765 / steps);
   const gfx::Rect whole = NewFrame.BoundsRect();
 
-  // The master opacity alone must decide the blend, whatever alpha the pictures carry.
+  // The master opacity alone must decide the blend, whatever alpha the pictures carry:
+  // the source must be opaque, and so must the picture under it, because the bitmap's
+  // blend weighs a see-through destination by its alpha while the screen ignores alpha.
   NewFrame.SetDrawMode(gfx::DrawMode::kBlend);
   NewFrame.ResetAlpha();
-  if (to_black) {
-    OldFrame.SetDrawMode(gfx::DrawMode::kBlend);
-    OldFrame.ResetAlpha();
-  }
+  OldFrame.ResetAlpha();
+  if (to_black) OldFrame.SetDrawMode(gfx::DrawMode::kBlend);
 
   for (int v = d; v < 255; v += d) {
     if (StopRequested()) return;
@@ -89,6 +89,8 @@ void TTransThread::PlayFadeUnfoldEffect(int index) {
       break;
   }
   Scratch.SetDrawMode(gfx::DrawMode::kBlend);
+  // The soft band is blended over the old picture; an opaque one blends by the ramp alone.
+  OldFrame.ResetAlpha();
 
   for (;;) {
     BeginFrame();

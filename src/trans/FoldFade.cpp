@@ -60,7 +60,10 @@ bool TFoldFade::Step() {
     r.Right = std::min(r.Right, FrameWidth);
     r.Bottom = std::min(r.Bottom, FrameHeight);
     SrcRect = DestRect = r;
-    band_origin_ = gfx::Point{Round(x1), Round(y1)};
+    // The band bitmap is placed by its opaque side, so that side meets the hard band
+    // even when rounding makes the rectangle a pixel wider or narrower than the band.
+    band_origin_ = gfx::Point{Kind == 2 ? Round(x2) - Band.Width() : Round(x1),
+                              Kind == 4 ? Round(y2) - Band.Height() : Round(y1)};
 
     // The part of the band that both lies on the frame and fits the band bitmap; the
     // rounded rectangle can be a pixel wider than the band.

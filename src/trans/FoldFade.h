@@ -22,8 +22,9 @@ class TFoldFade {
   // False once the steps are used up; past its last step it changes nothing.
   bool Step();
 
-  // Where Band's top-left pixel lies on the frame for the last visible step. A band that
-  // pokes out of the frame keeps its ramp anchored here rather than at the clamped edge.
+  // Where Band's top-left pixel lies on the frame for the last visible step, placed by
+  // the band's opaque side. A band that pokes out of the frame keeps its ramp in place
+  // here rather than sliding it to the clamped edge.
   gfx::Point BandOrigin() const { return band_origin_; }
 
   int FrameWidth = 0;
