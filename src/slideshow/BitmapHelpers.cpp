@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "gfx/PixelRows.h"
 #include "slideshow/ImageBridge.h"
 
 namespace slideshow {
@@ -106,6 +107,24 @@ void ConvertToGrey(gfx::Bitmap32& bitmap) {
 
 void ApplyAlphaMask(gfx::Bitmap32& target, const gfx::Bitmap32* mask) {
   if (mask == nullptr || target.Empty()) return;
+  if (mask->Width() == target.Width() && mask->Height() == target.Height()) {
+    // Same size: what drawing the mask onto an empty bitmap would leave, computed in place
+    // without the full-size temporary (an opaque copy, or the blend over transparent black).
+    const bool blend = mask->GetDrawMode() == gfx::DrawMode::kBlend;
+    const uint32_t master = mask->MasterAlpha();
+    for (int y = 0; y < target.Height(); ++y) {
+      gfx::Pixel* row = target.Row(y);
+      const gfx::Pixel* grey = mask->Row(y);
+      for (int x = 0; x < target.Width(); ++x) {
+        const gfx::Pixel m = grey[x];
+        // An opaque mask pixel at full master opacity blends to itself.
+        const bool as_is = !blend || (master == 255 && (m >> 24) == 255);
+        const gfx::Pixel g = as_is ? m : gfx::BlendPixel(m, 0, master);
+        row[x] = (row[x] & 0x00FFFFFFu) | ((g & 0xFFu) << 24);
+      }
+    }
+    return;
+  }
   gfx::Bitmap32 stretched(target.Width(), target.Height());
   try {
     stretched.DrawStretched(target.BoundsRect(), *mask);
@@ -126,12 +145,17 @@ void BlendPicture(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
   if (make_opaque) src.ResetAlpha();
   src.SetFilter(gfx::StretchFilter::kLinear);
   src.SetDrawMode(gfx::DrawMode::kBlend);
+  // Every slide needs these two frame-sized layers. Fresh allocations of that size cost a
+  // page fault per 4 KiB each time (tens of milliseconds a slide), so the main thread keeps
+  // one pair and only clears it.
+  static thread_local gfx::Bitmap32 layer;
+  static thread_local gfx::Bitmap32 mask_layer;
   try {
-    gfx::Bitmap32 layer(dst.Width(), dst.Height());
+    layer.SetSize(dst.Width(), dst.Height());
     layer.SetDrawMode(gfx::DrawMode::kBlend);
     if (mask != nullptr) {
       // Black outside rect hides the layer there; inside, the mask's grey sets opacity.
-      gfx::Bitmap32 mask_layer(layer.Width(), layer.Height());
+      mask_layer.SetSize(layer.Width(), layer.Height());
       mask->SetDrawMode(gfx::DrawMode::kBlend);
       mask_layer.SetDrawMode(gfx::DrawMode::kBlend);
       mask_layer.Clear(gfx::kOpaqueBlack);

@@ -157,6 +157,39 @@ TEST(ApplyAlphaMaskTest, BlueOfTheStretchedMaskBecomesAlpha) {
   }
 }
 
+TEST(ApplyAlphaMaskTest, SameSizeMaskGivesWhatDrawingItWouldGive) {
+  // The merge reads the mask as drawn onto an empty bitmap by its own draw mode and master
+  // opacity; a mask of the target's size takes a shortcut that must agree.
+  struct Case {
+    gfx::DrawMode mode;
+    uint8_t master;
+    uint8_t alpha;
+  } cases[] = {
+      {gfx::DrawMode::kOpaque, 255, 255}, {gfx::DrawMode::kOpaque, 255, 40},
+      {gfx::DrawMode::kBlend, 255, 255},  {gfx::DrawMode::kBlend, 255, 128},
+      {gfx::DrawMode::kBlend, 100, 255},  {gfx::DrawMode::kBlend, 0, 255},
+  };
+  for (const Case& c : cases) {
+    gfx::Bitmap32 mask(5, 3);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) mask.SetPixel(x, y, MakePixel(0, 0, uint8_t(40 * x + 30 * y), c.alpha));
+    }
+    mask.SetDrawMode(c.mode);
+    mask.SetMasterAlpha(c.master);
+    gfx::Bitmap32 drawn(5, 3);
+    drawn.DrawStretched(drawn.BoundsRect(), mask);
+    gfx::Bitmap32 target = Numbered(5, 3);
+    ApplyAlphaMask(target, &mask);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(gfx::AlphaOf(target.GetPixel(x, y)), gfx::BlueOf(drawn.GetPixel(x, y)))
+            << int(c.mode) << " master " << int(c.master) << " alpha " << int(c.alpha) << " at "
+            << x << "," << y;
+      }
+    }
+  }
+}
+
 class BlendPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
