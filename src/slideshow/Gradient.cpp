@@ -100,6 +100,22 @@ class RowCover {
     lo = std::max(lo, 0);
     hi = std::min(hi, width_ - 1);
     if (lo > hi) return;
+    // Bands that nest (the usual case) keep one covered span: grow it on either side.
+    if (spans_.empty()) {
+      FillPixels(row_ + lo, static_cast<size_t>(hi - lo + 1), color);
+      spans_.push_back(Span{lo, hi});
+      return;
+    }
+    if (spans_.size() == 1) {
+      Span& only = spans_[0];
+      if (lo >= only.lo && hi <= only.hi) return;
+      if (lo <= only.lo && hi >= only.hi) {
+        if (lo < only.lo) FillPixels(row_ + lo, static_cast<size_t>(only.lo - lo), color);
+        if (hi > only.hi) FillPixels(row_ + only.hi + 1, static_cast<size_t>(hi - only.hi), color);
+        only = Span{lo, hi};
+        return;
+      }
+    }
     int pos = lo;
     for (const Span& s : spans_) {
       if (s.hi < pos) continue;
@@ -156,8 +172,12 @@ struct Line {
   IPoint p, q;
   int64_t a, b, c;
   double inv_d;  // 1 / |2a|
+  // For a != 0 the boundary is t(y) = n(y) / d with d = |2a| > 0 and n linear in y;
+  // fq = floor(t), fr = n - fq d are stepped from row to row without dividing.
+  int64_t d = 0, dq = 0, dr = 0;
+  int64_t fq = 0, fr = 0;
   // Per-row result: pixel ranges where E >= 0 and where E <= 0.
-  int stamp = -1;
+  int stamp = -2;
   int ge_lo, ge_hi, le_lo, le_hi;
 };
 
@@ -195,6 +215,12 @@ class PolygonPainter {
     l.b = q.x - p.x;
     l.c = -2 * p.y * (q.x - p.x) + 2 * p.x * (q.y - p.y);
     l.inv_d = l.a != 0 ? 1.0 / static_cast<double>(2 * std::abs(l.a)) : 0.0;
+    if (l.a != 0) {
+      l.d = 2 * std::abs(l.a);
+      const int64_t dn = l.a > 0 ? -2 * l.b : 2 * l.b;  // n(y + 1) - n(y)
+      l.dq = FloorDiv(dn, l.d, l.inv_d);
+      l.dr = dn - l.dq * l.d;
+    }
     lines_.push_back(l);
     return static_cast<int>(lines_.size()) - 1;
   }
@@ -229,9 +255,10 @@ class PolygonPainter {
     polygons_.push_back(poly);
   }
 
-  void Paint(const Target& t) {
+  // Paints rows 0 .. rows - 1.
+  void Paint(const Target& t, int rows) {
     RowCover cover(t.width);
-    for (int y = 0; y < t.height; ++y) {
+    for (int y = 0; y < rows; ++y) {
       cover.Reset(t.Row(y));
       for (auto it = polygons_.rbegin(); it != polygons_.rend(); ++it) {
         const Polygon& poly = *it;
@@ -259,34 +286,42 @@ class PolygonPainter {
   const Line& RowBounds(int index, int y) {
     Line& l = lines_[index];
     if (l.stamp == y) return l;
-    l.stamp = y;
-    const int64_t rest = l.b * (2 * int64_t{y} + 1) + l.c;
     if (l.a == 0) {
+      l.stamp = y;
+      const int64_t rest = l.b * (2 * int64_t{y} + 1) + l.c;
       l.ge_lo = rest >= 0 ? -kNoLimit : kNoLimit;
       l.ge_hi = kNoLimit;
       l.le_lo = rest <= 0 ? -kNoLimit : kNoLimit;
       l.le_hi = kNoLimit;
       return l;
     }
-    // E >= 0  <=>  a (2 px + 1) >= -rest  <=>  px >= t (a > 0) or px <= t (a < 0), with
-    // t = (-rest - a) / (2 a).
-    int64_t n = -rest - l.a;
-    int64_t d = 2 * l.a;
-    if (d < 0) {
-      n = -n;
-      d = -d;
+    if (l.stamp == y - 1) {
+      l.fr += l.dr;
+      l.fq += l.dq;
+      if (l.fr >= l.d) {
+        l.fr -= l.d;
+        ++l.fq;
+      }
+    } else {
+      // E >= 0  <=>  a (2 px + 1) >= -rest  <=>  px >= t (a > 0) or px <= t (a < 0), with
+      // t = (-rest - a) / (2 a).
+      const int64_t rest = l.b * (2 * int64_t{y} + 1) + l.c;
+      const int64_t n = l.a > 0 ? -rest - l.a : rest + l.a;
+      l.fq = FloorDiv(n, l.d, l.inv_d);
+      l.fr = n - l.fq * l.d;
     }
-    const int64_t fl = FloorDiv(n, d, l.inv_d);
-    const int64_t ce = fl + (fl * d != n ? 1 : 0);
+    l.stamp = y;
+    const int fl = ClampInt(l.fq);
+    const int ce = ClampInt(l.fq + (l.fr != 0 ? 1 : 0));
     if (l.a > 0) {
-      l.ge_lo = ClampInt(ce);
+      l.ge_lo = ce;
       l.ge_hi = kNoLimit;
       l.le_lo = -kNoLimit;
-      l.le_hi = ClampInt(fl);
+      l.le_hi = fl;
     } else {
       l.ge_lo = -kNoLimit;
-      l.ge_hi = ClampInt(fl);
-      l.le_lo = ClampInt(ce);
+      l.ge_hi = fl;
+      l.le_lo = ce;
       l.le_hi = kNoLimit;
     }
     return l;
@@ -297,6 +332,22 @@ class PolygonPainter {
 };
 
 // ---- styles ---------------------------------------------------------------------------
+
+// For shapes symmetric under a half turn about the area's centre: paints the top half
+// (and the middle row) and fills the bottom half with the top rows reversed. Only when the
+// whole area is visible; a clipped one is painted row by row.
+void PaintHalfTurnSymmetric(PolygonPainter& painter, const Target& t, int w, int h) {
+  if (t.width != w || t.height != h) {
+    painter.Paint(t, t.height);
+    return;
+  }
+  const int top_rows = (h + 1) / 2;
+  painter.Paint(t, top_rows);
+  for (int y = top_rows; y < h; ++y) {
+    const Pixel* src = t.Row(h - 1 - y);
+    std::reverse_copy(src, src + w, t.Row(y));
+  }
+}
 
 // Copies row 0 to every other row.
 void RepeatFirstRow(const Target& t) {
@@ -515,7 +566,14 @@ void Pinwheel(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
     add(fans[2], top(i), top(i + 1));
     add(fans[3], bottom(i), bottom(i + 1));
   }
-  painter.Paint(t);
+  // The colour of a pixel is that of the highest step over it, whichever fan it comes
+  // from; with the centre on a whole pixel corner the fans map onto each other by a half
+  // turn.
+  if (w % 2 == 0 && h % 2 == 0) {
+    PaintHalfTurnSymmetric(painter, t, w, h);
+  } else {
+    painter.Paint(t, t.height);
+  }
 }
 
 void DiagonalBow(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
@@ -528,7 +586,8 @@ void DiagonalBow(const Target& t, int w, int h, const std::vector<Pixel>& pal) {
     for (int k = 0; k < 4; ++k) lines[k] = painter.AddLine(pts[k], pts[(k + 1) % 4]);
     painter.AddPolygon(pts, lines, 4, pal[i], t.height);
   }
-  painter.Paint(t);
+  // Each quadrilateral maps onto itself by a half turn about the area's centre.
+  PaintHalfTurnSymmetric(painter, t, w, h);
 }
 
 }  // namespace
