@@ -23,6 +23,7 @@ struct AxisMap {
   std::vector<int> nearest;  // nearest source pixel per visible destination pixel
   std::vector<int> lo, hi;   // linear: the two neighbours, clamped to the source
   std::vector<uint32_t> w;   // linear: weight of hi, 0..256
+  int factor = 0;            // k when the destination is exactly k times the source, k >= 2
   int size() const { return static_cast<int>(nearest.size()); }
 };
 
@@ -40,6 +41,8 @@ AxisMap MapAxis(int dst_lo, int dst_hi, int limit, int src_lo, int src_hi, int s
   const int vis_lo = std::max(dst_lo, 0);
   const int vis_hi = std::min(dst_hi, limit);
   m.first = vis_hi;
+  // With a whole-number factor k, destination pixel k * i + r shows source pixel i.
+  if (dw % sw == 0 && dw / sw >= 2) m.factor = static_cast<int>(dw / sw);
   for (int d = vis_lo; d < vis_hi; ++d) {
     const int64_t k = d - dst_lo;
     const int n = src_lo + static_cast<int>(((2 * k + 1) * sw) / (2 * dw));
@@ -60,23 +63,31 @@ AxisMap MapAxis(int dst_lo, int dst_hi, int limit, int src_lo, int src_hi, int s
   return m;
 }
 
+// Nearest pixels for a whole-number factor k: each source pixel k times.
+void RepeatRow(Pixel* out, const Pixel* src_row, const AxisMap& xs) {
+  const int n = xs.size();
+  const int k = xs.factor;
+  int i = 0;
+  // A clipped start may cut into the first run.
+  const int first = xs.nearest[0];
+  while (i < n && xs.nearest[i] == first) out[i++] = src_row[first];
+  int s = first + 1;
+  if (k == 2) {
+    for (; i + 1 < n; i += 2, ++s) out[i] = out[i + 1] = src_row[s];
+  } else {
+    for (; i + k <= n; i += k, ++s) std::fill(out + i, out + i + k, src_row[s]);
+  }
+  for (; i < n; ++i) out[i] = src_row[xs.nearest[i]];
+}
+
 // One destination row resampled horizontally from a source row.
 template <bool kLinear>
-void ResampleRow(Pixel* out, const Pixel* src_row, const AxisMap& xs, bool upscale) {
+void ResampleRow(Pixel* out, const Pixel* src_row, const AxisMap& xs) {
   const int n = xs.size();
   if constexpr (kLinear) {
     LerpGather(out, src_row, xs.lo.data(), xs.hi.data(), xs.w.data(), n);
-  } else if (upscale) {
-    // Enlarging repeats each source pixel over a run of destination pixels (exactly k for
-    // a whole-number factor k): fill runs instead of gathering one by one.
-    int i = 0;
-    while (i < n) {
-      const int s = xs.nearest[i];
-      int j = i + 1;
-      while (j < n && xs.nearest[j] == s) ++j;
-      std::fill(out + i, out + j, src_row[s]);
-      i = j;
-    }
+  } else if (xs.factor) {
+    RepeatRow(out, src_row, xs);
   } else {
     for (int i = 0; i < n; ++i) out[i] = src_row[xs.nearest[i]];
   }
@@ -84,64 +95,56 @@ void ResampleRow(Pixel* out, const Pixel* src_row, const AxisMap& xs, bool upsca
 
 template <bool kBlend, bool kLinear>
 void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const AxisMap& ys,
-                 uint32_t master, bool upscale) {
+                 uint32_t master) {
   const int n = xs.size();
-  std::vector<Pixel> line(kBlend || kLinear ? n : 0);
+  // Blending composes each row here first; an opaque draw writes straight into dst.
+  std::vector<Pixel> line(kBlend ? n : 0);
   // Linear: horizontally resampled source rows, cached by source row index, so each source
   // row is resampled once however many destination rows use it.
   std::vector<Pixel> upper(kLinear ? n : 0), lower(kLinear ? n : 0);
   int upper_row = -1, lower_row = -1;
-  int last_key = -1;
+  int last_row = -1;
   uint32_t last_w = 0;
+  const Pixel* previous = nullptr;
   for (int j = 0; j < ys.size(); ++j) {
     Pixel* out = dst.Row(ys.first + j) + xs.first;
-    if constexpr (kLinear) {
-      const int y0 = ys.lo[j], y1 = ys.hi[j];
-      const uint32_t wy = ys.w[j];
-      if (!(y0 == last_key && wy == last_w)) {
-        if (upper_row != y0) {
-          if (lower_row == y0) {
-            std::swap(upper, lower);
-            std::swap(upper_row, lower_row);
-          } else {
-            ResampleRow<true>(upper.data(), src.Row(y0), xs, upscale);
-            upper_row = y0;
-          }
-        }
-        if (wy != 0 && lower_row != y1) {
-          ResampleRow<true>(lower.data(), src.Row(y1), xs, upscale);
-          lower_row = y1;
-        }
-        if (wy == 0) {
-          std::copy(upper.begin(), upper.end(), line.begin());
-        } else {
-          LerpRow(line.data(), upper.data(), lower.data(), n, wy);
-        }
-        last_key = y0;
-        last_w = wy;
-      }
-    } else {
-      const int y = ys.nearest[j];
-      if (y != last_key) {
-        if constexpr (kBlend) {
-          ResampleRow<false>(line.data(), src.Row(y), xs, upscale);
-        } else {
-          ResampleRow<false>(out, src.Row(y), xs, upscale);
-          last_key = y;
-          continue;
-        }
-        last_key = y;
-      } else if constexpr (!kBlend) {
-        // Same source row as the row above: repeat the finished destination row.
-        std::memcpy(out, out - dst.Width(), n * sizeof(Pixel));
+    Pixel* target = kBlend ? line.data() : out;
+    const int row = kLinear ? ys.lo[j] : ys.nearest[j];
+    const uint32_t wy = kLinear ? ys.w[j] : 0;
+    if (row == last_row && wy == last_w) {
+      // The same source row(s) as the row above: repeat its result.
+      if constexpr (!kBlend) {
+        std::memcpy(out, previous, n * sizeof(Pixel));
+        previous = out;
         continue;
       }
-    }
-    if constexpr (kBlend) {
-      BlendRow(out, line.data(), n, master);
+    } else if constexpr (kLinear) {
+      const int row2 = ys.hi[j];
+      if (upper_row != row) {
+        if (lower_row == row) {
+          std::swap(upper, lower);
+          std::swap(upper_row, lower_row);
+        } else {
+          ResampleRow<true>(upper.data(), src.Row(row), xs);
+          upper_row = row;
+        }
+      }
+      if (wy == 0) {
+        std::memcpy(target, upper.data(), n * sizeof(Pixel));
+      } else {
+        if (lower_row != row2) {
+          ResampleRow<true>(lower.data(), src.Row(row2), xs);
+          lower_row = row2;
+        }
+        LerpRow(target, upper.data(), lower.data(), n, wy);
+      }
     } else {
-      std::copy(line.begin(), line.end(), out);
+      ResampleRow<false>(target, src.Row(row), xs);
     }
+    last_row = row;
+    last_w = wy;
+    previous = out;
+    if constexpr (kBlend) BlendRow(out, line.data(), n, master);
   }
 }
 
@@ -160,17 +163,16 @@ void Bitmap32::StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bit
   const AxisMap ys = MapAxis(dst_rect.Top, dst_rect.Bottom, height_, src_rect.Top,
                              src_rect.Bottom, src.height_, linear);
   if (ys.size() == 0) return;
-  const bool upscale = dst_rect.Width() > src_rect.Width();
   if (blend) {
     if (linear) {
-      StretchRows<true, true>(*this, src, xs, ys, master, upscale);
+      StretchRows<true, true>(*this, src, xs, ys, master);
     } else {
-      StretchRows<true, false>(*this, src, xs, ys, master, upscale);
+      StretchRows<true, false>(*this, src, xs, ys, master);
     }
   } else if (linear) {
-    StretchRows<false, true>(*this, src, xs, ys, master, upscale);
+    StretchRows<false, true>(*this, src, xs, ys, master);
   } else {
-    StretchRows<false, false>(*this, src, xs, ys, master, upscale);
+    StretchRows<false, false>(*this, src, xs, ys, master);
   }
 }
 

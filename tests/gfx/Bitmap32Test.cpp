@@ -183,7 +183,9 @@ TEST(Bitmap32, StretchClippedMatchesUnclipped) {
     for (StretchFilter f : {StretchFilter::kNearest, StretchFilter::kLinear}) {
       src.SetDrawMode(blend ? DrawMode::kBlend : DrawMode::kOpaque);
       src.SetFilter(f);
-      for (const Rect& r : {Rect{0, 0, 17, 13}, Rect{0, 0, 4, 3}}) {
+      // Any factor, whole-number factors 2 and 3 (their own path), and smaller.
+      for (const Rect& r : {Rect{0, 0, 17, 13}, Rect{0, 0, 14, 10}, Rect{0, 0, 21, 15},
+                            Rect{0, 0, 4, 3}}) {
         Bitmap32 full(r.Width(), r.Height());
         full.DrawStretched(r, src);
         Bitmap32 part(r.Width() - 4, r.Height() - 2);
