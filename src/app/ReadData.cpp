@@ -7,7 +7,11 @@
 #include "app/TSSWindow.h"
 #include "package/Settings.h"
 #include "package/Translation.h"
+#include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
+#include "gfx/Color.h"
+#include "gfx/DisplayWidget.h"
+#include "slideshow/PictureSource.h"
 
 namespace app {
 namespace {
@@ -59,7 +63,37 @@ bool TSSWindow::ReadData(bool config_only) {
   }
   package_ = std::move(data);
   settings_ = settings;
+  if (!config_only && !BuildBackdrop()) {
+    ShowDamagedPackageMessage(true);
+    return false;
+  }
   return true;
+}
+
+bool TSSWindow::BuildBackdrop() {
+  const package::PackageTrailer& t = package_.trailer;
+  slideshow::BackdropSources sources;
+  sources.ExePath = PathOf(start_.executable_path);
+  // Any stored size but 0 means a background picture; a damaged one fails the start.
+  if (t.BackgroundPackedSize != 0) {
+    sources.Background = package::SectionRange(package_, package::EmbeddedKind::Background);
+  }
+  if (t.LogoPackedSize > 0) {
+    sources.Logo = package::SectionRange(package_, package::EmbeddedKind::Logo);
+  }
+  sources.LogoTransparentColor = t.LogoTransparentColor;
+  sources.Placement = slideshow::LogoPlacement{t.LogoAnchor, t.LogoX, t.LogoY};
+  const int w = Image32->Bitmap().Width();
+  const int h = Image32->Bitmap().Height();
+  std::string error;
+  const bool ok = slideshow::BuildBackdrop(
+      backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
+      [this](int n) { return Random(n); }, &slideshow::LoadPictureWithQt, &error);
+  if (ok) {
+    // The window shows the first colour where nothing else is drawn.
+    Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));
+  }
+  return ok;
 }
 
 }  // namespace app

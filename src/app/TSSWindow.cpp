@@ -1,34 +1,61 @@
+// Construction and start-up of the main window in every run mode.
 #include "app/TSSWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
-#include <ctime>
 
 #include "app/Messages.h"
+#include "app/PresentationPanel.h"
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
+#include "gfx/DisplayWidget.h"
 #include "platform/Cursor.h"
 #include "platform/FlashControl.h"
 #include "platform/MessageBox.h"
 #include "platform/RunModeHost.h"
 #include "platform/ScreenSaverHost.h"
+#include "trans/QtSynchronizer.h"
+#include "trans/Random.h"
 
 namespace app {
+namespace {
+
+QRect ScreenGeometry(int index) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (index < screens.size()) return screens[index]->geometry();
+  return QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
 
 TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_(std::move(start)) {
   setObjectName(QStringLiteral("SSWindow"));
+  Image32 = new gfx::DisplayWidget(this);
+  Image32->setObjectName(QStringLiteral("Image32"));
+  PrImage = new QLabel(this);
+  PrImage->setObjectName(QStringLiteral("PrImage"));
+  PrImage->setScaledContents(true);
+  PrImage->hide();
   CfgBox = new QWidget(this);
   CfgBox->setObjectName(QStringLiteral("CfgBox"));
   CfgBox->resize(460, 360);
   CfgBox->hide();
-  PresPanel = new QWidget(this);
-  PresPanel->setObjectName(QStringLiteral("PresPanel"));
-  PresPanel->resize(193, 41);
+  PresPanel = new PresentationPanel(this);
   PresPanel->hide();
+  connect(PresPanel->ActPlay, &QAction::triggered, this, [this] { ActPlayExecute(); });
+  connect(PresPanel->ActPause, &QAction::triggered, this, [this] { ActPauseExecute(); });
+  connect(PresPanel->ActBack, &QAction::triggered, this, [this] { ActBackExecute(); });
+  connect(PresPanel->ActNext, &QAction::triggered, this, [this] { ActNextExecute(); });
+  connect(PresPanel->ActClose, &QAction::triggered, this, [this] { ActCloseExecute(); });
   Timer = new QTimer(this);
   Timer->setObjectName(QStringLiteral("Timer"));
+  connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+  PresPanelHideTimer = new QTimer(this);
+  connect(PresPanelHideTimer, &QTimer::timeout, this, [this] { PresPanelHideTimerTimer(); });
+  sync_ = std::make_unique<trans::QtSynchronizer>();
 
   platform::ScreenSaverHost::Events events;
   events.on_preview_active = [this] { ScreenSaverPreviewActive(); };
@@ -40,7 +67,9 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   FormCreate();
 }
 
-TSSWindow::~TSSWindow() { hot_keys_.UnregisterAll(); }
+TSSWindow::~TSSWindow() { FormDestroy(); }
+
+int TSSWindow::Random(int n) const { return trans::Random(n); }
 
 void TSSWindow::RequestEnd(int exit_code) {
   if (!end_requested_) exit_code_ = exit_code;
@@ -58,13 +87,10 @@ void TSSWindow::ScreenSaverConfigBoxActive() { ReadData(true); }
 
 void TSSWindow::FormCreate() {
   RunModeFlags& flags = Flags();
-  // 1. The run mode: a ".EXE" name is a presentation whatever the arguments.
   if (platform::IsPresentationName(start_.executable_path)) {
     host_->StartFullScreen();
     flags.PresentationMode = true;
-    const QRect screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->geometry()
-                             : QRect(0, 0, 1024, 768);
+    const QRect screen = ScreenGeometry(0);
     PresPanel->move((screen.width() - PresPanel->width()) / 2,
                     screen.height() - PresPanel->height() - 20);
     platform::SetCursorVisible(false);
@@ -74,13 +100,15 @@ void TSSWindow::FormCreate() {
   }
   if (end_requested_) return;
 
+  const QRect screen = ScreenGeometry(0);
+  Image32->Bitmap().SetSize(screen.width(), screen.height());
+
   if (flags.SaverActive) {
     SkipNextTransition = true;
     if (flags.PreviewActive) {
-      QPalette pal = palette();
-      pal.setColor(QPalette::Window, Qt::black);
-      setPalette(pal);
-      setAutoFillBackground(true);
+      Image32->SetBackground(Qt::black);
+      Image32->resize(size());
+      LoadPreviewImage();
     } else {
       StartSlideShowingModes();
     }
@@ -94,18 +122,79 @@ void TSSWindow::FormCreate() {
 }
 
 void TSSWindow::StartSlideShowingModes() {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  trans::Randomize();
   if (!ReadData(false)) return;
-  if (Flags().PresentationMode && !package_.trailer.AllowPresentation) {
+  const package::PackageTrailer& t = package_.trailer;
+  if (Flags().PresentationMode && !t.AllowPresentation) {
     RequestEnd(0);
     return;
   }
-  if (package_.trailer.FlashControlSize > 0) {
+  if (t.FlashControlSize > 0) {
     FlashControl = platform::CreateFlashControl(this);
     if (!FlashControl) throw FlashControlNotRegistered();
     FlashControl->SetMenu(false);
   }
-  if (package_.trailer.ItemCount <= 0) Timer->stop();
+  qApp->installEventFilter(this);
+  filter_installed_ = true;
+
+  DualMonitor = QGuiApplication::screens().size() > 1 && !settings_.DisableTwoMonitors;
+  if (DualMonitor) CreateSecondMonitor();
+
+  sequencer_ = std::make_unique<slideshow::SlideSequencer>(
+      t.ItemCount, settings_.DisplayOrder, t.IntroItem, [this](int n) { return Random(n); });
+  if (t.IntroItem && t.ItemCount > 0) {
+    sequencer_->NextItem = 0;
+  } else {
+    ChooseNextCounter();
+  }
+  const bool desktop_start = settings_.DesktopStart;
+  if (desktop_start) SkipNextTransition = true;
+  LoadImage(sequencer_->NextItem, desktop_start);
+  if (!desktop_start) ChooseNextCounter();
+  ArmFirstTimer();
+  settings_.DesktopStart = false;
+  package_.trailer.DesktopStart = false;
+}
+
+void TSSWindow::ArmFirstTimer() {
+  const package::PackageTrailer& t = package_.trailer;
+  if (t.ItemCount <= 0) {
+    Timer->stop();
+    return;
+  }
+  if (settings_.DesktopStart) {
+    Timer->start(1);
+    return;
+  }
+  int interval = settings_.Seconds * 1000;
+  const int shown = composer_.ShownItem;
+  if (shown >= 0 && shown < static_cast<int>(package_.items.size()) &&
+      package_.items[shown].Duration > 0) {
+    interval = package_.items[shown].Duration * 1000;
+  }
+  bool on = true;
+  if (t.ItemCount == 1) {
+    on = slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash;
+  }
+  if (Flags().PresentationMode && !Flags().PresentationPlaying) on = false;
+  Timer->setInterval(interval);
+  if (on) {
+    Timer->start();
+  } else {
+    Timer->stop();
+  }
+}
+
+void TSSWindow::CreateSecondMonitor() {
+  const QRect second = ScreenGeometry(1);
+  SecondMonitorForm = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+  SecondMonitorForm->setAttribute(Qt::WA_DeleteOnClose, false);
+  SecondMonitorForm->setGeometry(second);
+  SecondMonitorImage = new gfx::DisplayWidget(SecondMonitorForm);
+  SecondMonitorImage->setGeometry(0, 0, second.width(), second.height());
+  SecondMonitorImage->Bitmap().SetSize(second.width(), second.height());
+  SecondMonitorImage->show();
+  SecondMonitorForm->show();
 }
 
 void TSSWindow::ShowDamagedPackageMessage(bool title_known) {
@@ -116,8 +205,24 @@ void TSSWindow::ShowDamagedPackageMessage(bool title_known) {
   RequestEnd(kExitDamagedPackage);
 }
 
-void TSSWindow::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+void TSSWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Image32->setGeometry(rect());
+  PrImage->setGeometry(rect());
+}
 
-void TSSWindow::hideEvent(QHideEvent* event) { QWidget::hideEvent(event); }
+void TSSWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const QPoint p = QCursor::pos();
+  exit_state_.last_cursor_pos = {p.x(), p.y()};
+}
+
+void TSSWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (filter_installed_) {
+    qApp->removeEventFilter(this);
+    filter_installed_ = false;
+  }
+}
 
 }  // namespace app

@@ -4,22 +4,35 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/ExitFilter.h"
 #include "package/Settings.h"
 #include "package/format/Records.h"
 #include "platform/HotKeys.h"
+#include "slideshow/Backdrop.h"
+#include "slideshow/SlideComposer.h"
+#include "slideshow/SlideSequencer.h"
 
 class QTimer;
+class QLabel;
 
+namespace gfx {
+class DisplayWidget;
+}
 namespace platform {
 class ScreenSaverHost;
 class FlashControl;
 }  // namespace platform
+namespace trans {
+class QtSynchronizer;
+}
 
 namespace app {
 
+class PresentationPanel;
+
 // The main window: holds the controls of every run mode and wires the subsystems
 // together. Creating it runs the start-up (FormCreate); when that start-up asks for the
-// program's end, EndRequested() says so and nothing is shown.
+// program's end, EndRequested() says so and nothing is shown. Main thread only.
 class TSSWindow : public QWidget {
   Q_OBJECT
 
@@ -41,32 +54,85 @@ class TSSWindow : public QWidget {
 
   const package::PackageData& Package() const { return package_; }
   const package::SaverSettings& Settings() const { return settings_; }
+  const slideshow::SlideSequencer* Sequencer() const { return sequencer_.get(); }
+  const slideshow::SlideComposer& Composer() const { return composer_; }
+  gfx::DisplayWidget* MainDisplay() const { return Image32; }
+  QTimer* SlideTimer() const { return Timer; }
+
+  // Slides: show item `index` (see the slideshow's composer), the timer's tick, and the
+  // transition's completion handler.
+  void LoadImage(int index, bool desktop_start);
+  void TimerTimer();
+  void RestartTimer();
+  void LoadPreviewImage();
+
+  // The exit path.
+  void HandleMessage(const QueuedMessage& msg);
+  void FinishScreenSaver(bool exit);
+  void Suspend();
+  void Resume();
+
+  // Presentation actions.
+  void ActPlayExecute();
+  void ActPauseExecute();
+  void ActBackExecute();
+  void ActNextExecute();
+  void ActCloseExecute();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
+  void FormClose();
+  void FormDestroy();
   void ScreenSaverMainSaverActive();
   void ScreenSaverPreviewActive();
   void ScreenSaverConfigBoxActive();
   void StartSlideShowingModes();
+  void CreateSecondMonitor();
+  bool BuildBackdrop();
+  void ArmFirstTimer();
+  void ChooseNextCounter();
+  void PresPanelHideTimerTimer();
   void RequestEnd(int exit_code);
   void ShowDamagedPackageMessage(bool title_known);
+  void DeleteTempFiles();
+  int Random(int n) const;
+  slideshow::SlideSources Sources();
+  void ShowFrameDirectly(const gfx::Bitmap32& frame);
 
   StartInfo start_;
+  gfx::DisplayWidget* Image32 = nullptr;
+  QLabel* PrImage = nullptr;
   QWidget* CfgBox = nullptr;
-  QWidget* PresPanel = nullptr;
+  PresentationPanel* PresPanel = nullptr;
   QTimer* Timer = nullptr;
+  QTimer* PresPanelHideTimer = nullptr;
+  QWidget* SecondMonitorForm = nullptr;
+  gfx::DisplayWidget* SecondMonitorImage = nullptr;
   std::unique_ptr<platform::ScreenSaverHost> host_;
   std::unique_ptr<platform::FlashControl> FlashControl;
+  std::unique_ptr<trans::QtSynchronizer> sync_;
   platform::HotKeys hot_keys_;
   package::PackageData package_;
   package::SaverSettings settings_;  // effective: package defaults with the user's values
+  slideshow::BackdropState backdrop_;
+  slideshow::SlideComposer composer_;
+  std::unique_ptr<slideshow::SlideSequencer> sequencer_;
+  ExitFilterState exit_state_;
+  std::string ExitLink;
+  bool filter_installed_ = false;
   bool end_requested_ = false;
   int exit_code_ = 0;
   bool SkipNextTransition = false;
+  bool DualMonitor = false;
+  bool UseMainMonitor = false;
+  bool closing_ = false;
 };
 
 }  // namespace app

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the demo saver from pictures the project draws itself and starts it as a
+# presentation. Without a display it runs under Xvfb and saves screenshots instead.
+# Expects a finished build in build/ (scripts/demo.sh does that first).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build"
+out="${DEMO_OUT:-$root/out/demo}"
+mkdir -p "$out/media"
+
+"$build/tools/demomedia/demomedia" "$out/media"
+convert -delay 12 -loop 0 "$out/media"/anim-*.png "$out/media/bounce.gif"
+sed "s|@MEDIA@|$out/media|g" "$root/demo/manifest.json.in" > "$out/demo.json"
+"$build/tools/saverpack/saverpack" build "$out/demo.json" -o "$out/Demo.exe" \
+  --runtime "$build/src/slidesaver"
+echo "demo saver: $out/Demo.exe"
+
+if [ -n "${DISPLAY:-}" ] && [ -z "${DEMO_HEADLESS:-}" ]; then
+  echo "starting the presentation: move the mouse for its panel, Esc ends it"
+  exec "$out/Demo.exe"
+fi
+
+seconds="${DEMO_SECONDS:-14}"
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  "$1/Demo.exe" & pid=$!
+  for i in 1 2 3 4; do
+    sleep $(( $2 / 4 ))
+    import -window root "$1/screenshot-$i.png" 2>/dev/null || true
+  done
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
+' _ "$out" "$seconds"
+echo "no display: ran under Xvfb; screenshots:"
+ls -1 "$out"/screenshot-*.png

@@ -1,0 +1,193 @@
+// Ending the saver: the exit rules applied to input, the password check, the close and
+// the release of everything in order.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QThread>
+#include <QTimer>
+
+#include "app/MessageTranslation.h"
+#include "app/PresentationPanel.h"
+#include "app/RunModeFlags.h"
+#include "app/TSSWindow.h"
+#include "package/Settings.h"
+#include "package/TempFiles.h"
+#include "package/Translation.h"
+#include "platform/Cursor.h"
+#include "platform/Process.h"
+#include "platform/ScreenSaverHost.h"
+#include "platform/Trace.h"
+#include "trans/Engine.h"
+
+namespace app {
+
+bool TSSWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (std::optional<QueuedMessage> msg = TranslateEvent(watched, event)) HandleMessage(*msg);
+  return false;  // every message goes on to its window
+}
+
+void TSSWindow::HandleMessage(const QueuedMessage& msg) {
+  exit_state_.suspended = Flags().Suspended;
+  exit_state_.presentation_mode = Flags().PresentationMode;
+  exit_state_.exit_mouse_move = settings_.ExitMouseMove;
+  exit_state_.exit_mouse_button = settings_.ExitMouseButton;
+  exit_state_.exit_keyboard = settings_.ExitKeyboard;
+  exit_state_.exit_esc = settings_.ExitESC;
+  exit_state_.wallpaper_key = package_.trailer.WallpaperKey;
+  exit_state_.f1_link_set = !package_.strings.F1Link.empty();
+  const QRect panel(PresPanel->mapToGlobal(QPoint(0, 0)), PresPanel->size());
+  exit_state_.panel_left = panel.left();
+  exit_state_.panel_top = panel.top();
+  exit_state_.panel_right = panel.left() + panel.width();
+  exit_state_.panel_bottom = panel.top() + panel.height();
+
+  const ExitDecision d = DeactivateScrSaver(msg, exit_state_);
+  if (d.show_panel) {
+    PresPanel->show();
+    PresPanel->raise();
+    PresPanelHideTimer->start(5000);
+  }
+  if (d.show_cursor) platform::SetCursorVisible(true);
+  if (d.advance) ActNextExecute();
+  if (d.use_f1_link) ExitLink = package_.strings.F1Link;
+  // Setting the wallpaper comes with its own feature; F2 then only keeps the saver running.
+  if (d.call_finish) FinishScreenSaver(d.exit);
+}
+
+void TSSWindow::Suspend() {
+  Flags().Suspended = true;
+  Timer->stop();
+}
+
+void TSSWindow::Resume() {
+  Timer->start();
+  Flags().Suspended = false;
+}
+
+void TSSWindow::FinishScreenSaver(bool exit) {
+  platform::Trace(QStringLiteral("FinishScreenSaver"));
+  if (exit && !trans::TransitionBusy.load()) {
+    Suspend();
+    if (!host_->VerifyPassword()) exit = false;
+    Resume();
+  }
+  if (!exit) return;
+  platform::Trace(QStringLiteral("FinishScreenSaver done"));
+  if (trans::TransitionBusy.load()) {
+    // The running effect stops before its next frame and leaves out its final copy; its
+    // completion handler (or the next tick) closes the window.
+    trans::TransitionNoFinalCopy = true;
+    trans::TransitionAbort = true;
+    return;
+  }
+  close();
+}
+
+void TSSWindow::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TSSWindow::FormClose() {
+  if (closing_) return;
+  closing_ = true;
+  platform::Trace(QStringLiteral("Form CLose"));
+  trans::TransitionAbort = true;
+  Timer->stop();
+  hide();
+  platform::SetCursorVisible(true);
+  package::DeleteTempFile(package::TempFilePath(package::kDataFile));
+  host_->Release();
+  platform::Trace(QStringLiteral("Screensaver freed"));
+  // A worker still running needs the main thread for its copies before anything it draws
+  // on goes away.
+  trans::WaitForTransitionEnd(5000);
+  const RunModeFlags& flags = Flags();
+  if (!flags.PreviewActive) {
+    platform::Trace(QStringLiteral("Delete snd files"));
+    if (flags.SaverActive) {
+      platform::Trace(QStringLiteral("Extradata exitlink stuff"));
+      if (!ExitLink.empty()) platform::OpenAddress(QString::fromStdString(ExitLink), false);
+    } else {
+      // The configuration box has no cancel: closing it saves every setting.
+      package::WriteSettings(package_.strings.Title, settings_);
+    }
+  }
+  if (flags.SaverActive) {
+    platform::Trace(QStringLiteral("Freeing backg"));
+    backdrop_ = slideshow::BackdropState{};
+    platform::Trace(QStringLiteral("Freeing gifbackg"));
+    composer_.GifBase.SetSize(0, 0);
+    platform::Trace(QStringLiteral("Freeing bgimg"));
+    platform::Trace(QStringLiteral("Freeing logo"));
+    platform::Trace(QStringLiteral("Freeing MemImage"));
+    composer_.ItemPicture.SetSize(0, 0);
+    composer_.ItemMask.reset();
+    if (SecondMonitorForm) {
+      SecondMonitorForm->deleteLater();
+      SecondMonitorForm = nullptr;
+      SecondMonitorImage = nullptr;
+    }
+    package_.items.clear();
+  }
+}
+
+void TSSWindow::FormDestroy() {
+  platform::Trace(QStringLiteral("Form Destroy"));
+  hot_keys_.UnregisterAll();
+  package::FreeTranslation();
+  if (filter_installed_) {
+    qApp->removeEventFilter(this);
+    filter_installed_ = false;
+  }
+  trans::WaitForTransitionEnd(5000);
+}
+
+void TSSWindow::PresPanelHideTimerTimer() {
+  PresPanelHideTimer->stop();
+  const QPoint p = QCursor::pos();
+  const QRect panel(PresPanel->mapToGlobal(QPoint(0, 0)), PresPanel->size());
+  if (!panel.contains(p)) {
+    PresPanel->hide();
+    platform::SetCursorVisible(false);
+  }
+}
+
+void TSSWindow::ActNextExecute() {
+  if (trans::TransitionBusy.load()) {
+    trans::TransitionSkip = true;
+    QThread::msleep(50);
+  }
+  Timer->start(1);
+}
+
+void TSSWindow::ActBackExecute() {
+  if (trans::TransitionBusy.load()) {
+    trans::TransitionSkip = true;
+    QThread::msleep(50);
+  }
+  if (sequencer_) {
+    sequencer_->NextItem = sequencer_->PrevNextItem;
+    sequencer_->StepBack = true;
+    ChooseNextCounter();
+  }
+  Timer->start(1);
+}
+
+void TSSWindow::ActPlayExecute() {
+  Flags().PresentationPlaying = true;
+  PresPanel->ActPlay->setEnabled(false);
+  PresPanel->ActPause->setEnabled(true);
+  if (!trans::TransitionBusy.load()) Timer->start(1);
+}
+
+void TSSWindow::ActPauseExecute() {
+  Flags().PresentationPlaying = false;
+  PresPanel->ActPlay->setEnabled(true);
+  PresPanel->ActPause->setEnabled(false);
+  Timer->stop();
+  trans::TransitionSkip = true;
+}
+
+void TSSWindow::ActCloseExecute() { close(); }
+
+}  // namespace app

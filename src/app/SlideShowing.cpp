@@ -1,0 +1,162 @@
+// The slideshow as the main window runs it: each slide composed off screen, written to
+// the display without a repaint, then shown directly or through a transition; the slide
+// timer and the transition's completion.
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+
+#include "app/RunModeFlags.h"
+#include "app/TSSWindow.h"
+#include "gfx/DisplayWidget.h"
+#include "package/Extraction.h"
+#include "package/TempFiles.h"
+#include "package/format/EmbeddedRanges.h"
+#include "package/format/PackageReader.h"
+#include "platform/Trace.h"
+#include "slideshow/PictureSource.h"
+#include "trans/Engine.h"
+#include "trans/QtSynchronizer.h"
+
+namespace app {
+
+slideshow::SlideSources TSSWindow::Sources() {
+  slideshow::SlideSources s;
+  s.exe_path = QFile::encodeName(start_.executable_path).toStdString();
+  s.package = &package_;
+  s.global_size_mode = settings_.Stretch;
+  s.backdrop = &backdrop_.Backdrop;
+  s.logo = backdrop_.LogoBitmap ? &*backdrop_.LogoBitmap : nullptr;
+  s.logo_placement = backdrop_.Logo;
+  s.load_picture = &slideshow::LoadPictureWithQt;
+  s.random = [this](int n) { return Random(n); };
+  return s;
+}
+
+void TSSWindow::ShowFrameDirectly(const gfx::Bitmap32& frame) {
+  const gfx::Rect all = frame.BoundsRect();
+  Image32->CopyRect(all, frame, all);
+  if (DualMonitor && SecondMonitorImage) {
+    SecondMonitorImage->CopyRect(all, frame, all);
+    SecondMonitorImage->Bitmap().CopyRect(0, 0, all, frame);
+  }
+}
+
+void TSSWindow::LoadImage(int index, bool desktop_start) {
+  slideshow::RefreshBackdrop(backdrop_, [this](int n) { return Random(n); });
+  slideshow::ComposedSlide slide = composer_.Compose(
+      Sources(), index, desktop_start, Image32->Bitmap().Width(), Image32->Bitmap().Height());
+  using Status = slideshow::ComposedSlide::Status;
+  if (desktop_start && !slide.frame.Empty()) {
+    Image32->Bitmap().CopyRect(0, 0, slide.frame.BoundsRect(), slide.frame);
+  }
+  if (slide.status == Status::kNoItem) return;
+  if (slide.status == Status::kFailed) {
+    // The previous slide stays; the show goes on at the normal interval.
+    platform::Trace(QStringLiteral("slide %1 not shown: %2")
+                        .arg(index)
+                        .arg(QString::fromStdString(slide.error)));
+    return;
+  }
+  if (slide.status == Status::kMedia) {
+    // Flash and video slides need their players; until they exist the slide is skipped
+    // and the previous picture stays.
+    SkipNextTransition = false;
+    return;
+  }
+
+  gfx::DisplayWidget* target = Image32;
+  if (!desktop_start) {
+    UseMainMonitor = DualMonitor ? !UseMainMonitor : true;
+    target = UseMainMonitor || !SecondMonitorImage ? Image32 : SecondMonitorImage;
+    target->BeginUpdate();
+    target->Bitmap().CopyRect(0, 0, slide.frame.BoundsRect(), slide.frame);
+    target->EndUpdate();
+  }
+
+  if (SkipNextTransition || Flags().PreviewActive) {
+    ShowFrameDirectly(slide.frame);
+  } else {
+    std::string list = settings_.EffectList;
+    int speed = settings_.EffectSpeed;
+    const package::SlideItemRecord& item = package_.items[index];
+    if (item.ItemEffectSpeed != -1) {
+      list = item.ItemEffects;
+      speed = item.ItemEffectSpeed;
+    }
+    const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
+    trans::StartTransition(*target, slide.frame, effect, 9,
+                           trans::TransitionStepsFor(width(), speed), [this] { RestartTimer(); },
+                           *sync_);
+  }
+  package::DeleteTempFile(slide.temp_file);
+  SkipNextTransition = false;
+}
+
+void TSSWindow::ChooseNextCounter() {
+  if (!sequencer_) return;
+  if (sequencer_->ChooseNextCounter()) {
+    settings_.EffectList.clear();
+    package_.strings.EffectList.clear();
+  }
+}
+
+void TSSWindow::TimerTimer() {
+  if (trans::TransitionAbort.load()) {
+    FinishScreenSaver(true);
+    return;
+  }
+  Timer->stop();
+  if (Flags().PreviewActive) {
+    LoadPreviewImage();
+  } else if (sequencer_) {
+    LoadImage(sequencer_->NextItem, false);
+  }
+  ChooseNextCounter();
+  int interval = settings_.Seconds * 1000;
+  const int shown = composer_.ShownItem;
+  if (shown >= 0 && shown < static_cast<int>(package_.items.size()) &&
+      package_.items[shown].Duration > 0) {
+    interval = package_.items[shown].Duration * 1000;
+  }
+  Timer->setInterval(interval);
+  const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
+                   trans::TransitionBusy.load() ||
+                   (Flags().PresentationMode && !Flags().PresentationPlaying);
+  if (!off) Timer->start();
+  if (package_.trailer.ItemCount == 1 && !package_.items.empty() &&
+      slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash) {
+    Timer->start();
+  }
+}
+
+void TSSWindow::RestartTimer() {
+  platform::Trace(QStringLiteral("Restart Timer"));
+  if (!(Flags().PresentationMode && !Flags().PresentationPlaying)) Timer->start();
+  if (trans::TransitionAbort.load()) {
+    FinishScreenSaver(true);
+    // The exit banner comes with its own window.
+  }
+}
+
+void TSSWindow::LoadPreviewImage() {
+  const std::string exe = QFile::encodeName(start_.executable_path).toStdString();
+  auto head = package::ReadPackageFile(exe, package::ReadForm::ConfigOnly);
+  if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return;  // stays black
+  const package::EmbeddedRange range =
+      package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
+  const std::string file = package::TempFilePath(package::kPreviewFile);
+  if (package::CheckRange(head.value(), range).empty() &&
+      package::ExtractEmbeddedRange(exe, range, file)) {
+    QImage picture(QString::fromStdString(file));
+    if (!picture.isNull()) {
+      Image32->hide();
+      PrImage->setPixmap(QPixmap::fromImage(picture));
+      PrImage->setGeometry(rect());
+      PrImage->show();
+    }
+  }
+  package::DeleteTempFile(file);
+}
+
+}  // namespace app
