@@ -184,6 +184,10 @@ struct Line {
 struct EdgeRef {
   int line;
   int sign;  // the polygon needs sign * E >= 0
+  // Rows whose centre lies strictly within the edge's vertical extent. Within the polygon's
+  // rows exactly two edges of a convex polygon cross a row, and their half-planes alone
+  // give the polygon's span there; horizontal edges cross none.
+  int row_lo, row_hi;
 };
 
 struct Polygon {
@@ -250,7 +254,10 @@ class PolygonPainter {
       const IPoint& q = pts[(k + 1) % n];
       const Line& l = lines_[lines[k]];
       const int64_t dot = (q.x - p.x) * (l.q.x - l.p.x) + (q.y - p.y) * (l.q.y - l.p.y);
-      poly.edges[k] = EdgeRef{lines[k], dot >= 0 ? orientation : -orientation};
+      const int64_t top = std::min(p.y, q.y), bottom = std::max(p.y, q.y);
+      poly.edges[k] = EdgeRef{lines[k], dot >= 0 ? orientation : -orientation,
+                              ClampInt(std::max<int64_t>(top, 0)),
+                              ClampInt(std::min<int64_t>(bottom - 1, rows - 1))};
     }
     polygons_.push_back(poly);
   }
@@ -265,6 +272,7 @@ class PolygonPainter {
         if (y < poly.row_lo || y > poly.row_hi) continue;
         int lo = 0, hi = t.width - 1;
         for (int k = 0; k < poly.edge_count && lo <= hi; ++k) {
+          if (y < poly.edges[k].row_lo || y > poly.edges[k].row_hi) continue;
           const Line& l = RowBounds(poly.edges[k].line, y);
           if (poly.edges[k].sign > 0) {
             lo = std::max(lo, l.ge_lo);
