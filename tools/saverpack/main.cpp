@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "saverpack/Commands.h"
+#include "saverpack/RenderEffect.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const Command kCommands[] = {
     {"build", saverpack::RunBuild, "build MANIFEST -o OUTPUT [--runtime PATH]"},
     {"info", saverpack::RunInfo, "info FILE [--json]"},
     {"extract", saverpack::RunExtract, "extract FILE -o DIR"},
+    {"render-effect", saverpack::RunRenderEffect,
+     "render-effect --effect N --size WxH [--steps S] [--from IMAGE] [--to IMAGE] -o DIR"},
 };
 
 int Usage(std::ostream& out, int code) {
