@@ -41,7 +41,10 @@ void Bitmap32::SetSize(int width, int height) {
   if (width == 0 || height == 0) width = height = 0;
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * height, 0);
+  const size_t count = static_cast<size_t>(width) * height;
+  // Give back the memory of a much larger picture (a 4K frame is 33 MB).
+  if (count < pixels_.capacity() / 2) std::vector<Pixel>().swap(pixels_);
+  pixels_.assign(count, 0);
 }
 
 void Bitmap32::Clear(Pixel color) { std::fill(pixels_.begin(), pixels_.end(), color); }

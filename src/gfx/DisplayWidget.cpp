@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QThread>
 
 namespace gfx {
 
@@ -52,6 +53,8 @@ void DisplayWidget::Repaint() {
 }
 
 void DisplayWidget::CopyRect(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect) {
+  Q_ASSERT_X(QThread::currentThread() == thread(), "DisplayWidget::CopyRect",
+             "a widget is drawn on its own thread only; go through the synchronizer");
   SyncedSurface();
   // A window copy uses nearest pixels when it stretches, and a window has no alpha.
   surface_.StretchCopy(dst_rect, src_rect, src, StretchFilter::kNearest);
@@ -62,6 +65,8 @@ void DisplayWidget::CopyRect(const Rect& dst_rect, const Bitmap32& src, const Re
 }
 
 void DisplayWidget::ReadRect(const Rect& r, Bitmap32& dst) const {
+  Q_ASSERT_X(QThread::currentThread() == thread(), "DisplayWidget::ReadRect",
+             "a widget is read on its own thread only; go through the synchronizer");
   SyncedSurface();
   const Rect c = Intersect(r, surface_.BoundsRect());
   if (c.IsEmpty()) return;
