@@ -52,7 +52,11 @@ class Bitmap32 {
   void FillRect(const Rect& r, Pixel color);
 
   // Draws src (whole or src_rect) onto this bitmap with its top-left at (x, y), using
-  // src's draw mode and master alpha. Clipped on both sides.
+  // src's draw mode and master alpha. Clipped on both sides. Opaque mode copies the
+  // pixels as they are (master alpha unused). Blend mode uses a = source alpha * master
+  // / 255: colour = src * a + dst * (1 - a) on an opaque destination; on a destination
+  // that is partly transparent the two colours are weighted by their own opacities, and
+  // the alpha becomes a + dst alpha * (1 - a). Pixel arithmetic in gfx/PixelRows.h.
   void Draw(int x, int y, const Bitmap32& src);
   void Draw(int x, int y, const Rect& src_rect, const Bitmap32& src);
   // Draws src (whole or src_rect) stretched into dst_rect, by src's draw mode, master
