@@ -6,6 +6,7 @@
 #include "gfx/Region.h"
 #include "trans/EllipseGeometry.h"
 #include "trans/Engine.h"
+#include "trans/RegionPainter.h"
 #include "trans/TransThread.h"
 
 namespace trans {
@@ -17,12 +18,13 @@ void TTransThread::PlayEllipseEffect(int index) {
   const int s = std::max(1, TransitionSteps.load());
   const gfx::Rect frame{0, 0, w, h};
   Scratch.CopyRect(0, 0, frame, OldFrame);
+  RegionPainter painter;
   int i = 0;
   bool done = false;
   while (!StopRequested() && !done) {
     BeginFrame();
     const EllipseFrame f = EllipseFrameAt(index, i, w, h, s);
-    if (f.HasRegion) gfx::CopyClipped(Scratch, NewFrame, RegionOf(f));
+    if (f.HasRegion) painter.Paint(Scratch, NewFrame, RegionOf(f));
     done = f.Done;
     i = f.Counter + 1;
     SrcRect = DestRect = frame;

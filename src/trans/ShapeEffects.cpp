@@ -4,6 +4,7 @@
 
 #include "gfx/Region.h"
 #include "trans/Engine.h"
+#include "trans/RegionPainter.h"
 #include "trans/ShapeGeometry.h"
 #include "trans/TransThread.h"
 
@@ -17,12 +18,12 @@ void TTransThread::PlayShapeEffect(int index) {
   const int grow_frames = TrianglesGrowFrames(s);
   const gfx::Rect frame{0, 0, w, h};
   Scratch.CopyRect(0, 0, frame, OldFrame);
+  RegionPainter painter;
   for (int i = 0; i <= s && !StopRequested(); ++i) {
     BeginFrame();
     // The grid of triangles is drawn once more at its largest size and then ends.
     if (index == kShapeTriangles && i > grow_frames) i = s + 1;
-    const gfx::Region region = RegionOfTriangles(ShapeTriangles(index, i, w, h, s));
-    gfx::CopyClipped(Scratch, NewFrame, region);
+    painter.Paint(Scratch, NewFrame, RegionOfTriangles(ShapeTriangles(index, i, w, h, s)));
     SrcRect = DestRect = frame;
     CopyScratchToCanvas();
     if (i < s) WaitFrame();

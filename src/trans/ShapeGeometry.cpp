@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace trans {
 
@@ -144,16 +145,9 @@ std::vector<Triangle> ShapeTriangles(int index, int i, int w, int h, int s) {
 
 gfx::Region RegionOfTriangles(const std::vector<Triangle>& triangles) {
   gfx::Region out;
-  bool first = true;
-  for (const Triangle& t : triangles) {
-    gfx::Region piece = gfx::Region::FromPolygon({t.P[0], t.P[1], t.P[2], t.P[0]});
-    if (first) {
-      out = std::move(piece);
-      first = false;
-    } else {
-      out = gfx::Region::Combine(out, piece, gfx::RegionOp::kOr);
-    }
-  }
+  for (const Triangle& t : triangles)
+    out.CombineWith(gfx::Region::FromPolygon({t.P[0], t.P[1], t.P[2], t.P[0]}),
+                    gfx::RegionOp::kOr);
   return out;
 }
 
