@@ -48,7 +48,8 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, size_t n, uint32_t master) {
     // Shortcuts for blocks of four fully transparent or (at full master) opaque pixels.
     const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero));
     if (transparent == 0xFFFF) continue;
-    if (master == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha_mask)) == 0xFFFF) {
+    const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha_mask)) == 0xFFFF;
+    if (opaque && master == 255) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
       continue;
     }
@@ -58,10 +59,9 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, size_t n, uint32_t master) {
       BlendRowScalar(dst + i, src + i, 4, master);
       continue;
     }
-    const __m128i s_lo = _mm_unpacklo_epi8(s, zero);
-    const __m128i s_hi = _mm_unpackhi_epi8(s, zero);
-    const __m128i a_lo = AlphaLanes(s_lo, m);
-    const __m128i a_hi = AlphaLanes(s_hi, m);
+    // An opaque source (a whole picture faded in) has the master as its opacity.
+    const __m128i a_lo = opaque ? m : AlphaLanes(_mm_unpacklo_epi8(s, zero), m);
+    const __m128i a_hi = opaque ? m : AlphaLanes(_mm_unpackhi_epi8(s, zero), m);
     const __m128i so = _mm_or_si128(s, alpha_mask);
     const __m128i lo = Mix(_mm_unpacklo_epi8(so, zero), _mm_unpacklo_epi8(d, zero), a_lo);
     const __m128i hi = Mix(_mm_unpackhi_epi8(so, zero), _mm_unpackhi_epi8(d, zero), a_hi);
