@@ -19,9 +19,9 @@ namespace slideshow {
 namespace {
 
 constexpr std::array<uint8_t, 9> kStyleTable = {
-    kGradientHorizontal, kGradientVertical,          kGradientHorizontal,
-    kGradientElliptic,   kGradientRectangular,       kGradientMirroredVertical,
-    kGradientMirroredHorizontal, kGradientPinwheel,  kGradientDiagonalBow,
+    kGradientHorizontal,         kGradientVertical,    kGradientHorizontal,
+    kGradientElliptic,           kGradientRectangular, kGradientMirroredVertical,
+    kGradientMirroredHorizontal, kGradientPinwheel,    kGradientDiagonalBow,
 };
 
 int32_t RandomColor(const RandomFn& random) {
@@ -41,8 +41,8 @@ void ChooseRandomly(BackdropSettings& s, const RandomFn& random) {
 
 void PaintGradient(BackdropState& state) {
   const BackdropSettings& s = state.Settings;
-  FillGradient(state.Backdrop, GradientStyleCode(s.GradientStyleIndex), s.BackColor1,
-               s.BackColor2, gfx::Rect{0, 0, state.Backdrop.width(), state.Backdrop.height()});
+  FillGradient(state.Backdrop, GradientStyleCode(s.GradientStyleIndex), s.BackColor1, s.BackColor2,
+               gfx::Rect{0, 0, state.Backdrop.width(), state.Backdrop.height()});
 }
 
 void PaintBackgroundPicture(BackdropState& state) {
@@ -93,8 +93,8 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     const package::EmbeddedRange& range = *sources.Background;
     const std::string file = package::TempFilePath(package::kBackgroundTag, range.ext);
     std::string why;
-    if (!package::ExtractEmbeddedFile(sources.ExePath, file, true, range.offset,
-                                      range.stored_size, range.size, &why)) {
+    if (!package::ExtractEmbeddedFile(sources.ExePath, file, true, range.offset, range.stored_size,
+                                      range.size, &why)) {
       if (error) *error = "background picture cannot be extracted: " + why;
       return false;
     }

@@ -72,8 +72,8 @@ gfx::Rect AnchoredRect(int dest_w, int dest_h, int w, int h, int32_t anchor, int
   return gfx::Rect{left, top, left + w, top + h};
 }
 
-gfx::Rect AnchoredRect(const gfx::Bitmap32& dest, const gfx::Bitmap32& src, int32_t anchor,
-                       int x, int y) {
+gfx::Rect AnchoredRect(const gfx::Bitmap32& dest, const gfx::Bitmap32& src, int32_t anchor, int x,
+                       int y) {
   return AnchoredRect(dest.Width(), dest.Height(), src.Width(), src.Height(), anchor, x, y);
 }
 

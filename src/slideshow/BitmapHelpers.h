@@ -37,8 +37,8 @@ gfx::Rect FitRect(int dest_w, int dest_h, int src_w, int src_h);
 // A w x h rectangle placed on a dest_w x dest_h area by the anchor code; x, y are offsets
 // (measured inward from the right or bottom edge for those anchors). Nothing is clipped.
 gfx::Rect AnchoredRect(int dest_w, int dest_h, int w, int h, int32_t anchor, int x, int y);
-gfx::Rect AnchoredRect(const gfx::Bitmap32& dest, const gfx::Bitmap32& src, int32_t anchor,
-                       int x, int y);
+gfx::Rect AnchoredRect(const gfx::Bitmap32& dest, const gfx::Bitmap32& src, int32_t anchor, int x,
+                       int y);
 
 // Draws src unscaled onto dest at its anchored place, blended by src's alpha (src's draw
 // mode is set to blend).

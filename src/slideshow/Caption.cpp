@@ -21,8 +21,7 @@ void DrawSlideCaption(int index, const std::vector<package::SlideItemRecord>& it
   const TextBlockFont font{PackageText(item.CaptionFont), item.CaptionSize, item.CaptionStyle};
   DrawTextBlock(frame, PackageText(item.CaptionText), item.CaptionColor, item.CaptionBackColor,
                 font, item.CaptionX, item.CaptionY, item.CaptionPosition,
-                item.CaptionTransparent != 0, item.CaptionMultiLine != 0,
-                item.CaptionShadow != 0);
+                item.CaptionTransparent != 0, item.CaptionMultiLine != 0, item.CaptionShadow != 0);
 }
 
 }  // namespace slideshow

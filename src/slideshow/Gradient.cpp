@@ -638,8 +638,8 @@ void RenderGradient(gfx::Pixel* bits, int stride, int clip_w, int clip_h, uint8_
 
 void FillGradient(gfx::Bitmap32& canvas, uint8_t style, int32_t start_color, int32_t end_color,
                   const gfx::Rect& rect) {
-  RenderGradient(canvas.Bits(), canvas.Width(), canvas.Width(), canvas.Height(), style,
-                 start_color, end_color, rect.Right, rect.Bottom);
+  RenderGradient(canvas.Bits(), canvas.Width(), canvas.Width(), canvas.Height(), style, start_color,
+                 end_color, rect.Right, rect.Bottom);
 }
 
 void FillGradient(QImage& canvas, uint8_t style, int32_t start_color, int32_t end_color,
@@ -650,8 +650,8 @@ void FillGradient(QImage& canvas, uint8_t style, int32_t start_color, int32_t en
   if (canvas.format() == QImage::Format_RGB32 || canvas.format() == QImage::Format_ARGB32 ||
       canvas.format() == QImage::Format_ARGB32_Premultiplied) {
     // Opaque pixels are stored alike in these formats: render straight into the image.
-    RenderGradient(reinterpret_cast<Pixel*>(canvas.bits()), canvas.bytesPerLine() / 4, w, h,
-                   style, start_color, end_color, rect.Right, rect.Bottom);
+    RenderGradient(reinterpret_cast<Pixel*>(canvas.bits()), canvas.bytesPerLine() / 4, w, h, style,
+                   start_color, end_color, rect.Right, rect.Bottom);
     return;
   }
   gfx::Bitmap32 off_screen(w, h);

@@ -33,8 +33,9 @@ void ReadImageInto(const QImage& image, gfx::Bitmap32& out) {
   if (w <= 0 || h <= 0) return;
   QImage source = image;
   if (!SharesBitmapLayout(source.format())) {
-    source = image.copy(0, 0, w, h).convertToFormat(
-        image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    source = image.copy(0, 0, w, h)
+                 .convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                          : QImage::Format_RGB32);
   }
   for (int y = 0; y < h; ++y) {
     std::memcpy(out.Row(y), source.constScanLine(y), static_cast<size_t>(w) * 4);

@@ -61,8 +61,10 @@ class RefCanvas {
       xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
     }
     // Only the bounding box can hold centres of the polygon.
-    const int y0 = int(std::max<int64_t>(ymin - 1, 0)), y1 = int(std::min<int64_t>(ymax + 1, bm_.Height()));
-    const int x0 = int(std::max<int64_t>(xmin - 1, 0)), x1 = int(std::min<int64_t>(xmax + 1, bm_.Width()));
+    const int y0 = int(std::max<int64_t>(ymin - 1, 0)),
+              y1 = int(std::min<int64_t>(ymax + 1, bm_.Height()));
+    const int x0 = int(std::max<int64_t>(xmin - 1, 0)),
+              x1 = int(std::min<int64_t>(xmax + 1, bm_.Width()));
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         bool inside = true;
@@ -70,7 +72,8 @@ class RefCanvas {
           const P& a = pts[k];
           const P& b = pts[(k + 1) % n];
           // Twice the cross product (b - a) x (centre - a).
-          const int64_t e = (b.x - a.x) * (2 * y + 1 - 2 * a.y) - (b.y - a.y) * (2 * x + 1 - 2 * a.x);
+          const int64_t e =
+              (b.x - a.x) * (2 * y + 1 - 2 * a.y) - (b.y - a.y) * (2 * x + 1 - 2 * a.x);
           inside = area2 > 0 ? e >= 0 : e <= 0;
         }
         if (inside) bm_.SetPixel(x, y, brush_);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <deque>
-#include <stdlib.h>
 
 #include "gfx/Color.h"
 #include "package/TempFiles.h"
@@ -162,8 +162,8 @@ TEST_F(BackdropTest, FirstBuildMakesRandomChoicesAndTheGradient) {
   ScriptedRandom random;
   random.answers = {1, 2, 3, 4, 5, 6, 6};  // r, g, b twice, then the style
   BackdropState state;
-  ASSERT_TRUE(BuildBackdrop(state, settings, BackdropSources{}, 200, 120, random.Fn(),
-                            LoadPictureWithQt));
+  ASSERT_TRUE(
+      BuildBackdrop(state, settings, BackdropSources{}, 200, 120, random.Fn(), LoadPictureWithQt));
   EXPECT_EQ(random.asked, (std::vector<int>{256, 256, 256, 256, 256, 256, 8}));
   EXPECT_EQ(state.Settings.BackColor1, 0x00030201);
   EXPECT_EQ(state.Settings.BackColor2, 0x00060504);
@@ -227,8 +227,8 @@ TEST_F(BackdropTest, BackgroundPictureIsExtractedKeptAndRedrawn) {
                             LoadPictureWithQt, &error))
       << error;
   ASSERT_TRUE(state.BackgroundPicture.has_value());
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(
-      package::TempFilePath(package::kBackgroundTag, ".PNG"))));
+  EXPECT_TRUE(QFile::exists(
+      QString::fromStdString(package::TempFilePath(package::kBackgroundTag, ".PNG"))));
   EXPECT_EQ(CountPixels(state.Backdrop, kMarker), 4 * 3);
   RefreshBackdrop(state, ScriptedRandom{}.Fn());
   EXPECT_EQ(CountPixels(state.Backdrop, kMarker), 4 * 3);
@@ -240,8 +240,8 @@ TEST_F(BackdropTest, UnreadableBackgroundFailsTheBuild) {
   damaged.Background = WriteSection(Png(Picture(30, 20)), ".PNG", true);
   BackdropState state;
   std::string error;
-  EXPECT_FALSE(BuildBackdrop(state, {}, damaged, 100, 50, ScriptedRandom{}.Fn(),
-                             LoadPictureWithQt, &error));
+  EXPECT_FALSE(
+      BuildBackdrop(state, {}, damaged, 100, 50, ScriptedRandom{}.Fn(), LoadPictureWithQt, &error));
   EXPECT_FALSE(error.empty());
 
   BackdropSources not_a_picture;
@@ -301,8 +301,7 @@ TEST_F(BackdropTest, LogoLoadsFromItsSectionOrNotAtAll) {
   loads = 0;
   EXPECT_FALSE(LoadLogo(ExePath(), absent, 0x0000FF00, counting).has_value());
   EXPECT_EQ(loads, 0);
-  EXPECT_FALSE(LoadLogo(ExePath(), WriteSection(Png(Picture(20, 10)), ".png", true), 0,
-                        counting)
+  EXPECT_FALSE(LoadLogo(ExePath(), WriteSection(Png(Picture(20, 10)), ".png", true), 0, counting)
                    .has_value());
   EXPECT_FALSE(LoadLogo(dir_.filePath("missing.scr").toStdString(), good, 0, counting).has_value());
 
@@ -331,8 +330,8 @@ TEST_F(BackdropTest, CaptionOnlyForAKnownItemWithText) {
   EXPECT_TRUE(std::equal(frame.Bits(), frame.Bits() + 160 * 80, before.Bits()));
   DrawSlideCaption(1, items, frame);
   // The box margin right of the text, in the item's box colour.
-  const gfx::Rect text = TextBlockRect(160, 80, PackageText(items[1].CaptionText),
-                                       TextBlockFont{"", 12, 0}, 0, 0, 0);
+  const gfx::Rect text =
+      TextBlockRect(160, 80, PackageText(items[1].CaptionText), TextBlockFont{"", 12, 0}, 0, 0, 0);
   EXPECT_EQ(frame.GetPixel(text.Right + 2, text.Top + 2), gfx::ColorToPixel(0x000000FF));
 
   EXPECT_EQ(PackageText("Caf\xc3\xa9"), QString::fromUtf8("Caf\xc3\xa9"));

@@ -80,7 +80,7 @@ TEST(DrawAnchoredTest, BlendsUnscaledAtTheAnchoredPlace) {
   gfx::Bitmap32 dest(10, 8);
   dest.Clear(MakePixel(0, 0, 0));
   gfx::Bitmap32 logo(3, 2);
-  logo.Clear(MakePixel(255, 255, 255, 0));  // transparent
+  logo.Clear(MakePixel(255, 255, 255, 0));       // transparent
   logo.SetPixel(2, 1, MakePixel(200, 100, 50));  // one opaque pixel, bottom-right
   DrawAnchored(dest, logo, kAnchorBottomRight, 1, 1);
   EXPECT_EQ(logo.GetDrawMode(), gfx::DrawMode::kBlend);
@@ -118,17 +118,15 @@ TEST(ConvertToGreyTest, WeighsBlueMostAndRoundsHalvesToEven) {
     uint8_t b, g, r, a;
     uint8_t grey;
   } cases[] = {
-      {100, 0, 0, 255, 30},  // 0.3 on blue
-      {0, 0, 100, 255, 10},  // 0.1 on red
-      {0, 100, 0, 255, 60},
-      {5, 0, 0, 255, 2},     // 1.5 -> 2
-      {0, 0, 5, 255, 0},     // 0.5 -> 0
-      {0, 0, 15, 255, 2},    // 1.5 -> 2
-      {0, 0, 25, 255, 2},    // 2.5 -> 2
-      {0, 0, 35, 255, 4},    // 3.5 -> 4
-      {255, 255, 255, 255, 255},
-      {255, 255, 255, 0, 255},  // transparent stays transparent
-      {10, 20, 30, 77, 18},     // 3 + 12 + 3
+      {100, 0, 0, 255, 30},                                // 0.3 on blue
+      {0, 0, 100, 255, 10},                                // 0.1 on red
+      {0, 100, 0, 255, 60},      {5, 0, 0, 255, 2},        // 1.5 -> 2
+      {0, 0, 5, 255, 0},                                   // 0.5 -> 0
+      {0, 0, 15, 255, 2},                                  // 1.5 -> 2
+      {0, 0, 25, 255, 2},                                  // 2.5 -> 2
+      {0, 0, 35, 255, 4},                                  // 3.5 -> 4
+      {255, 255, 255, 255, 255}, {255, 255, 255, 0, 255},  // transparent stays transparent
+      {10, 20, 30, 77, 18},                                // 3 + 12 + 3
   };
   for (const Case& c : cases) {
     gfx::Bitmap32 bm(1, 1);
@@ -146,9 +144,9 @@ TEST(ApplyAlphaMaskTest, BlueOfTheStretchedMaskBecomesAlpha) {
   EXPECT_TRUE(SamePixels(target, untouched));
 
   gfx::Bitmap32 mask(2, 1);
-  mask.SetPixel(0, 0, MakePixel(0, 0, 255));    // blue 255: opaque
+  mask.SetPixel(0, 0, MakePixel(0, 0, 255));      // blue 255: opaque
   mask.SetPixel(1, 0, MakePixel(255, 255, 128));  // blue 128: half
-  ApplyAlphaMask(target, &mask);  // nearest filter: each mask pixel covers 2 x 2
+  ApplyAlphaMask(target, &mask);                  // nearest filter: each mask pixel covers 2 x 2
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 4; ++x) {
       EXPECT_EQ(target.GetPixel(x, y) & 0x00FFFFFFu, untouched.GetPixel(x, y) & 0x00FFFFFFu);
@@ -172,7 +170,8 @@ TEST(ApplyAlphaMaskTest, SameSizeMaskGivesWhatDrawingItWouldGive) {
   for (const Case& c : cases) {
     gfx::Bitmap32 mask(5, 3);
     for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 5; ++x) mask.SetPixel(x, y, MakePixel(0, 0, uint8_t(40 * x + 30 * y), c.alpha));
+      for (int x = 0; x < 5; ++x)
+        mask.SetPixel(x, y, MakePixel(0, 0, uint8_t(40 * x + 30 * y), c.alpha));
     }
     mask.SetDrawMode(c.mode);
     mask.SetMasterAlpha(c.master);
@@ -215,7 +214,8 @@ class BlendPictureTest : public ::testing::Test {
 TEST_F(BlendPictureTest, WithoutMaskTheOpaquePictureCoversRect) {
   BlendPicture(picture_, dst_, rect_, nullptr, true);
   for (int y = rect_.Top; y < rect_.Bottom; ++y) {
-    for (int x = rect_.Left; x < rect_.Right; ++x) ASSERT_EQ(dst_.GetPixel(x, y), MakePixel(250, 0, 0));
+    for (int x = rect_.Left; x < rect_.Right; ++x)
+      ASSERT_EQ(dst_.GetPixel(x, y), MakePixel(250, 0, 0));
   }
   ExpectOutsideUntouched(rect_);
   EXPECT_EQ(picture_.Filter(), gfx::StretchFilter::kLinear);

@@ -41,11 +41,20 @@ TEST(MulDivTest, RoundsHalvesAwayFromZeroAndFailsWithMinusOne) {
   struct Case {
     int a, b, c, expected;
   } cases[] = {
-      {1, 1, 2, 1},      {3, 1, 2, 2},          {5, 1, 2, 3},   {-1, 1, 2, -1},
-      {5, -1, 2, -3},    {-5, -1, 2, 3},        {1, 1, 3, 0},   {2, 1, 3, 1},
-      {255, 255, 255, 255}, {7, 1024, 256, 28}, {1, 5, 0, -1},  {0, 0, 0, -1},
-      {0x40000000, 4, 1, -1},  // does not fit in 32 bits
-      {0x40000000, 4, 2, -1},     // 2^31 is one too many
+      {1, 1, 2, 1},
+      {3, 1, 2, 2},
+      {5, 1, 2, 3},
+      {-1, 1, 2, -1},
+      {5, -1, 2, -3},
+      {-5, -1, 2, 3},
+      {1, 1, 3, 0},
+      {2, 1, 3, 1},
+      {255, 255, 255, 255},
+      {7, 1024, 256, 28},
+      {1, 5, 0, -1},
+      {0, 0, 0, -1},
+      {0x40000000, 4, 1, -1},                // does not fit in 32 bits
+      {0x40000000, 4, 2, -1},                // 2^31 is one too many
       {1000000, 1000000, 1000000, 1000000},  // needs the 64-bit intermediate
   };
   for (const Case& c : cases) {
@@ -108,14 +117,22 @@ TEST(FillGradientTest, LandmarksOfEachStyle) {
     int x, y;
     int grey_min, grey_max;
   } cases[] = {
-      {kGradientHorizontal, 0, 150, 0, 0},      {kGradientHorizontal, 399, 0, 255, 255},
-      {kGradientVertical, 200, 0, 0, 0},        {kGradientVertical, 0, 299, 255, 255},
-      {kGradientElliptic, 0, 0, 0, 40},         {kGradientElliptic, 201, 151, 250, 255},
-      {kGradientRectangular, 0, 299, 0, 0},     {kGradientRectangular, 200, 150, 250, 255},
-      {kGradientMirroredVertical, 7, 0, 0, 0},  {kGradientMirroredVertical, 7, 150, 255, 255},
-      {kGradientMirroredHorizontal, 0, 9, 0, 0}, {kGradientMirroredHorizontal, 200, 9, 255, 255},
-      {kGradientPinwheel, 0, 1, 0, 3},          {kGradientPinwheel, 398, 1, 250, 255},
-      {kGradientDiagonalBow, 0, 0, 0, 0},       {kGradientDiagonalBow, 399, 299, 0, 0},
+      {kGradientHorizontal, 0, 150, 0, 0},
+      {kGradientHorizontal, 399, 0, 255, 255},
+      {kGradientVertical, 200, 0, 0, 0},
+      {kGradientVertical, 0, 299, 255, 255},
+      {kGradientElliptic, 0, 0, 0, 40},
+      {kGradientElliptic, 201, 151, 250, 255},
+      {kGradientRectangular, 0, 299, 0, 0},
+      {kGradientRectangular, 200, 150, 250, 255},
+      {kGradientMirroredVertical, 7, 0, 0, 0},
+      {kGradientMirroredVertical, 7, 150, 255, 255},
+      {kGradientMirroredHorizontal, 0, 9, 0, 0},
+      {kGradientMirroredHorizontal, 200, 9, 255, 255},
+      {kGradientPinwheel, 0, 1, 0, 3},
+      {kGradientPinwheel, 398, 1, 250, 255},
+      {kGradientDiagonalBow, 0, 0, 0, 0},
+      {kGradientDiagonalBow, 399, 299, 0, 0},
       {kGradientDiagonalBow, 199, 149, 250, 255},
   };
   for (const Case& c : cases) {
@@ -130,8 +147,8 @@ TEST(FillGradientTest, LandmarksOfEachStyle) {
 // cases (n = 0, degenerate shapes, crossed ellipse boxes) and odd/even halves.
 TEST(FillGradientTest, MatchesBandByBandPaintingOverASweep) {
   std::mt19937 rng(20261215);
-  const int sizes[][2] = {{1, 1},   {1, 7},   {7, 1},   {2, 2},   {3, 5},    {4, 4},
-                          {9, 16},  {16, 9},  {31, 17}, {64, 64}, {100, 37}, {255, 3},
+  const int sizes[][2] = {{1, 1},   {1, 7},   {7, 1},     {2, 2},     {3, 5},    {4, 4},
+                          {9, 16},  {16, 9},  {31, 17},   {64, 64},   {100, 37}, {255, 3},
                           {256, 2}, {257, 5}, {150, 151}, {301, 200}, {419, 233}};
   for (uint8_t style : kAllStyles) {
     for (const auto& size : sizes) {

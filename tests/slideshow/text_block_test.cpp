@@ -13,7 +13,7 @@ using gfx::Pixel;
 using gfx::Rect;
 
 constexpr Pixel kBackground = 0xFF204060;
-constexpr int32_t kRedText = 0x000000FF;   // 0x00BBGGRR
+constexpr int32_t kRedText = 0x000000FF;  // 0x00BBGGRR
 constexpr int32_t kBlueBox = 0x00FF0000;
 
 class TextBlockTest : public ::testing::Test {
@@ -75,8 +75,7 @@ TEST_F(TextBlockTest, ShadowIsBlackAndOffsetInBothModes) {
   for (bool multi_line : {false, true}) {
     frame_.Clear(kBackground);
     const Rect text = TextBlockRect(320, 200, "Shadow", Font(), 20, 20, 0);
-    DrawTextBlock(frame_, "Shadow", kRedText, kBlueBox, Font(), 20, 20, 0, true, multi_line,
-                  false);
+    DrawTextBlock(frame_, "Shadow", kRedText, kBlueBox, Font(), 20, 20, 0, true, multi_line, false);
     EXPECT_EQ(Count(frame_.BoundsRect(), gfx::kOpaqueBlack), 0);
     frame_.Clear(kBackground);
     DrawTextBlock(frame_, "Shadow", kRedText, kBlueBox, Font(), 20, 20, 0, true, multi_line, true);
