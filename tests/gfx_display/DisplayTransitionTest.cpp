@@ -1,0 +1,87 @@
+// The display widget as the transition engine's canvas: the worker's copies arrive on the
+// main thread through the Qt synchronizer and end with the new frame on screen.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "gfx/DisplayWidget.h"
+#include "trans/Engine.h"
+#include "trans/QtSynchronizer.h"
+
+namespace gfx {
+namespace {
+
+class QtAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_gfx_display";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override { delete app_; }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+// Remembers which thread each copy ran on.
+class WatchedDisplay : public DisplayWidget {
+ public:
+  void CopyRect(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect) override {
+    ++copies;
+    if (QThread::currentThread() != thread()) ++off_thread;
+    DisplayWidget::CopyRect(dst_rect, src, src_rect);
+  }
+  int copies = 0;
+  int off_thread = 0;
+};
+
+bool AllPixels(const Bitmap32& b, Pixel p) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (b.GetPixel(x, y) != p) return false;
+  return true;
+}
+
+TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
+  trans::QtSynchronizer sync;
+  // A crossfade, an ellipse wipe (regions) and a zoom (stretched copies).
+  for (const int effect : {115, 71, 110}) {
+    WatchedDisplay w;
+    w.resize(64, 48);
+    w.Bitmap().SetSize(64, 48);
+    w.Bitmap().Clear(0xFFFF0000u);
+    w.Changed();
+
+    Bitmap32 frame(64, 48);
+    frame.Clear(0xFF0000FFu);
+    w.BeginUpdate();
+    w.Bitmap().Assign(frame);
+    w.EndUpdate();
+    ASSERT_TRUE(AllPixels(w.Surface(), 0xFFFF0000u)) << "the new frame waits for the effect";
+
+    bool finished = false;
+    ASSERT_TRUE(trans::StartTransition(w, frame, effect, 1, 8, [&] { finished = true; }, sync));
+    ASSERT_TRUE(trans::WaitForTransitionEnd(20000)) << effect;
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && clock.elapsed() < 20000) QApplication::processEvents();
+    ASSERT_TRUE(finished) << effect;
+
+    EXPECT_GT(w.copies, 1) << effect;
+    EXPECT_EQ(w.off_thread, 0) << effect;
+    EXPECT_TRUE(AllPixels(w.Surface(), 0xFF0000FFu)) << effect;
+    EXPECT_EQ(w.grab().toImage().pixel(63, 47), 0xFF0000FFu) << effect;
+  }
+}
+
+}  // namespace
+}  // namespace gfx
