@@ -1,0 +1,79 @@
+#include "slideshow/PictureLoader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include "slideshow/JpegDecoder.h"
+
+namespace slideshow {
+namespace {
+
+int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
+
+// Qt's readers: format by the extension first, by the content when that fails. Large
+// pictures are read at the reduced size under the same rule as JPEG; the handlers that
+// cannot scale while decoding scale smoothly after.
+std::optional<LoadedPicture> LoadWithQt(const std::string& path, int max_w, int max_h) {
+  const QString file = QString::fromStdString(path);
+  QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+  reader.setDecideFormatFromContent(true);
+  const QSize own = reader.size();
+  bool scaled = false;
+  if (own.isValid() && !own.isEmpty()) {
+    const int d = ReductionFor(own.width(), own.height(), max_w, max_h);
+    if (d > 1) {
+      reader.setScaledSize(QSize(CeilDiv(own.width(), d), CeilDiv(own.height(), d)));
+      scaled = true;
+    }
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  const QSize original = scaled ? own : image.size();
+  return LoadedPicture{std::move(image), original};
+}
+
+}  // namespace
+
+int ReductionFor(int w, int h, int max_w, int max_h) {
+  if (w <= 0 || h <= 0 || max_w <= 0 || max_h <= 0) return 1;
+  const int need_w = std::min(w, max_w);
+  const int need_h = std::min(h, max_h);
+  for (int d : {8, 4, 2}) {
+    if (CeilDiv(w, d) >= need_w && CeilDiv(h, d) >= need_h) return d;
+  }
+  return 1;
+}
+
+std::optional<LoadedPicture> LoadPicture(const std::string& path, int max_w, int max_h) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) return std::nullopt;
+  unsigned char head[2] = {0, 0};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  // The content decides, so a renamed file still reaches the decoder that can read it.
+  if (LooksLikeJpeg(head, got)) return DecodeJpegFile(path, max_w, max_h);
+  return LoadWithQt(path, max_w, max_h);
+}
+
+QSize DisplayBoxForMode(int mode, int window_w, int window_h) {
+  if (mode == 2 || mode == 3) return QSize();
+  return QSize(window_w, window_h);
+}
+
+SlidePictureLoadFn MakeSlidePictureLoader(int window_w, int window_h) {
+  return [window_w, window_h](const std::string& path, int mode) {
+    const QSize box = DisplayBoxForMode(mode, window_w, window_h);
+    return LoadPicture(path, box.width(), box.height());
+  };
+}
+
+std::optional<QImage> LoadFullPicture(const std::string& path) {
+  std::optional<LoadedPicture> picture = LoadPicture(path, 0, 0);
+  if (!picture) return std::nullopt;
+  return std::move(picture->image);
+}
+
+}  // namespace slideshow
