@@ -54,8 +54,10 @@ EllipseFrame EllipseFrameAt(int index, int i, int w, int h, int s) {
         if (i * cw <= w) {
           f.Shape = {-i * cw, 0, std::min(w, i * cw), h + 1, w, h};
         } else {
+          // One column past the frame: a rounded region leaves out its right column, and
+          // ending at w would keep the frame's last column old until the final copy.
           f.SecondPhase = true;
-          f.Shape = {-w, 0, w, h + 1, ShrinkingCorner(w, i, s), ShrinkingCorner(h, i, s)};
+          f.Shape = {-w, 0, w + 1, h + 1, ShrinkingCorner(w, i, s), ShrinkingCorner(h, i, s)};
         }
       }
       f.Done = i > edge_frames;

@@ -44,10 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"from left, first phase to i*4 = 800", 3, 200, 800, 600, 200, true,
                   {-800, 0, 800, 601, 800, 600}, false},
         // w2 = 800 - ceil(21 * 4 * 2), h2 = 600 - ceil(21 * 3 * 2)
+        // The second phase reaches one column past the frame, so its last column is
+        // painted too.
         ShapeCase{"from left, second phase", 3, 201, 800, 600, 200, true,
-                  {-800, 0, 800, 601, 632, 474}, true},
+                  {-800, 0, 801, 601, 632, 474}, true},
         ShapeCase{"from left, corner gone", 3, 300, 800, 600, 200, true,
-                  {-800, 0, 800, 601, 0, 0}, true},
+                  {-800, 0, 801, 601, 0, 0}, true},
         ShapeCase{"from right, first phase", 4, 10, 800, 600, 200, true,
                   {760, 0, 840, 601, 800, 600}, false},
         // H' = 96, ch' = 3: the first phase lasts while i * 3 <= 96.
@@ -115,10 +117,9 @@ TEST(EllipseFrames, FromLeftGrowsAHalfEllipseThenFillsTheCorners) {
   EXPECT_EQ(tag(later, 798, 2), kOldTag);
 }
 
-// Before the final copy the growing shapes have covered the frame. The only pixels left
-// are the ones the regions leave out by construction: "Ellipse From Left" ends its
-// rectangle at x = W, and a rounded region leaves out its right column; "Ellipse In"
-// leaves a few pixels at the centre as its ellipse passes size 0.
+// Before the final copy the growing shapes have covered the frame, the right column of
+// "Ellipse From Left" included. "Ellipse In" may leave a few pixels at the centre as its
+// ellipse passes size 0.
 TEST(EllipseFrames, ShapesCoverTheFrameBeforeTheFinalCopy) {
   struct Size {
     int w, h, steps;
@@ -129,7 +130,6 @@ TEST(EllipseFrames, ShapesCoverTheFrameBeforeTheFinalCopy) {
       for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
           if (gfx::AlphaOf(run.image_before_final.GetPixel(x, y)) == kNewTag) continue;
-          if (effect == 73 && x == s.w - 1) continue;
           if (effect == 72 && std::abs(x - s.w / 2) <= s.w / 50 + 1 &&
               std::abs(y - s.h / 2) <= s.h / 50 + 1)
             continue;
