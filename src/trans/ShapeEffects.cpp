@@ -19,11 +19,18 @@ void TTransThread::PlayShapeEffect(int index) {
   const gfx::Rect frame{0, 0, w, h};
   Scratch.CopyRect(0, 0, frame, OldFrame);
   RegionPainter painter;
+  int grid_drawn = -1;  // counter of the grid wipe's last frame
   for (int i = 0; i <= s && !StopRequested(); ++i) {
     BeginFrame();
-    // The grid of triangles is drawn once more at its largest size and then ends.
-    if (index == kShapeTriangles && i > grow_frames) i = s + 1;
-    painter.Paint(Scratch, NewFrame, RegionOfTriangles(ShapeTriangles(index, i, w, h, s)));
+    if (index == kShapeTriangles) {
+      // The grid of triangles is drawn once more at its largest size and then ends.
+      if (i > grow_frames) i = s + 1;
+      for (const auto& strip : GridGrowth(grid_drawn, i, w, h, s))
+        gfx::CopyClipped(Scratch, NewFrame, gfx::Region::FromPolygon(strip));
+      grid_drawn = i;
+    } else {
+      painter.Paint(Scratch, NewFrame, RegionOfTriangles(ShapeTriangles(index, i, w, h, s)));
+    }
     SrcRect = DestRect = frame;
     CopyScratchToCanvas();
     if (i < s) WaitFrame();

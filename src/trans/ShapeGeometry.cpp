@@ -61,10 +61,19 @@ std::vector<Triangle> Clock(bool clockwise, int i, int w, int h, int s) {
   return {Tri(w, 0, hw, hh, w - CeilInt(t * 4 * w / s), 0)};
 }
 
-std::vector<Triangle> Grid(int i, int w, int h, int s) {
+struct Legs {
+  int m = 0;
+  int k = 0;
+};
+
+Legs GridLegs(int i, int w, int h, int s) {
+  if (i < 0) return {};
   const int n = TrianglesGrowFrames(s);
-  const int m = CeilInt(static_cast<double>(w) * i / n / 3);
-  const int k = CeilInt(static_cast<double>(h) * i / n / 3);
+  return {CeilInt(static_cast<double>(w) * i / n / 3), CeilInt(static_cast<double>(h) * i / n / 3)};
+}
+
+std::vector<Triangle> Grid(int i, int w, int h, int s) {
+  const auto [m, k] = GridLegs(i, w, h, s);
   std::vector<Triangle> out;
   out.reserve(50);
   out.push_back(Tri(0, 0, 0, k, m, 0));
@@ -141,6 +150,28 @@ std::vector<Triangle> ShapeTriangles(int index, int i, int w, int h, int s) {
     default:
       return {};
   }
+}
+
+std::vector<std::vector<gfx::Point>> GridGrowth(int from, int to, int w, int h, int s) {
+  if (s < 1) s = 1;
+  const Legs before = GridLegs(from, w, h, s);
+  const Legs after = GridLegs(to, w, h, s);
+  std::vector<std::vector<gfx::Point>> out;
+  if (after.m == before.m && after.k == before.k) return out;
+  out.reserve(49);
+  // The extra first triangle of the list is the grid's own at (0, 0): nothing to add.
+  for (int x = 0; x <= 6; ++x) {
+    for (int y = 0; y <= 6; ++y) {
+      const int gx = w * x / 6;
+      const int gy = h * y / 6;
+      out.push_back({{gx, gy + before.k},
+                     {gx, gy + after.k},
+                     {gx + after.m, gy},
+                     {gx + before.m, gy},
+                     {gx, gy + before.k}});
+    }
+  }
+  return out;
 }
 
 gfx::Region RegionOfTriangles(const std::vector<Triangle>& triangles) {

@@ -27,6 +27,14 @@ std::vector<Triangle> ShapeTriangles(int index, int i, int w, int h, int steps);
 // counter steps + 1 (its largest size); every other wipe draws frames 0..steps.
 int TrianglesGrowFrames(int steps);
 
+// What the grid wipe adds between counters `from` and `to` (from <= to; from < 0 means
+// nothing was drawn yet): for each grid corner, the four-sided strip between the
+// triangle's long side at `from` and at `to`. With the shared-edge pixel rule of polygon
+// regions, the triangles at `from` together with these strips are exactly the triangles
+// at `to`, so the grid wipe paints only the strips instead of joining fifty triangles
+// per frame.
+std::vector<std::vector<gfx::Point>> GridGrowth(int from, int to, int w, int h, int steps);
+
 // The union of the triangles (winding fill, first corner repeated to close each one).
 gfx::Region RegionOfTriangles(const std::vector<Triangle>& triangles);
 

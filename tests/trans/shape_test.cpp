@@ -13,6 +13,8 @@ using effect_harness::Source;
 using trans::ShapeTriangles;
 using trans::Triangle;
 
+constexpr int kGrid = 87 - 76;
+
 Triangle Tri(int x0, int y0, int x1, int y1, int x2, int y2) {
   return Triangle{{gfx::Point{x0, y0}, gfx::Point{x1, y1}, gfx::Point{x2, y2}}};
 }
@@ -89,6 +91,29 @@ TEST(ShapeTriangles, QuarterClocksLeaveNoSliverAtTheCorner) {
     EXPECT_TRUE(missing.IsEmpty()) << "effect " << index + 76 << " misses "
                                    << missing.BoundingBox().Left << ","
                                    << missing.BoundingBox().Top;
+  }
+}
+
+// The grid wipe paints only the strips each triangle grew by; with the shared-edge pixel
+// rule they add up to exactly the triangles of the next frame.
+TEST(ShapeTriangles, GridGrowthStripsAddUpToTheNextTriangles) {
+  struct Size {
+    int w, h, steps;
+  };
+  for (const Size& c : {Size{123, 97, 20}, Size{800, 600, 200}, Size{64, 48, 5}}) {
+    const int n = trans::TrianglesGrowFrames(c.steps);
+    gfx::Region painted;
+    int from = -1;
+    for (int i = 0; i <= n + 1; ++i) {
+      const int to = i > n ? c.steps + 1 : i;
+      for (const auto& strip : trans::GridGrowth(from, to, c.w, c.h, c.steps))
+        painted = gfx::Region::Combine(painted, gfx::Region::FromPolygon(strip),
+                                       gfx::RegionOp::kOr);
+      const gfx::Region want =
+          trans::RegionOfTriangles(ShapeTriangles(kGrid, to, c.w, c.h, c.steps));
+      ASSERT_EQ(painted.Rects(), want.Rects()) << c.w << "x" << c.h << " counter " << to;
+      from = to;
+    }
   }
 }
 
