@@ -1,0 +1,162 @@
+// Time per frame of every transition effect at 1920 x 1080 with the slideshow's default
+// step count and no frame delay: the worker's geometry and composition plus its canvas
+// copies into a real bitmap, the final full-frame copy left out.
+//
+//   bench_trans_effects [--effects=FIRST-LAST] [google benchmark flags]
+//
+// Counters: mean_ms and worst_ms per frame (wall clock), cpu_mean_ms and cpu_worst_ms (the
+// worker thread's CPU time, steadier on a busy machine), frames per effect.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "gfx/Bitmap32.h"
+#include "gfx/Canvas.h"
+#include "trans/Catalogue.h"
+#include "trans/Engine.h"
+#include "trans/Random.h"
+#include "trans/Synchronizer.h"
+#include "trans/TransThread.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// A canvas that really copies, as the display does, without keeping a list of copies.
+class BitmapCanvas : public gfx::Canvas {
+ public:
+  explicit BitmapCanvas(const gfx::Bitmap32& start) : image_(start) {}
+  int Width() const override { return image_.Width(); }
+  int Height() const override { return image_.Height(); }
+  void CopyRect(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& sr) override {
+    image_.StretchCopy(dst, sr, src, gfx::StretchFilter::kNearest);
+  }
+  void ReadRect(const gfx::Rect& r, gfx::Bitmap32& dst) const override {
+    const gfx::Rect c = gfx::Intersect(r, image_.BoundsRect());
+    if (!c.IsEmpty()) dst.CopyRect(c.Left, c.Top, c, image_);
+  }
+
+ private:
+  gfx::Bitmap32 image_;
+};
+
+gfx::Bitmap32 Picture(int w, int h, int seed) {
+  gfx::Bitmap32 b(w, h);
+  for (int y = 0; y < h; ++y) {
+    gfx::Pixel* row = b.Row(y);
+    for (int x = 0; x < w; ++x)
+      row[x] = gfx::MakePixel(static_cast<uint8_t>(x * seed), static_cast<uint8_t>(y + seed),
+                              static_cast<uint8_t>((x ^ y) + seed));
+  }
+  return b;
+}
+
+const gfx::Bitmap32& OldPicture() {
+  static const gfx::Bitmap32 b = Picture(kWidth, kHeight, 3);
+  return b;
+}
+const gfx::Bitmap32& NewPicture() {
+  static const gfx::Bitmap32 b = Picture(kWidth, kHeight, 7);
+  return b;
+}
+
+// CPU time of this thread: on a shared machine wall time also counts other processes.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+void PlayEffect(benchmark::State& state, int effect) {
+  using Clock = std::chrono::steady_clock;
+  const int steps = trans::TransitionStepsFor(kWidth, 4);
+  double total_ms = 0, worst_ms = 0, cpu_total_ms = 0, cpu_worst_ms = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    trans::RandSeed(1);
+    trans::TransitionAbort.store(false);
+    trans::TransitionSkip.store(false);
+    trans::TransitionNoFinalCopy.store(true);  // the final copy is not the effect's
+    trans::TransitionSteps.store(steps);
+    BitmapCanvas canvas(OldPicture());
+    trans::DirectSynchronizer sync;
+    trans::TTransThread worker(effect, canvas, NewPicture(), 0, sync);
+    Clock::time_point frame_start;
+    double cpu_start = 0;
+    bool in_frame = false;
+    worker.FrameHook = [&](trans::TTransThread::Event event) {
+      const Clock::time_point now = Clock::now();
+      const double cpu_now = ThreadCpuMs();
+      if (in_frame) {
+        const double ms = std::chrono::duration<double, std::milli>(now - frame_start).count();
+        total_ms += ms;
+        worst_ms = std::max(worst_ms, ms);
+        cpu_total_ms += cpu_now - cpu_start;
+        cpu_worst_ms = std::max(cpu_worst_ms, cpu_now - cpu_start);
+        ++frames;
+      }
+      in_frame = event == trans::TTransThread::Event::kFrameBegin;
+      frame_start = now;
+      cpu_start = cpu_now;
+    };
+    state.ResumeTiming();
+    worker.Execute();
+    state.PauseTiming();
+    trans::TransitionNoFinalCopy.store(false);
+    state.ResumeTiming();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(frames) / iterations;
+  state.counters["mean_ms"] = frames ? total_ms / frames : 0;
+  state.counters["worst_ms"] = worst_ms;
+  state.counters["cpu_mean_ms"] = frames ? cpu_total_ms / frames : 0;
+  state.counters["cpu_worst_ms"] = cpu_worst_ms;
+}
+
+// "--effects=A-B" or "--effects=N": which catalogue numbers to register.
+bool TakeRange(int& argc, char** argv, int& first, int& last) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--effects=", 10) != 0) continue;
+    int a = 0, b = 0;
+    const int n = std::sscanf(arg + 10, "%d-%d", &a, &b);
+    if (n < 1) return false;
+    first = a;
+    last = n == 2 ? b : a;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    return first >= 1 && last <= trans::kEffectCount && first <= last;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1, last = trans::kEffectCount;
+  if (!TakeRange(argc, argv, first, last)) {
+    std::fprintf(stderr, "--effects needs FIRST-LAST within 1-%d\n", trans::kEffectCount);
+    return 2;
+  }
+  for (const trans::CatalogueEntry& e : trans::Catalogue()) {
+    if (e.number < first || e.number > last) continue;
+    char name[96];
+    std::snprintf(name, sizeof name, "Effect/%03d %s", e.number, e.name);
+    benchmark::RegisterBenchmark(name, PlayEffect, e.number)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
