@@ -116,7 +116,8 @@ gfx::Region RegionOf(const EllipseFrame& frame) {
   const gfx::Region shape =
       gfx::Region::FromRoundRect(r.Left, r.Top, r.Right, r.Bottom, r.CornerW, r.CornerH);
   const gfx::Region bounds = gfx::Region::FromRect(frame.Bounds);
-  return gfx::Region::Combine(bounds, shape, frame.Invert ? gfx::RegionOp::kXor : gfx::RegionOp::kAnd);
+  return gfx::Region::Combine(bounds, shape,
+                              frame.Invert ? gfx::RegionOp::kXor : gfx::RegionOp::kAnd);
 }
 
 }  // namespace trans

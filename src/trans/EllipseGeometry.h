@@ -24,8 +24,8 @@ struct EllipseFrame {
   // true: the region is Bounds exclusive-or Shape ("Ellipse In"); false: Shape ∩ Bounds.
   bool Invert = false;
   gfx::Rect Bounds;
-  int Counter = 0;    // the frame counter after this frame's own recomputation
-  bool Done = false;  // this is the last frame
+  int Counter = 0;           // the frame counter after this frame's own recomputation
+  bool Done = false;         // this is the last frame
   bool SecondPhase = false;  // the edge wipes fill their corners in
 };
 

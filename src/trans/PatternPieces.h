@@ -50,8 +50,6 @@ class PatternDeck {
 
 // The cap on frames the pattern loop never reaches in practice; 64-bit because steps
 // cubed outgrows an int on wide screens.
-inline int64_t PatternFrameCap(int steps) {
-  return static_cast<int64_t>(steps) * steps * steps;
-}
+inline int64_t PatternFrameCap(int steps) { return static_cast<int64_t>(steps) * steps * steps; }
 
 }  // namespace trans

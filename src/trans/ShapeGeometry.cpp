@@ -177,8 +177,7 @@ std::vector<std::vector<gfx::Point>> GridGrowth(int from, int to, int w, int h, 
 gfx::Region RegionOfTriangles(const std::vector<Triangle>& triangles) {
   gfx::Region out;
   for (const Triangle& t : triangles)
-    out.CombineWith(gfx::Region::FromPolygon({t.P[0], t.P[1], t.P[2], t.P[0]}),
-                    gfx::RegionOp::kOr);
+    out.CombineWith(gfx::Region::FromPolygon({t.P[0], t.P[1], t.P[2], t.P[0]}), gfx::RegionOp::kOr);
   return out;
 }
 

@@ -34,6 +34,7 @@ TEST_P(EllipseShapes, RoundedRectangleOfTheFrame) {
   EXPECT_EQ(f.SecondPhase, c.second_phase) << c.what;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, EllipseShapes,
     ::testing::Values(
@@ -63,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 95 - 87, 120, 95 + 87, 119, 95}, false},
         ShapeCase{"from bottom, width decides the switch", 6, 30, 119, 95, 32, true,
                   {0, 0, 120, 190, 110, 87}, true}));
+// clang-format on
 
 // 71 and 72 end after the frame whose counter passes S / 1.5, 73 to 76 after 1.5 * S.
 TEST(EllipseFrames, CountsAt800x600With200Steps) {
@@ -70,8 +72,8 @@ TEST(EllipseFrames, CountsAt800x600With200Steps) {
     int effect;
     int frames;
   };
-  for (const Case& c : {Case{71, 135}, Case{72, 135}, Case{73, 302}, Case{74, 302},
-                        Case{75, 302}, Case{76, 302}}) {
+  for (const Case& c :
+       {Case{71, 135}, Case{72, 135}, Case{73, 302}, Case{74, 302}, Case{75, 302}, Case{76, 302}}) {
     const auto run = RunEffect(c.effect, 800, 600, 200);
     ASSERT_EQ(run.FrameCount(), c.frames) << "effect " << c.effect;
     const gfx::Rect whole{0, 0, 800, 600};
@@ -133,8 +135,8 @@ TEST(EllipseFrames, ShapesCoverTheFrameBeforeTheFinalCopy) {
           if (effect == 72 && std::abs(x - s.w / 2) <= s.w / 50 + 1 &&
               std::abs(y - s.h / 2) <= s.h / 50 + 1)
             continue;
-          FAIL() << "effect " << effect << " size " << s.w << "x" << s.h << " leaves " << x
-                 << "," << y;
+          FAIL() << "effect " << effect << " size " << s.w << "x" << s.h << " leaves " << x << ","
+                 << y;
         }
       EXPECT_EQ(effect_harness::DifferingPixels(run.image, run.to), 0);
     }

@@ -14,9 +14,9 @@ using effect_harness::Source;
 // every rectangle of frame k can be written down directly.
 struct LineDropCase {
   int effect;
-  std::function<gfx::Rect(int)> band;        // band of frame k
-  std::function<gfx::Rect(int)> smear_dst;   // area ahead of the band
-  std::function<gfx::Rect(int)> smear_src;   // the one line it is stretched from
+  std::function<gfx::Rect(int)> band;       // band of frame k
+  std::function<gfx::Rect(int)> smear_dst;  // area ahead of the band
+  std::function<gfx::Rect(int)> smear_src;  // the one line it is stretched from
 };
 
 class LineDropFrames : public ::testing::TestWithParam<LineDropCase> {};
@@ -37,6 +37,7 @@ TEST_P(LineDropFrames, BandThenSmearEveryFrameAndTheLastStepIsLeftToTheFinalCopy
   EXPECT_EQ(effect_harness::DifferingPixels(run.image, run.to), 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Directions, LineDropFrames,
     ::testing::Values(
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineDropCase{68, [](int k) { return gfx::Rect{0, 597 - 3 * k, 800, 600 - 3 * k}; },
                      [](int k) { return gfx::Rect{0, 0, 800, 597 - 3 * k}; },
                      [](int k) { return gfx::Rect{0, 597 - 3 * k, 800, 598 - 3 * k}; }}));
+// clang-format on
 
 // What the viewer sees just before the final copy: the new picture where the band has
 // been, and the line at the band's edge stretched over the rest.
@@ -61,8 +63,7 @@ TEST(LineDrop, PictureBeforeTheFinalCopyIsTheNewOneWithItsEdgeLineSmeared) {
   for (int y = 0; y < 600; y += 7) {
     for (int x = 0; x < 800; ++x) {
       const int from_x = x < edge ? x : edge;
-      ASSERT_EQ(run.image_before_final.GetPixel(x, y), run.to.GetPixel(from_x, y))
-          << x << "," << y;
+      ASSERT_EQ(run.image_before_final.GetPixel(x, y), run.to.GetPixel(from_x, y)) << x << "," << y;
     }
   }
 }

@@ -41,22 +41,22 @@ TEST_P(PatternPlans, PiecesQuotaAndFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PatternPlans,
-    ::testing::Values(
-        PlanCase{"horizontal lines, preview", 96, 119, 95, 32, 32, 1, 32, 32},
-        PlanCase{"horizontal lines, fewer lines than steps", 96, 40, 20, 32, 20, 1, 20, 20},
-        PlanCase{"vertical lines", 97, 119, 95, 32, 32, 1, 32, 32},
-        PlanCase{"rectangles, preview", 98, 119, 95, 32, 23, 20, 576, 29},
-        PlanCase{"rectangles, 800x600", 98, 800, 600, 200, 150, 148, 151 * 151, 155},
-        PlanCase{"ellipses, 800x600", 99, 800, 600, 200, 75, 72, 76 * 76, 81},
-        PlanCase{"large ellipses, 800x600", 100, 800, 600, 200, 10, 1, 121, 121},
-        PlanCase{"large ellipses, preview", 100, 119, 95, 32, 10, 1, 121, 121},
-        // The frame cap S^3 cuts the effect short at 4 steps (64 frames); the final copy
-        // shows the rest.
-        PlanCase{"large ellipses, 5 steps", 100, 64, 48, 5, 10, 1, 121, 121},
-        PlanCase{"large ellipses, 4 steps: capped", 100, 64, 48, 4, 10, 1, 121, 64},
-        // Too low for a division: at least one, so the pieces never divide by zero.
-        PlanCase{"rectangles, 3 rows high", 98, 40, 3, 32, 1, 1, 4, 4},
-        PlanCase{"ellipses, 7 rows high", 99, 40, 7, 32, 1, 1, 4, 4}));
+    ::testing::Values(PlanCase{"horizontal lines, preview", 96, 119, 95, 32, 32, 1, 32, 32},
+                      PlanCase{"horizontal lines, fewer lines than steps", 96, 40, 20, 32, 20, 1,
+                               20, 20},
+                      PlanCase{"vertical lines", 97, 119, 95, 32, 32, 1, 32, 32},
+                      PlanCase{"rectangles, preview", 98, 119, 95, 32, 23, 20, 576, 29},
+                      PlanCase{"rectangles, 800x600", 98, 800, 600, 200, 150, 148, 151 * 151, 155},
+                      PlanCase{"ellipses, 800x600", 99, 800, 600, 200, 75, 72, 76 * 76, 81},
+                      PlanCase{"large ellipses, 800x600", 100, 800, 600, 200, 10, 1, 121, 121},
+                      PlanCase{"large ellipses, preview", 100, 119, 95, 32, 10, 1, 121, 121},
+                      // The frame cap S^3 cuts the effect short at 4 steps (64 frames); the final
+                      // copy shows the rest.
+                      PlanCase{"large ellipses, 5 steps", 100, 64, 48, 5, 10, 1, 121, 121},
+                      PlanCase{"large ellipses, 4 steps: capped", 100, 64, 48, 4, 10, 1, 121, 64},
+                      // Too low for a division: at least one, so the pieces never divide by zero.
+                      PlanCase{"rectangles, 3 rows high", 98, 40, 3, 32, 1, 1, 4, 4},
+                      PlanCase{"ellipses, 7 rows high", 99, 40, 7, 32, 1, 1, 4, 4}));
 
 // Lines and cells tile the frame: each pixel belongs to exactly one piece, and the lines
 // of 95 rows in 32 pieces are 2 or 3 rows high.
@@ -64,13 +64,13 @@ TEST(PatternPieces, LinesAndCellsTileTheFrame) {
   struct Case {
     int index, w, h, steps;
   };
-  for (const Case& c : {Case{1, 119, 95, 32}, Case{2, 119, 95, 32}, Case{3, 119, 95, 32},
-                        Case{3, 800, 600, 200}}) {
+  for (const Case& c :
+       {Case{1, 119, 95, 32}, Case{2, 119, 95, 32}, Case{3, 119, 95, 32}, Case{3, 800, 600, 200}}) {
     const PatternPlan p = PlanPattern(c.index, c.w, c.h, c.steps);
     std::vector<int> hits(static_cast<size_t>(c.w) * c.h, 0);
     for (int piece = 0; piece < p.PieceCount; ++piece) {
-      const gfx::Rect r = gfx::Intersect(trans::PieceRect(p, piece, c.w, c.h),
-                                         gfx::Rect{0, 0, c.w, c.h});
+      const gfx::Rect r =
+          gfx::Intersect(trans::PieceRect(p, piece, c.w, c.h), gfx::Rect{0, 0, c.w, c.h});
       if (c.index == 1) {
         EXPECT_TRUE(r.Height() == 2 || r.Height() == 3) << piece;
       }
@@ -146,8 +146,7 @@ TEST(PatternFrames, EachLineIsPaintedOnceAndTheFrameEndsCovered) {
     EXPECT_TRUE(seen_tops.insert(top).second) << "line at " << top << " painted twice";
     previous = now;
   }
-  for (int y = 0; y < h; ++y)
-    ASSERT_EQ(gfx::AlphaOf(previous.GetPixel(w / 2, y)), kNewTag) << y;
+  for (int y = 0; y < h; ++y) ASSERT_EQ(gfx::AlphaOf(previous.GetPixel(w / 2, y)), kNewTag) << y;
 }
 
 TEST(PatternFrames, OverlappingEllipsesCoverTheFrameBeforeTheFinalCopy) {
@@ -173,10 +172,8 @@ TEST(PatternFrames, TheSeedDecidesTheOrder) {
   const auto first = RunEffect(98, 119, 95, 32, a);
   const auto again = RunEffect(98, 119, 95, 32, a);
   const auto other = RunEffect(98, 119, 95, 32, b);
-  EXPECT_EQ(effect_harness::DifferingPixels(first.image_before_final, again.image_before_final),
-            0);
-  EXPECT_NE(effect_harness::DifferingPixels(first.image_before_final, other.image_before_final),
-            0);
+  EXPECT_EQ(effect_harness::DifferingPixels(first.image_before_final, again.image_before_final), 0);
+  EXPECT_NE(effect_harness::DifferingPixels(first.image_before_final, other.image_before_final), 0);
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         TriangleCase{"quarter clock, last on the top edge", 88, 114, Tri(0, 0, 0, 600, 798, 0)},
         TriangleCase{"quarter clock, corner turned: whole first triangle", 88, 115,
                      Tri(0, 0, 0, 600, 800, 0)},
-        TriangleCase{"quarter clock, down the right edge", 88, 116,
-                     Tri(800, 0, 0, 600, 800, 12)},
+        TriangleCase{"quarter clock, down the right edge", 88, 116, Tri(800, 0, 0, 600, 800, 12)},
         TriangleCase{"quarter clock 89, middle case", 89, 86, Tri(0, 600, 800, 600, 800, 0)},
         TriangleCase{"quarter clock 90, middle case", 90, 115, Tri(800, 600, 800, 0, 0, 600)},
         TriangleCase{"quarter clock 91, middle case", 91, 86, Tri(800, 0, 0, 0, 0, 600)},
@@ -84,13 +83,12 @@ TEST(ShapeTriangles, QuarterClocksLeaveNoSliverAtTheCorner) {
     gfx::Region painted;
     for (int i = 0; i <= s; ++i)
       painted = gfx::Region::Combine(
-          painted, trans::RegionOfTriangles(ShapeTriangles(index, i, w, h, s)),
-          gfx::RegionOp::kOr);
+          painted, trans::RegionOfTriangles(ShapeTriangles(index, i, w, h, s)), gfx::RegionOp::kOr);
     const gfx::Region frame = gfx::Region::FromRect(gfx::Rect{0, 0, w, h});
     const gfx::Region missing = gfx::Region::Combine(frame, painted, gfx::RegionOp::kDiff);
-    EXPECT_TRUE(missing.IsEmpty()) << "effect " << index + 76 << " misses "
-                                   << missing.BoundingBox().Left << ","
-                                   << missing.BoundingBox().Top;
+    EXPECT_TRUE(missing.IsEmpty())
+        << "effect " << index + 76 << " misses " << missing.BoundingBox().Left << ","
+        << missing.BoundingBox().Top;
   }
 }
 
@@ -107,8 +105,8 @@ TEST(ShapeTriangles, GridGrowthStripsAddUpToTheNextTriangles) {
     for (int i = 0; i <= n + 1; ++i) {
       const int to = i > n ? c.steps + 1 : i;
       for (const auto& strip : trans::GridGrowth(from, to, c.w, c.h, c.steps))
-        painted = gfx::Region::Combine(painted, gfx::Region::FromPolygon(strip),
-                                       gfx::RegionOp::kOr);
+        painted =
+            gfx::Region::Combine(painted, gfx::Region::FromPolygon(strip), gfx::RegionOp::kOr);
       const gfx::Region want =
           trans::RegionOfTriangles(ShapeTriangles(kGrid, to, c.w, c.h, c.steps));
       ASSERT_EQ(painted.Rects(), want.Rects()) << c.w << "x" << c.h << " counter " << to;
@@ -126,8 +124,7 @@ TEST(ShapeFrames, CountsAndCoverage) {
   for (const Size& s : {Size{119, 95, 32}, Size{120, 90, 8}}) {
     for (int effect = 77; effect <= 95; ++effect) {
       const auto run = RunEffect(effect, s.w, s.h, s.steps);
-      const int expected =
-          effect == 87 ? trans::TrianglesGrowFrames(s.steps) + 2 : s.steps + 1;
+      const int expected = effect == 87 ? trans::TrianglesGrowFrames(s.steps) + 2 : s.steps + 1;
       ASSERT_EQ(run.FrameCount(), expected) << "effect " << effect;
       const gfx::Rect whole{0, 0, s.w, s.h};
       for (const auto& frame : run.frames)

@@ -41,16 +41,15 @@ TEST(SpiralPath, InsideOutLegsAt800x600With200Steps) {
   for (int k = 0; k < 9; ++k) walk.Move();
   EXPECT_EQ(walk.X(), 400);
   EXPECT_EQ(walk.Y(), 225);
-  EXPECT_EQ(Corners(path, 5), (std::vector<gfx::Point>{
-                                  {400, 225}, {400, 300}, {300, 300}, {300, 150}, {500, 150}}));
+  EXPECT_EQ(Corners(path, 5),
+            (std::vector<gfx::Point>{{400, 225}, {400, 300}, {300, 300}, {300, 150}, {500, 150}}));
 }
 
 TEST(SpiralPath, OutsideInLegsAt800x600With200Steps) {
   const SpiralPath path(false, 800, 600, 200);
   EXPECT_EQ(path.X(), 0);
   EXPECT_EQ(path.Y(), 0);
-  EXPECT_EQ(Corners(path, 3),
-            (std::vector<gfx::Point>{{701, 0}, {701, 526}, {-1, 526}}));
+  EXPECT_EQ(Corners(path, 3), (std::vector<gfx::Point>{{701, 0}, {701, 526}, {-1, 526}}));
 }
 
 TEST(SpiralSweep, InsideOutPlays467FramesOfOneBoxEach) {
@@ -74,16 +73,15 @@ TEST(SpiralSweep, OnlyTheEndOfThePathIsLeftToTheFinalCopy) {
   struct Case {
     int effect, w, h, steps;
   };
-  for (const Case& c : {Case{101, 800, 600, 200}, Case{102, 800, 600, 200},
-                        Case{101, 119, 95, 32}, Case{102, 119, 95, 32}}) {
+  for (const Case& c : {Case{101, 800, 600, 200}, Case{102, 800, 600, 200}, Case{101, 119, 95, 32},
+                        Case{102, 119, 95, 32}}) {
     const auto run = RunEffect(c.effect, c.w, c.h, c.steps);
     const SpiralPath path(c.effect == 101, c.w, c.h, c.steps);
     const int bw = path.BoxWidth(), bh = path.BoxHeight();
     // The inward spiral's limits start one pixel outside the frame.
-    const gfx::Rect end_area = c.effect == 101
-                                   ? gfx::Rect{0, 0, bw, bh}
-                                   : gfx::Rect{c.w / 2 - bw - 1, c.h / 2 - bh - 1,
-                                               c.w / 2 + bw + 1, c.h / 2 + bh + 1};
+    const gfx::Rect end_area = c.effect == 101 ? gfx::Rect{0, 0, bw, bh}
+                                               : gfx::Rect{c.w / 2 - bw - 1, c.h / 2 - bh - 1,
+                                                           c.w / 2 + bw + 1, c.h / 2 + bh + 1};
     long old_pixels = 0;
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
@@ -92,8 +90,7 @@ TEST(SpiralSweep, OnlyTheEndOfThePathIsLeftToTheFinalCopy) {
         ++old_pixels;
         ASSERT_TRUE(x >= end_area.Left && x < end_area.Right && y >= end_area.Top &&
                     y < end_area.Bottom)
-            << "effect " << c.effect << " at " << c.w << "x" << c.h << " misses " << x << ","
-            << y;
+            << "effect " << c.effect << " at " << c.w << "x" << c.h << " misses " << x << "," << y;
       }
     EXPECT_GT(old_pixels, 0) << "the ending position is drawn";
     EXPECT_LT(old_pixels, bw * bh);
@@ -125,8 +122,29 @@ TEST(WipeFamilies, StopEndsTheEffectAndTheFinalCopyCompletesIt) {
     opt.no_final_copy = true;
     const auto partial = RunEffect(effect, 119, 95, 32, opt);
     EXPECT_FALSE(partial.final_copy.has_value());
-    EXPECT_NE(effect_harness::DifferingPixels(partial.image, partial.to), 0)
-        << "effect " << effect;
+    EXPECT_NE(effect_harness::DifferingPixels(partial.image, partial.to), 0) << "effect " << effect;
+  }
+}
+
+// Frames of a pixel or two and single-step effects: every wipe ends, touches nothing
+// outside the frame, and leaves the new picture.
+TEST(WipeFamilies, TinyFramesAndSingleStepsEndWithTheNewPicture) {
+  struct Case {
+    int w, h, steps;
+  };
+  for (const Case& c :
+       {Case{1, 1, 1}, Case{1, 1, 4}, Case{3, 2, 1}, Case{2, 3, 32}, Case{9, 1, 8}}) {
+    for (int effect = 65; effect <= 102; ++effect) {
+      const auto run = RunEffect(effect, c.w, c.h, c.steps);
+      EXPECT_EQ(effect_harness::DifferingPixels(run.image, run.to), 0)
+          << "effect " << effect << " at " << c.w << "x" << c.h << " steps " << c.steps;
+      for (const auto& frame : run.frames)
+        for (const Copy& copy : frame) {
+          EXPECT_TRUE(copy.src.Left >= 0 && copy.src.Top >= 0 && copy.src.Right <= c.w &&
+                      copy.src.Bottom <= c.h)
+              << "effect " << effect << " reads outside the frame";
+        }
+    }
   }
 }
 
