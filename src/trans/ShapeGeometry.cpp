@@ -120,13 +120,16 @@ std::vector<Triangle> ShapeTriangles(int index, int i, int w, int h, int s) {
       return Clock(false, i, w, h, s);
     case 9: {
       // The far corners scatter round (hw, hw): the wedges are thin and jump a radian per
-      // frame, and the final copy completes the picture.
-      const double len_x = static_cast<double>(h) * i / s;
-      const double len_y = static_cast<double>(w) * i / s;
+      // frame, and the final copy completes the picture. The products keep the order
+      // cos * H * i / S: another order can move a result across a half, a pixel off.
       const double turn = std::numbers::pi / 2;
-      return {Tri(hw, hh, hw + RoundInt(std::cos(i) * len_x), hw + RoundInt(std::sin(i) * len_y),
-                  hw + RoundInt(std::cos(i + turn) * len_x),
-                  hw + RoundInt(std::sin(i + turn) * len_y))};
+      auto far = [&](double angle) {
+        return gfx::Point{hw + RoundInt(std::cos(angle) * h * i / s),
+                          hw + RoundInt(std::sin(angle) * w * i / s)};
+      };
+      const gfx::Point p1 = far(i);
+      const gfx::Point p2 = far(i + turn);
+      return {Tri(hw, hh, p1.X, p1.Y, p2.X, p2.Y)};
     }
     case 10:
       return {Tri(0, 0, 0, h, a, h - b), Tri(w, h, w, 0, w - a, b)};
