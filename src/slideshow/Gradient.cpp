@@ -100,21 +100,23 @@ class RowCover {
     lo = std::max(lo, 0);
     hi = std::min(hi, width_ - 1);
     if (lo > hi) return;
-    // Bands that nest (the usual case) keep one covered span: grow it on either side.
-    if (spans_.empty()) {
+    // Usually the band meets at most one covered span (nested bands grow one span on
+    // either side): fill the uncovered ends and widen that span.
+    const size_t n = spans_.size();
+    size_t k = 0;
+    while (k < n && spans_[k].hi < lo - 1) ++k;
+    if (k == n || spans_[k].lo > hi + 1) {
       FillPixels(row_ + lo, static_cast<size_t>(hi - lo + 1), color);
-      spans_.push_back(Span{lo, hi});
+      spans_.insert(spans_.begin() + static_cast<ptrdiff_t>(k), Span{lo, hi});
       return;
     }
-    if (spans_.size() == 1) {
-      Span& only = spans_[0];
-      if (lo >= only.lo && hi <= only.hi) return;
-      if (lo <= only.lo && hi >= only.hi) {
-        if (lo < only.lo) FillPixels(row_ + lo, static_cast<size_t>(only.lo - lo), color);
-        if (hi > only.hi) FillPixels(row_ + only.hi + 1, static_cast<size_t>(hi - only.hi), color);
-        only = Span{lo, hi};
-        return;
-      }
+    if (k + 1 == n || spans_[k + 1].lo > hi + 1) {
+      Span& s = spans_[k];
+      if (lo < s.lo) FillPixels(row_ + lo, static_cast<size_t>(s.lo - lo), color);
+      if (hi > s.hi) FillPixels(row_ + s.hi + 1, static_cast<size_t>(hi - s.hi), color);
+      s.lo = std::min(s.lo, lo);
+      s.hi = std::max(s.hi, hi);
+      return;
     }
     int pos = lo;
     for (const Span& s : spans_) {
