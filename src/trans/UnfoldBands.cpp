@@ -335,6 +335,23 @@ int UnfoldDownloadSteps(int height, int steps) {
   return std::max(1, std::min(steps / 4, height / 4));
 }
 
+RectPieces RectMinus(const gfx::Rect& a, const gfx::Rect& b) {
+  RectPieces out;
+  if (a.IsEmpty()) return out;
+  const gfx::Rect o = gfx::Intersect(a, b);
+  if (o.IsEmpty()) {
+    out.Piece[out.Count++] = a;
+    return out;
+  }
+  const gfx::Rect strips[4] = {{a.Left, a.Top, a.Right, o.Top},
+                               {a.Left, o.Bottom, a.Right, a.Bottom},
+                               {a.Left, o.Top, o.Left, o.Bottom},
+                               {o.Right, o.Top, a.Right, o.Bottom}};
+  for (const gfx::Rect& r : strips)
+    if (!r.IsEmpty()) out.Piece[out.Count++] = r;
+  return out;
+}
+
 std::vector<UnfoldBand> UnfoldBands(int index, int width, int height, int steps) {
   std::vector<UnfoldBand> bands;
   if (index < 1 || index > 42) return bands;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "gfx/Rect.h"
+
 namespace trans {
 
 // One reveal band of an unfold, line, sweep or download effect, exactly as handed to
@@ -28,5 +30,14 @@ int UnfoldLinesWidthSteps(int width, int steps);    // 43, 45
 int UnfoldLinesHeightSteps(int height, int steps);  // 44, 46, 57..60
 int UnfoldSweepSteps(int steps);                    // 61, 62
 int UnfoldDownloadSteps(int height, int steps);     // 63, 64
+
+// The part of a that lies outside b, as at most four disjoint rectangles (the strips
+// above, below, left and right of their overlap). A band moving less than its own size
+// needs only this part copied: the rest is already on the canvas, from the same picture.
+struct RectPieces {
+  gfx::Rect Piece[4];
+  int Count = 0;
+};
+RectPieces RectMinus(const gfx::Rect& a, const gfx::Rect& b);
 
 }  // namespace trans

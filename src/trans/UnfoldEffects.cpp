@@ -16,6 +16,11 @@ void TTransThread::PlayUnfoldEffect(int index) {
   if (specs.empty()) return;
 
   std::vector<TFold> bands(specs.size());
+  // What each band copied last. Every copy puts the new picture at its own place, so a
+  // pixel once painted stays right: a band that moved less than its size only needs the
+  // part it uncovered (the quarter boxes of "Unfold From All Corners" would otherwise copy
+  // a quarter of the screen every frame).
+  std::vector<gfx::Rect> painted(specs.size());
   for (size_t i = 0; i < specs.size(); ++i) {
     const UnfoldBand& b = specs[i];
     bands[i].Init(b.X, b.Y, b.SizeX, b.SizeY, b.Steps, b.StepX, b.StepY, NewFrame);
@@ -24,15 +29,18 @@ void TTransThread::PlayUnfoldEffect(int index) {
   for (;;) {
     BeginFrame();
     bool more = false;
-    for (TFold& band : bands) {
-      // A band with no steps left keeps the rectangle it already painted; copying it
-      // again would change nothing on the canvas, so it costs no round trip.
+    for (size_t i = 0; i < bands.size(); ++i) {
+      TFold& band = bands[i];
+      // A band with no steps left keeps its rectangle, which is on the canvas already.
       const bool moved = band.StepsLeft > 0;
       if (band.Step()) more = true;
-      if (!moved) continue;
-      SrcRect = band.SrcRect;
-      DestRect = band.DestRect;
-      CopyNewToCanvas();
+      if (!moved || band.DestRect.IsEmpty()) continue;
+      const RectPieces fresh = RectMinus(band.DestRect, painted[i]);
+      for (int p = 0; p < fresh.Count; ++p) {
+        SrcRect = DestRect = fresh.Piece[p];
+        CopyNewToCanvas();
+      }
+      painted[i] = band.DestRect;
     }
     // The stop flags are checked after drawing: the frame begun is always completed.
     if (!more || StopRequested()) break;

@@ -206,3 +206,43 @@ TEST(UnfoldBands, TinyFramesAndStepCountsGiveFiniteBandsThatPlay) {
 
 }  // namespace
 }  // namespace trans
+
+namespace trans {
+namespace {
+
+TEST(RectMinus, PiecesCoverExactlyWhatLiesOutsideTheOtherRectangle) {
+  struct Case {
+    const char* what;
+    gfx::Rect a, b;
+    int pieces;
+  };
+  const Case cases[] = {
+      {"disjoint", {0, 0, 10, 10}, {20, 0, 30, 10}, 1},
+      {"touching edges share no pixel", {0, 0, 10, 10}, {10, 0, 20, 10}, 1},
+      {"covered", {2, 2, 8, 8}, {0, 0, 10, 10}, 0},
+      {"moved right", {4, 0, 14, 10}, {0, 0, 10, 10}, 1},
+      {"moved diagonally leaves an L", {2, 1, 12, 11}, {0, 0, 10, 10}, 2},
+      {"other inside leaves a frame", {0, 0, 10, 10}, {3, 3, 6, 6}, 4},
+      {"empty", {5, 5, 5, 9}, {0, 0, 10, 10}, 0},
+      {"nothing painted yet", {1, 2, 3, 4}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    const RectPieces out = RectMinus(c.a, c.b);
+    EXPECT_EQ(out.Count, c.pieces) << c.what;
+    // Pixel by pixel over a window around both: each pixel of a outside b is in exactly
+    // one piece, nothing else is in any.
+    for (int y = -1; y < 32; ++y) {
+      for (int x = -1; x < 32; ++x) {
+        auto in = [x, y](const gfx::Rect& r) {
+          return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+        };
+        int hits = 0;
+        for (int p = 0; p < out.Count; ++p) hits += in(out.Piece[p]);
+        EXPECT_EQ(hits, in(c.a) && !in(c.b) ? 1 : 0) << c.what << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trans

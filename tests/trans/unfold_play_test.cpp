@@ -141,6 +141,12 @@ TEST_P(EveryUnfoldEffect, PaintsTheWholeNewPictureInPlaceOnAFullHdScreen) {
   const PaintTimes times(run, 1920, 1080);
   EXPECT_EQ(run.FrameCount(), ExpectedFrames(effect, 1920, 1080, 480));
   EXPECT_EQ(effect_harness::DifferingPixels(run.image_before_final, run.to), 0);
+  // Bands copy what they uncover, not their whole area again every frame: in total a few
+  // frames' worth (the overlapping half-cell lines of the grids come to about three).
+  double copied = 0;
+  for (const auto& frame : run.frames)
+    for (const auto& copy : frame) copied += double(copy.dst.Width()) * copy.dst.Height();
+  EXPECT_LE(copied, 4.0 * 1920 * 1080);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EveryUnfoldEffect, ::testing::Range(23, 65));
