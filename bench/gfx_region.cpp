@@ -23,7 +23,8 @@ BENCHMARK(BM_EllipseFrameRegion);
 void BM_EllipseXorFrame(benchmark::State& state) {
   const gfx::Region frame = gfx::Region::FromRect(gfx::Rect{0, 0, kW, kH});
   const gfx::Region e = gfx::Region::FromRoundRect(400, 200, kW - 400, kH - 200, kW, kH);
-  for (auto _ : state) benchmark::DoNotOptimize(gfx::Region::Combine(frame, e, gfx::RegionOp::kXor));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(gfx::Region::Combine(frame, e, gfx::RegionOp::kXor));
 }
 BENCHMARK(BM_EllipseXorFrame);
 

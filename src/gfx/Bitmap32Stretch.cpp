@@ -157,11 +157,11 @@ void Bitmap32::StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bit
     StretchImpl(dst_rect, src_rect, copy, blend, linear, master);
     return;
   }
-  const AxisMap xs = MapAxis(dst_rect.Left, dst_rect.Right, width_, src_rect.Left,
-                             src_rect.Right, src.width_, linear);
+  const AxisMap xs = MapAxis(dst_rect.Left, dst_rect.Right, width_, src_rect.Left, src_rect.Right,
+                             src.width_, linear);
   if (xs.size() == 0) return;
-  const AxisMap ys = MapAxis(dst_rect.Top, dst_rect.Bottom, height_, src_rect.Top,
-                             src_rect.Bottom, src.height_, linear);
+  const AxisMap ys = MapAxis(dst_rect.Top, dst_rect.Bottom, height_, src_rect.Top, src_rect.Bottom,
+                             src.height_, linear);
   if (ys.size() == 0) return;
   if (blend) {
     if (linear) {

@@ -31,8 +31,7 @@ QImage ImageView(Bitmap32& bitmap) {
 QImage ConstImageView(const Bitmap32& bitmap) {
   if (bitmap.Empty()) return QImage();
   return WithDesktopDpi(QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
-                               bitmap.Height(), bitmap.Width() * kStride,
-                               QImage::Format_ARGB32));
+                               bitmap.Height(), bitmap.Width() * kStride, QImage::Format_ARGB32));
 }
 
 QImage ToImage(const Bitmap32& bitmap) { return ConstImageView(bitmap).copy(); }
@@ -102,9 +101,8 @@ void CopyFromImage(Bitmap32& bitmap, int x, int y, const QImage& image, const Re
   const Rect clipped = Intersect(src_rect, Rect{0, 0, image.width(), image.height()});
   if (clipped.IsEmpty()) return;
   // Only the part that is copied is converted.
-  const QImage part =
-      image.copy(clipped.Left, clipped.Top, clipped.Width(), clipped.Height())
-          .convertToFormat(QImage::Format_ARGB32);
+  const QImage part = image.copy(clipped.Left, clipped.Top, clipped.Width(), clipped.Height())
+                          .convertToFormat(QImage::Format_ARGB32);
   Bitmap32 pixels;
   AssignFromImage(pixels, part);
   bitmap.CopyRect(x + clipped.Left - src_rect.Left, y + clipped.Top - src_rect.Top,

@@ -91,8 +91,8 @@ void LerpRowSse2(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_t 
   LerpRowScalar(out + i, a + i, b + i, n - i, w);
 }
 
-void LerpGatherSse2(Pixel* out, const Pixel* row, const int* lo, const int* hi,
-                    const uint32_t* w, size_t n) {
+void LerpGatherSse2(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
+                    size_t n) {
   const __m128i zero = _mm_setzero_si128();
   size_t i = 0;
   for (; i + 2 <= n; i += 2) {
@@ -125,8 +125,8 @@ void LerpRowScalar(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_
   for (size_t i = 0; i < n; ++i) out[i] = LerpPixel(a[i], b[i], w);
 }
 
-void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi,
-                      const uint32_t* w, size_t n) {
+void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
+                      size_t n) {
   for (size_t i = 0; i < n; ++i) out[i] = LerpPixel(row[lo[i]], row[hi[i]], w[i]);
 }
 

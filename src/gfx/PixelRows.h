@@ -62,8 +62,8 @@ void LerpRowScalar(Pixel* out, const Pixel* a, const Pixel* b, size_t n, uint32_
 // out[i] := LerpPixel(row[lo[i]], row[hi[i]], w[i]): horizontal resampling of one row.
 void LerpGather(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
                 size_t n);
-void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi,
-                      const uint32_t* w, size_t n);
+void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
+                      size_t n);
 
 // Whether the row kernels use their vector paths (false when SLIDESAVER_SCALAR_PIXELS is set).
 bool VectorPixelsEnabled();

@@ -15,7 +15,9 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
-constexpr Rect MakeRect(int left, int top, int right, int bottom) { return Rect{left, top, right, bottom}; }
+constexpr Rect MakeRect(int left, int top, int right, int bottom) {
+  return Rect{left, top, right, bottom};
+}
 
 // Intersection; an empty result keeps no meaningful coordinates.
 constexpr Rect Intersect(const Rect& a, const Rect& b) {

@@ -132,20 +132,24 @@ void Region::CombineInto(const Region& a, const Region& b, RegionOp op, Region& 
       if (a.IsEmpty() || b.IsEmpty() || !Overlap(a.extents_, b.extents_)) return clear();
       if (a.rects_.size() == 1 && Covers(a.extents_, b.extents_)) return take(b);
       if (b.rects_.size() == 1 && Covers(b.extents_, a.extents_)) return take(a);
-      return Sweep(a, b, [](bool x, bool y) { return x && y; }, out);
+      return Sweep(
+          a, b, [](bool x, bool y) { return x && y; }, out);
     case RegionOp::kOr:
       if (a.IsEmpty()) return take(b);
       if (b.IsEmpty()) return take(a);
       if (a.rects_.size() == 1 && Covers(a.extents_, b.extents_)) return take(a);
       if (b.rects_.size() == 1 && Covers(b.extents_, a.extents_)) return take(b);
-      return Sweep(a, b, [](bool x, bool y) { return x || y; }, out);
+      return Sweep(
+          a, b, [](bool x, bool y) { return x || y; }, out);
     case RegionOp::kXor:
       if (a.IsEmpty()) return take(b);
       if (b.IsEmpty()) return take(a);
-      return Sweep(a, b, [](bool x, bool y) { return x != y; }, out);
+      return Sweep(
+          a, b, [](bool x, bool y) { return x != y; }, out);
     case RegionOp::kDiff:
       if (a.IsEmpty() || b.IsEmpty() || !Overlap(a.extents_, b.extents_)) return take(a);
-      return Sweep(a, b, [](bool x, bool y) { return x && !y; }, out);
+      return Sweep(
+          a, b, [](bool x, bool y) { return x && !y; }, out);
   }
   clear();
 }

@@ -46,12 +46,14 @@ void RegionBuilder::Add(int top, int bottom, size_t n, Left left, Right right) {
 }
 
 void RegionBuilder::AddBand(int top, int bottom, const Span* spans, size_t n) {
-  Add(top, bottom, n, [spans](size_t i) { return spans[i].first; },
+  Add(
+      top, bottom, n, [spans](size_t i) { return spans[i].first; },
       [spans](size_t i) { return spans[i].second; });
 }
 
 void RegionBuilder::AddBand(int top, int bottom, const Rect* rects, size_t n) {
-  Add(top, bottom, n, [rects](size_t i) { return rects[i].Left; },
+  Add(
+      top, bottom, n, [rects](size_t i) { return rects[i].Left; },
       [rects](size_t i) { return rects[i].Right; });
 }
 

@@ -32,8 +32,7 @@ int EllipseInset(int row, int width, int height) {
 
 }  // namespace
 
-Region Region::FromRoundRect(int left, int top, int right, int bottom, int corner_w,
-                             int corner_h) {
+Region Region::FromRoundRect(int left, int top, int right, int bottom, int corner_w, int corner_h) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   --right;

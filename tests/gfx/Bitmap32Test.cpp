@@ -110,8 +110,8 @@ TEST(Bitmap32, BlendArithmetic) {
     src.SetMasterAlpha(c.master);
     Bitmap32 dst = MakeBitmap(1, 1, {c.dst});
     dst.Draw(0, 0, src);
-    EXPECT_EQ(dst.GetPixel(0, 0), c.want) << std::hex << c.src << " over " << c.dst << " m "
-                                          << std::dec << int(c.master);
+    EXPECT_EQ(dst.GetPixel(0, 0), c.want)
+        << std::hex << c.src << " over " << c.dst << " m " << std::dec << int(c.master);
   }
 }
 
@@ -184,8 +184,8 @@ TEST(Bitmap32, StretchClippedMatchesUnclipped) {
       src.SetDrawMode(blend ? DrawMode::kBlend : DrawMode::kOpaque);
       src.SetFilter(f);
       // Any factor, whole-number factors 2 and 3 (their own path), and smaller.
-      for (const Rect& r : {Rect{0, 0, 17, 13}, Rect{0, 0, 14, 10}, Rect{0, 0, 21, 15},
-                            Rect{0, 0, 4, 3}}) {
+      for (const Rect& r :
+           {Rect{0, 0, 17, 13}, Rect{0, 0, 14, 10}, Rect{0, 0, 21, 15}, Rect{0, 0, 4, 3}}) {
         Bitmap32 full(r.Width(), r.Height());
         full.DrawStretched(r, src);
         Bitmap32 part(r.Width() - 4, r.Height() - 2);

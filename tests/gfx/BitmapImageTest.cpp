@@ -139,7 +139,7 @@ TEST(BitmapImage, DeviceCopiesInAndOut) {
     for (int x = 0; x < 4; ++x) device.setPixel(x, y, qRgb(x, y, 9));
   Bitmap32 b(3, 3);
   CopyFromImage(b, 1, 1, device, Rect{-1, 0, 3, 2});  // reaches left of the device
-  EXPECT_EQ(PixelsOf(b), (P{0, 0, 0,  //
+  EXPECT_EQ(PixelsOf(b), (P{0, 0, 0,                  //
                             0, 0, 0xFF000009u, 0, 0, 0xFF000109u}));
 
   QImage target(3, 2, QImage::Format_ARGB32);

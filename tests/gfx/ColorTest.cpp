@@ -18,7 +18,7 @@ TEST(Color, ToPixelSwapsRedAndBlueAndMakesOpaque) {
       {SystemColor(kColorBtnFace), 0xFFD4D0C8u},  // grey button face
       {SystemColor(kColorWindowText), 0xFF000000u},
       {SystemColor(kColorInfoBk), 0xFFFFFFE1u},
-      {SystemColor(200), 0xFF000000u},            // unknown index: black, not garbage
+      {SystemColor(200), 0xFF000000u},                  // unknown index: black, not garbage
       {static_cast<int32_t>(0xFF00000F), 0xFFD4D0C8u},  // the newer form of system colours
   };
   for (const auto& c : cases) EXPECT_EQ(ColorToPixel(c.color), c.want) << std::hex << c.color;

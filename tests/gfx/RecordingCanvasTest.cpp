@@ -19,7 +19,8 @@ TEST(RecordingCanvas, RecordsCopiesInOrderAndPaintsThem) {
   canvas.CopyRect(Rect{0, 1, 4, 2}, frame, Rect{0, 0, 2, 1});  // stretched
   canvas.CopyRect(Rect{3, 0, 9, 1}, frame, Rect{1, 0, 2, 1});  // clipped
   ASSERT_EQ(canvas.Copies().size(), 3u);
-  EXPECT_EQ(canvas.Copies()[1], (RecordingCanvas::Copy{Rect{0, 1, 4, 2}, Rect{0, 0, 2, 1}, &frame}));
+  EXPECT_EQ(canvas.Copies()[1],
+            (RecordingCanvas::Copy{Rect{0, 1, 4, 2}, Rect{0, 0, 2, 1}, &frame}));
   EXPECT_EQ(canvas.Copies()[2].dst, (Rect{3, 0, 9, 1}));
   EXPECT_EQ(PixelsOf(canvas.Image()), (P{0x80000001u, 0x80000002u, 0, 0x80000002u,  //
                                          0x80000001u, 0x80000001u, 0x80000002u, 0x80000002u}));

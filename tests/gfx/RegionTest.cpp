@@ -45,10 +45,10 @@ void ExpectCanonical(const Region& r) {
       ASSERT_FALSE(same) << "bands not merged at y " << rects[i].Top;
     }
     for (size_t k = i; k < j; ++k) {
-      box = box.IsEmpty() ? rects[k]
-                          : Rect{std::min(box.Left, rects[k].Left), std::min(box.Top, rects[k].Top),
-                                 std::max(box.Right, rects[k].Right),
-                                 std::max(box.Bottom, rects[k].Bottom)};
+      box = box.IsEmpty()
+                ? rects[k]
+                : Rect{std::min(box.Left, rects[k].Left), std::min(box.Top, rects[k].Top),
+                       std::max(box.Right, rects[k].Right), std::max(box.Bottom, rects[k].Bottom)};
     }
     prev_band = &rects[i];
     prev_count = j - i;
@@ -64,8 +64,8 @@ TEST(Region, RectanglesPutEdgesInOrderAndEmptyHasEmptyBox) {
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(empty.BoundingBox(), Rect{});
   EXPECT_EQ(Region().BoundingBox(), Rect{});
-  EXPECT_TRUE(Region::Combine(Region::FromRect(Rect{0, 0, 2, 2}), Region::FromRect(Rect{2, 0, 4, 2}),
-                              RegionOp::kAnd)
+  EXPECT_TRUE(Region::Combine(Region::FromRect(Rect{0, 0, 2, 2}),
+                              Region::FromRect(Rect{2, 0, 4, 2}), RegionOp::kAnd)
                   .IsEmpty());
 }
 

@@ -69,7 +69,8 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     ASSERT_TRUE(AllPixels(w.Surface(), 0xFFFF0000u)) << "the new frame waits for the effect";
 
     bool finished = false;
-    ASSERT_TRUE(trans::StartTransition(w, frame, effect, 1, 8, [&] { finished = true; }, sync));
+    ASSERT_TRUE(trans::StartTransition(
+        w, frame, effect, 1, 8, [&] { finished = true; }, sync));
     ASSERT_TRUE(trans::WaitForTransitionEnd(20000)) << effect;
     QElapsedTimer clock;
     clock.start();
