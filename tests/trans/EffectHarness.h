@@ -29,6 +29,7 @@ struct Options {
   const gfx::Bitmap32* from = nullptr;  // the canvas's picture before; default OldPicture
   const gfx::Bitmap32* to = nullptr;    // the new frame; default NewPicture
   int abort_at_frame = -1;  // sets TransitionAbort when this frame (0-based) begins
+  bool skip_instead = false;  // ... or TransitionSkip
   bool no_final_copy = false;
   int delay = 0;
   unsigned seed = 1;  // for the random generator, so random effects replay
@@ -87,7 +88,7 @@ inline EffectRun RunEffect(int effect, int width, int height, int steps, Options
   worker.FrameHook = [&](trans::TTransThread::Event e) {
     if (e == trans::TTransThread::Event::kFrameBegin) {
       if (static_cast<int>(frame_starts.size()) == opt.abort_at_frame)
-        trans::TransitionAbort.store(true);
+        (opt.skip_instead ? trans::TransitionSkip : trans::TransitionAbort).store(true);
       frame_starts.push_back(canvas.Copies().size());
     } else {
       effect_end = canvas.Copies().size();
@@ -132,6 +133,7 @@ inline EffectRun RunEffect(int effect, int width, int height, int steps, Options
   run.image = canvas.Image();
 
   trans::TransitionAbort.store(false);
+  trans::TransitionSkip.store(false);
   trans::TransitionNoFinalCopy.store(false);
   return run;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -160,11 +162,14 @@ TEST(WorkerBody, EffectZeroReachingTheWorkerOnlyMakesTheFinalCopy) {
   EXPECT_TRUE(SameImage(run.image, run.to));
 }
 
-TEST(WorkerBody, AbortStopsDrawingAndTheFinalCopyDependsOnNoFinalCopy) {
-  for (bool no_final : {false, true}) {
+TEST(WorkerBody, StopStopsDrawingAndTheFinalCopyDependsOnNoFinalCopy) {
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool no_final = variant & 1;
     effect_harness::Options opt;
     opt.abort_at_frame = 3;
+    opt.skip_instead = variant & 2;
     opt.no_final_copy = no_final;
+    SCOPED_TRACE(variant);
     const auto run = effect_harness::RunEffect(5, 80, 60, 40, opt);
     // No frame begins after the one during which the stop came.
     EXPECT_LE(run.FrameCount(), 4) << no_final;
@@ -178,6 +183,66 @@ TEST(WorkerBody, AbortStopsDrawingAndTheFinalCopyDependsOnNoFinalCopy) {
       EXPECT_TRUE(run.final_copy.has_value());
       EXPECT_TRUE(SameImage(run.image, run.to));
     }
+  }
+}
+
+// ---- frame pacing ----
+
+// Runs WaitFrame on another thread; true when it returned by itself within a generous
+// bound. Otherwise the test releases it with a stop flag and reports the hang.
+bool WaitFrameReturns(int delay, uint32_t start_tick) {
+  gfx::RecordingCanvas canvas(4, 4);
+  DirectSynchronizer sync;
+  TTransThread worker(5, canvas, gfx::Bitmap32(4, 4), delay, sync);
+  TransitionAbort.store(false);
+  TransitionSkip.store(false);
+  std::atomic<bool> returned{false};
+  std::thread waiter([&] {
+    FrameStartTick.store(start_tick);
+    worker.WaitFrame();
+    returned = true;
+  });
+  for (int i = 0; i < 10000 && !returned; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool by_itself = returned.load();
+  TransitionAbort.store(true);
+  waiter.join();
+  TransitionAbort.store(false);
+  return by_itself;
+}
+
+TEST(FramePacing, DelayCountsFromTheFrameStartEitherWay) {
+  const uint32_t now = TickCount();
+  // Long past: no wait.
+  EXPECT_TRUE(WaitFrameReturns(1000000, now - 2000000u));
+  // A start "in the future" (the tick wrapped, or the clock stepped): the difference
+  // counts by its absolute value, so no endless wait either.
+  EXPECT_TRUE(WaitFrameReturns(1000000, now + 2000000u));
+  EXPECT_TRUE(WaitFrameReturns(0, now));
+  EXPECT_TRUE(WaitFrameReturns(-5, now));
+}
+
+TEST(FramePacing, StopFlagsEndTheWait) {
+  for (std::atomic<bool>* flag : {&TransitionAbort, &TransitionSkip}) {
+    gfx::RecordingCanvas canvas(4, 4);
+    DirectSynchronizer sync;
+    TTransThread worker(5, canvas, gfx::Bitmap32(4, 4), 1000000, sync);
+    TransitionAbort.store(false);
+    TransitionSkip.store(false);
+    worker.BeginFrame();
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+      worker.WaitFrame();
+      returned = true;
+    });
+    flag->store(true);
+    for (int i = 0; i < 10000 && !returned; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(returned.load());
+    TransitionAbort.store(true);  // release it in any case
+    waiter.join();
+    TransitionAbort.store(false);
+    TransitionSkip.store(false);
   }
 }
 
