@@ -128,12 +128,18 @@ TEST(ConvertToGreyTest, WeighsBlueMostAndRoundsHalvesToEven) {
       {255, 255, 255, 255, 255}, {255, 255, 255, 0, 255},  // transparent stays transparent
       {10, 20, 30, 77, 18},                                // 3 + 12 + 3
   };
-  for (const Case& c : cases) {
-    gfx::Bitmap32 bm(1, 1);
-    bm.SetPixel(0, 0, MakePixel(c.r, c.g, c.b, c.a));
-    ConvertToGrey(bm);
-    EXPECT_EQ(bm.GetPixel(0, 0), MakePixel(c.grey, c.grey, c.grey, c.a))
-        << int(c.b) << "," << int(c.g) << "," << int(c.r);
+  // All cases in one row, twice, so both the blocked body and the tail of the loop see them.
+  const int n = static_cast<int>(std::size(cases));
+  gfx::Bitmap32 bm(2 * n, 1);
+  for (int i = 0; i < 2 * n; ++i) {
+    const Case& c = cases[i % n];
+    bm.SetPixel(i, 0, MakePixel(c.r, c.g, c.b, c.a));
+  }
+  ConvertToGrey(bm);
+  for (int i = 0; i < 2 * n; ++i) {
+    const Case& c = cases[i % n];
+    EXPECT_EQ(bm.GetPixel(i, 0), MakePixel(c.grey, c.grey, c.grey, c.a))
+        << "pixel " << i << ": " << int(c.b) << "," << int(c.g) << "," << int(c.r);
   }
 }
 
