@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "trans/Engine.h"
+#include "trans/FadeRows.h"
 #include "trans/Fold.h"
 #include "trans/FoldFade.h"
 #include "trans/Rounding.h"
@@ -10,47 +11,39 @@
 
 namespace trans {
 
-// Worker thread. Composes every frame in Scratch by the bitmap's blend with a master
-// opacity that rises by 765 / steps per frame, and copies the whole frame to the canvas.
-// Stop flags are checked before each frame; the engine's final copy brings the new
-// picture to full strength.
+// Worker thread. Composes every frame in Scratch: the new picture at an opacity that
+// rises by 765 / steps per frame over a fresh copy of the old one (or, fading to black,
+// either picture over black), and copies the whole frame to the canvas. Stop flags are
+// checked before each frame; the engine's final copy brings the new picture to full
+// strength. The row kernels give what a plain copy followed by the bitmap's blend at that
+// master opacity gives, with both pictures taken as opaque (the screen ignores alpha, so
+// a see-through pixel must not weaken the blend), in one pass instead of two.
 void TTransThread::PlayFadeEffect(int index) {
   if (index != 1 && index != 2) return;
   if (FrameWidth <= 0 || FrameHeight <= 0) return;
   const bool to_black = index == 2;
   const int steps = std::max(1, TransitionSteps.load());
   const int d = std::max(1, 765 / steps);
-  const gfx::Rect whole = NewFrame.BoundsRect();
-
-  // The master opacity alone must decide the blend, whatever alpha the pictures carry:
-  // the source must be opaque, and so must the picture under it, because the bitmap's
-  // blend weighs a see-through destination by its alpha while the screen ignores alpha.
-  NewFrame.SetDrawMode(gfx::DrawMode::kBlend);
-  NewFrame.ResetAlpha();
-  OldFrame.ResetAlpha();
-  if (to_black) OldFrame.SetDrawMode(gfx::DrawMode::kBlend);
+  const size_t w = static_cast<size_t>(FrameWidth);
 
   for (int v = d; v < 255; v += d) {
     if (StopRequested()) return;
     BeginFrame();
     if (!to_black) {
-      Scratch.CopyRect(0, 0, whole, OldFrame);
-      NewFrame.SetMasterAlpha(static_cast<uint8_t>(v));
-      Scratch.Draw(0, 0, NewFrame);
+      for (int y = 0; y < FrameHeight; ++y)
+        CrossfadeRow(Scratch.Row(y), OldFrame.Row(y), NewFrame.Row(y), w, v);
     } else {
-      // Opaque black, so the screen shows black however the canvas treats alpha.
-      Scratch.Clear(gfx::kOpaqueBlack);
-      if (v < 127) {
-        const int old_opacity = 255 - 2 * v;
-        OldFrame.SetMasterAlpha(static_cast<uint8_t>(old_opacity));
-        Scratch.Draw(0, 0, OldFrame);
+      // The old picture fades out to black, then the new one comes in from black.
+      const gfx::Bitmap32& picture = v < 127 ? OldFrame : NewFrame;
+      const int opacity = v < 127 ? 255 - 2 * v : std::min(255, 2 * v - 254);
+      if (opacity == 0) {
+        Scratch.Clear(gfx::kOpaqueBlack);
       } else {
-        const int new_opacity = std::min(255, 2 * v - 254);
-        NewFrame.SetMasterAlpha(static_cast<uint8_t>(new_opacity));
-        if (new_opacity != 0) Scratch.Draw(0, 0, NewFrame);
+        for (int y = 0; y < FrameHeight; ++y)
+          FadeToBlackRow(Scratch.Row(y), picture.Row(y), w, opacity);
       }
     }
-    SrcRect = DestRect = whole;
+    SrcRect = DestRect = NewFrame.BoundsRect();
     CopyScratchToCanvas();
     if (v + d < 255) WaitFrame();  // no wait after the last frame
   }

@@ -49,17 +49,6 @@ double Mix(int o, int n, int a) { return (n * a + o * (255.0 - a)) / 255.0; }
 
 bool SameColour(gfx::Pixel a, gfx::Pixel b) { return ((a ^ b) & 0x00FFFFFFu) == 0; }
 
-// The fades make both pictures opaque before blending, so the end result is compared by
-// colour; the alpha bytes must then be opaque.
-long DifferingColours(const gfx::Bitmap32& got, const gfx::Bitmap32& want) {
-  long n = 0;
-  for (int y = 0; y < got.Height(); ++y)
-    for (int x = 0; x < got.Width(); ++x)
-      n += !SameColour(got.GetPixel(x, y), want.GetPixel(x, y)) ||
-           gfx::AlphaOf(got.GetPixel(x, y)) != 255;
-  return n;
-}
-
 struct Pictures {
   gfx::Bitmap32 from, to;
 };
@@ -82,7 +71,7 @@ TEST(Crossfade, EachFrameBlendsTheNewPictureOverAFreshOldOne) {
   for (const auto& f : full.frames)
     ASSERT_EQ(f, (std::vector<Copy>{{{0, 0, 4, 3}, {0, 0, 4, 3}, Source::kScratch}}));
   ASSERT_TRUE(full.final_copy.has_value());
-  EXPECT_EQ(DifferingColours(full.image, full.to), 0);
+  EXPECT_EQ(effect_harness::DifferingPixels(full.image, full.to), 0);
 
   // Opacities 3, 6, ..., 252: had a frame been blended over the previous one, the
   // colour would run ahead of these.
@@ -120,7 +109,7 @@ TEST(Fades, FrameCountFollowsTheStepCount) {
     for (const auto& c : kCases) {
       const EffectRun run = Play(effect, p, c.steps);
       EXPECT_EQ(run.FrameCount(), c.frames) << effect << " steps " << c.steps;
-      EXPECT_EQ(DifferingColours(run.image, run.to), 0) << effect;
+      EXPECT_EQ(effect_harness::DifferingPixels(run.image, run.to), 0) << effect;
     }
   }
 }
@@ -134,7 +123,7 @@ TEST(Fades, StopBeforeTheNextFrameAndStillEndOnTheNewPicture) {
     opt.abort_at_frame = 5;
     const EffectRun run = RunEffect(effect, 5, 4, 200, opt);
     EXPECT_EQ(run.FrameCount(), 6) << effect;
-    EXPECT_EQ(DifferingColours(run.image, run.to), 0) << effect;
+    EXPECT_EQ(effect_harness::DifferingPixels(run.image, run.to), 0) << effect;
   }
 }
 

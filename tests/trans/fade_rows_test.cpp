@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/Bitmap32.h"
+#include "gfx/PixelRows.h"
+#include "trans/FadeRows.h"
+
+namespace trans {
+namespace {
+
+// Busy pixels with any alpha: the kernels must treat every input as opaque.
+gfx::Bitmap32 Noise(int w, uint32_t seed) {
+  gfx::Bitmap32 b(w, 1);
+  uint32_t s = seed;
+  for (int x = 0; x < w; ++x) {
+    s = s * 1664525u + 1013904223u;
+    b.SetPixel(x, 0, s ^ (s >> 13));
+  }
+  // The extremes, where rounding goes wrong first.
+  b.SetPixel(0, 0, 0x00FFFFFFu);
+  b.SetPixel(1, 0, 0x00000000u);
+  return b;
+}
+
+// What the fades stand for: a copy of the picture underneath, then the opaque picture
+// drawn over it with the bitmap's blend at master opacity a.
+gfx::Bitmap32 Reference(const gfx::Bitmap32& under, const gfx::Bitmap32& over, int a) {
+  gfx::Bitmap32 dst = under;
+  dst.ResetAlpha();
+  gfx::Bitmap32 src = over;
+  src.ResetAlpha();
+  src.SetDrawMode(gfx::DrawMode::kBlend);
+  src.SetMasterAlpha(static_cast<uint8_t>(a));
+  dst.Draw(0, 0, src);
+  return dst;
+}
+
+class FadeRows : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    saved_ = gfx::VectorPixelsEnabled();
+    gfx::SetVectorPixelsEnabled(GetParam());
+  }
+  void TearDown() override { gfx::SetVectorPixelsEnabled(saved_); }
+  bool saved_ = true;
+};
+
+TEST_P(FadeRows, CrossfadeEqualsCopyThenBlendBitForBit) {
+  const int w = 67;  // a vector body and a scalar tail
+  const gfx::Bitmap32 under = Noise(w, 1), over = Noise(w, 2);
+  std::vector<gfx::Pixel> row(w);
+  for (int a = 0; a <= 255; ++a) {
+    const gfx::Bitmap32 want = Reference(under, over, a);
+    CrossfadeRow(row.data(), under.Row(0), over.Row(0), w, a);
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(row[x], want.GetPixel(x, 0)) << "opacity " << a << " pixel " << x;
+  }
+}
+
+TEST_P(FadeRows, FadeToBlackEqualsBlendOverOpaqueBlack) {
+  const int w = 67;
+  const gfx::Bitmap32 src = Noise(w, 3);
+  gfx::Bitmap32 black(w, 1);
+  black.Clear(gfx::kOpaqueBlack);
+  std::vector<gfx::Pixel> row(w);
+  for (int a = 0; a <= 255; ++a) {
+    const gfx::Bitmap32 want = Reference(black, src, a);
+    FadeToBlackRow(row.data(), src.Row(0), w, a);
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(row[x], want.GetPixel(x, 0)) << "opacity " << a << " pixel " << x;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(VectorAndScalar, FadeRows, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Vector" : "Scalar"; });
+
+}  // namespace
+}  // namespace trans
