@@ -66,7 +66,9 @@ class SaverpackTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     runtime_ = dir_ / "runtime";
-    Save(runtime_, "\x7F" "ELF pretend run-time");
+    Save(runtime_,
+         "\x7F"
+         "ELF pretend run-time");
     fs::permissions(runtime_, fs::perms(0755));
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -185,7 +187,8 @@ TEST_F(SaverpackTest, BuildInfoAndExtractAgreeWithTheManifest) {
   const ToolRun info = Saverpack({"info", Q(output), "--json"});
   ASSERT_EQ(info.code, 0) << info.err;
   QJsonParseError error{};
-  const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(info.out), &error).object();
+  const QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(info.out), &error).object();
   ASSERT_EQ(error.error, QJsonParseError::NoError) << info.out;
 
   const QJsonObject trailer = json["trailer"].toObject();
@@ -243,16 +246,16 @@ TEST_F(SaverpackTest, BuildInfoAndExtractAgreeWithTheManifest) {
 
   // The manifest written beside the files builds the same saver again.
   const fs::path again = dir_ / "again.scr";
-  const ToolRun rebuild = Saverpack(
-      {"build", Q(out / "manifest.json"), "-o", Q(again), "--runtime", Q(runtime_)});
+  const ToolRun rebuild =
+      Saverpack({"build", Q(out / "manifest.json"), "-o", Q(again), "--runtime", Q(runtime_)});
   ASSERT_EQ(rebuild.code, 0) << rebuild.err;
   EXPECT_EQ(Load(again), Load(output));
 
   const ToolRun text = Saverpack({"info", Q(output)});
   ASSERT_EQ(text.code, 0);
-  for (const char* line : {"  Seconds: 12\n", "  Title: \"Caf\\xE9 Nights\"\n",
-                           "  EffectList: [1, 17, 120]\n", "Slides (3):\n", "Melodies (2):\n",
-                           "    CaptionText: \"First\"\n"}) {
+  for (const char* line :
+       {"  Seconds: 12\n", "  Title: \"Caf\\xE9 Nights\"\n", "  EffectList: [1, 17, 120]\n",
+        "Slides (3):\n", "Melodies (2):\n", "    CaptionText: \"First\"\n"}) {
     EXPECT_NE(text.out.find(line), std::string::npos) << line;
   }
 }
@@ -310,8 +313,8 @@ TEST_F(SaverpackTest, BadManifestsNameTheFieldAndWriteNothing) {
   const fs::path output = dir_ / "bad.scr";
   for (const Case& c : cases) {
     Save(dir_ / "bad.json", c.json);
-    const ToolRun run = Saverpack(
-        {"build", Q(dir_ / "bad.json"), "-o", Q(output), "--runtime", Q(runtime_)});
+    const ToolRun run =
+        Saverpack({"build", Q(dir_ / "bad.json"), "-o", Q(output), "--runtime", Q(runtime_)});
     EXPECT_EQ(run.code, 1) << c.json;
     EXPECT_NE(run.err.find(c.field), std::string::npos) << c.field << " in: " << run.err;
     EXPECT_FALSE(fs::exists(output)) << c.json;
@@ -325,12 +328,14 @@ TEST_F(SaverpackTest, FindsTheRuntimeBesideItselfAndRefusesASaverAsRuntime) {
   fs::copy_file(kSaverpack, bin / "saverpack");
   const fs::path manifest = WriteManifest(QJsonObject{{"strings", QJsonObject{{"Title", "T"}}}});
 
-  const ToolRun missing = Saverpack({"build", Q(manifest), "-o", Q(dir_ / "a.scr")}, bin / "saverpack");
+  const ToolRun missing =
+      Saverpack({"build", Q(manifest), "-o", Q(dir_ / "a.scr")}, bin / "saverpack");
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("--runtime"), std::string::npos) << missing.err;
 
   fs::copy_file(runtime_, bin / "slidesaver");
-  const ToolRun found = Saverpack({"build", Q(manifest), "-o", Q(dir_ / "a.scr")}, bin / "saverpack");
+  const ToolRun found =
+      Saverpack({"build", Q(manifest), "-o", Q(dir_ / "a.scr")}, bin / "saverpack");
   ASSERT_EQ(found.code, 0) << found.err;
   EXPECT_EQ(Load(dir_ / "a.scr").substr(0, Load(runtime_).size()), Load(runtime_));
   auto read = package::ReadPackageFile((dir_ / "a.scr").string(), package::ReadForm::Full);
@@ -338,8 +343,8 @@ TEST_F(SaverpackTest, FindsTheRuntimeBesideItselfAndRefusesASaverAsRuntime) {
   EXPECT_EQ(read->strings.Title, "T");
 
   // A saver passed as the run-time would carry two packages.
-  const ToolRun twice = Saverpack(
-      {"build", Q(manifest), "-o", Q(dir_ / "b.scr"), "--runtime", Q(dir_ / "a.scr")});
+  const ToolRun twice =
+      Saverpack({"build", Q(manifest), "-o", Q(dir_ / "b.scr"), "--runtime", Q(dir_ / "a.scr")});
   EXPECT_EQ(twice.code, 1);
   EXPECT_NE(twice.err.find("already carries"), std::string::npos) << twice.err;
   EXPECT_FALSE(fs::exists(dir_ / "b.scr"));

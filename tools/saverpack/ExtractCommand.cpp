@@ -46,28 +46,56 @@ std::string Numbered(const char* stem, int index, const std::string& ext) {
 
 std::string FileName(const EmbeddedRange& range) {
   switch (range.kind) {
-    case EmbeddedKind::FlashControl: return "flash-control.ocx";
-    case EmbeddedKind::PreviewPicture: return "preview.bmp";
-    case EmbeddedKind::ConfigBanner: return "config-banner.bmp";
-    case EmbeddedKind::ExitBanner: return "exit-banner" + SafeExtension(range.ext);
-    case EmbeddedKind::Logo: return "logo" + SafeExtension(range.ext);
-    case EmbeddedKind::Background: return "background" + SafeExtension(range.ext);
-    case EmbeddedKind::SlideItem: return Numbered("slide", range.index, range.ext);
-    case EmbeddedKind::Mask: return Numbered("mask", range.index, range.ext);
-    case EmbeddedKind::EnterSound: return Numbered("enter-sound", range.index, range.ext);
-    case EmbeddedKind::Melody: return Numbered("melody", range.index, range.ext);
+    case EmbeddedKind::FlashControl:
+      return "flash-control.ocx";
+    case EmbeddedKind::PreviewPicture:
+      return "preview.bmp";
+    case EmbeddedKind::ConfigBanner:
+      return "config-banner.bmp";
+    case EmbeddedKind::ExitBanner:
+      return "exit-banner" + SafeExtension(range.ext);
+    case EmbeddedKind::Logo:
+      return "logo" + SafeExtension(range.ext);
+    case EmbeddedKind::Background:
+      return "background" + SafeExtension(range.ext);
+    case EmbeddedKind::SlideItem:
+      return Numbered("slide", range.index, range.ext);
+    case EmbeddedKind::Mask:
+      return Numbered("mask", range.index, range.ext);
+    case EmbeddedKind::EnterSound:
+      return Numbered("enter-sound", range.index, range.ext);
+    case EmbeddedKind::Melody:
+      return Numbered("melody", range.index, range.ext);
   }
   return "item.bin";
 }
 
 // Drops what the builder computes, so the manifest can be built again as it is.
 QJsonObject WithoutComputed(QJsonObject object) {
-  for (const char* key :
-       {"PackageSize", "ItemCount", "MelodyCount", "MaskCount", "ItemTableSize",
-        "BackgroundPackedSize", "BackgroundSize", "MaskTableSize", "PreviewPictureSize",
-        "MelodySectionSize", "ConfigBannerSize", "FlashControlSize", "ExitBannerPackedSize",
-        "ExitBannerSize", "LogoSize", "LogoPackedSize", "EnterSoundTableSize", "EnterSoundCount",
-        "DataOffset", "DataSize", "PackedSize", "BackgroundExt", "ExitBannerExt", "LogoExt"}) {
+  for (const char* key : {"PackageSize",
+                          "ItemCount",
+                          "MelodyCount",
+                          "MaskCount",
+                          "ItemTableSize",
+                          "BackgroundPackedSize",
+                          "BackgroundSize",
+                          "MaskTableSize",
+                          "PreviewPictureSize",
+                          "MelodySectionSize",
+                          "ConfigBannerSize",
+                          "FlashControlSize",
+                          "ExitBannerPackedSize",
+                          "ExitBannerSize",
+                          "LogoSize",
+                          "LogoPackedSize",
+                          "EnterSoundTableSize",
+                          "EnterSoundCount",
+                          "DataOffset",
+                          "DataSize",
+                          "PackedSize",
+                          "BackgroundExt",
+                          "ExitBannerExt",
+                          "LogoExt"}) {
     object.remove(key);
   }
   return object;
@@ -87,21 +115,39 @@ QJsonObject BuildManifest(const package::PackageData& data,
       record.insert("compressed", range.compressed);
       return record;
     };
-    auto section = [&] {
-      return QJsonObject{{"file", file}, {"ext", TextToJson(range.ext)}};
-    };
+    auto section = [&] { return QJsonObject{{"file", file}, {"ext", TextToJson(range.ext)}}; };
     const size_t i = static_cast<size_t>(range.index);
     switch (range.kind) {
-      case EmbeddedKind::FlashControl: manifest.insert("flashControl", file); break;
-      case EmbeddedKind::PreviewPicture: manifest.insert("previewPicture", file); break;
-      case EmbeddedKind::ConfigBanner: manifest.insert("configBanner", file); break;
-      case EmbeddedKind::ExitBanner: manifest.insert("exitBanner", section()); break;
-      case EmbeddedKind::Logo: manifest.insert("logo", section()); break;
-      case EmbeddedKind::Background: manifest.insert("background", section()); break;
-      case EmbeddedKind::SlideItem: slides.append(entry(ToJson(data.items[i]))); break;
-      case EmbeddedKind::Mask: masks.append(entry(ToJson(data.masks[i]))); break;
-      case EmbeddedKind::EnterSound: sounds.append(entry(ToJson(data.enter_sounds[i]))); break;
-      case EmbeddedKind::Melody: melodies.append(entry(ToJson(data.melodies[i]))); break;
+      case EmbeddedKind::FlashControl:
+        manifest.insert("flashControl", file);
+        break;
+      case EmbeddedKind::PreviewPicture:
+        manifest.insert("previewPicture", file);
+        break;
+      case EmbeddedKind::ConfigBanner:
+        manifest.insert("configBanner", file);
+        break;
+      case EmbeddedKind::ExitBanner:
+        manifest.insert("exitBanner", section());
+        break;
+      case EmbeddedKind::Logo:
+        manifest.insert("logo", section());
+        break;
+      case EmbeddedKind::Background:
+        manifest.insert("background", section());
+        break;
+      case EmbeddedKind::SlideItem:
+        slides.append(entry(ToJson(data.items[i])));
+        break;
+      case EmbeddedKind::Mask:
+        masks.append(entry(ToJson(data.masks[i])));
+        break;
+      case EmbeddedKind::EnterSound:
+        sounds.append(entry(ToJson(data.enter_sounds[i])));
+        break;
+      case EmbeddedKind::Melody:
+        melodies.append(entry(ToJson(data.melodies[i])));
+        break;
     }
   }
   manifest.insert("slides", slides);

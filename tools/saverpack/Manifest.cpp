@@ -26,13 +26,27 @@ using package::PackageDescription;
 using package::Result;
 
 // Fields the writer computes; a manifest that sets them is mistaken about what it controls.
-const std::set<std::string> kComputedFields = {
-    "PackageSize",        "ItemCount",          "MelodyCount",          "MaskCount",
-    "ItemTableSize",      "BackgroundPackedSize", "BackgroundSize",     "MaskTableSize",
-    "PreviewPictureSize", "MelodySectionSize",  "ConfigBannerSize",     "FlashControlSize",
-    "ExitBannerPackedSize", "ExitBannerSize",   "LogoSize",             "LogoPackedSize",
-    "EnterSoundTableSize", "EnterSoundCount",   "DataOffset",           "DataSize",
-    "PackedSize"};
+const std::set<std::string> kComputedFields = {"PackageSize",
+                                               "ItemCount",
+                                               "MelodyCount",
+                                               "MaskCount",
+                                               "ItemTableSize",
+                                               "BackgroundPackedSize",
+                                               "BackgroundSize",
+                                               "MaskTableSize",
+                                               "PreviewPictureSize",
+                                               "MelodySectionSize",
+                                               "ConfigBannerSize",
+                                               "FlashControlSize",
+                                               "ExitBannerPackedSize",
+                                               "ExitBannerSize",
+                                               "LogoSize",
+                                               "LogoPackedSize",
+                                               "EnterSoundTableSize",
+                                               "EnterSoundCount",
+                                               "DataOffset",
+                                               "DataSize",
+                                               "PackedSize"};
 
 // Extension fields that belong to a media entry of the manifest rather than to "settings".
 const std::set<std::string> kSectionExtFields = {"BackgroundExt", "ExitBannerExt", "LogoExt"};
@@ -99,9 +113,9 @@ class JsonFieldReader {
 
   void Int(int, const char* name, int32_t& field) {
     if (const QJsonValue* v = Take(name)) {
-      field = static_cast<int32_t>(ToInteger(*v, Join(path_, name),
-                                             std::numeric_limits<int32_t>::min(),
-                                             std::numeric_limits<int32_t>::max()));
+      field =
+          static_cast<int32_t>(ToInteger(*v, Join(path_, name), std::numeric_limits<int32_t>::min(),
+                                         std::numeric_limits<int32_t>::max()));
     }
   }
   void Flag(int, const char* name, bool& field) {
@@ -260,8 +274,7 @@ class ManifestReader {
 
   // A section is a file path or {"file": ..., "ext": ...}; `ext` is null for sections whose
   // type is fixed.
-  std::vector<uint8_t> Section(const QJsonValue& value, const std::string& path,
-                               std::string* ext) {
+  std::vector<uint8_t> Section(const QJsonValue& value, const std::string& path, std::string* ext) {
     if (value.isUndefined() || value.isNull()) return {};
     QJsonValue file = value;
     if (value.isObject()) {
@@ -327,9 +340,8 @@ class ManifestReader {
   void Complete(const QJsonObject& object, const std::string& path, package::MaskRecord& record) {
     if (object.contains("Format")) return;
     std::string ext = ExtensionOf(object.value("file"));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-      return static_cast<char>(std::tolower(c));
-    });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".bmp") {
       record.Format = 0;
     } else if (ext == ".png") {

@@ -104,8 +104,8 @@ std::vector<EmbeddedRange> ListEmbeddedFiles(const PackageData& data) {
     EmbeddedRange range = SectionRange(data, kind);
     if (range.stored_size > 0) ranges.push_back(std::move(range));
   }
-  ranges.reserve(ranges.size() + data.items.size() + data.masks.size() +
-                 data.enter_sounds.size() + data.melodies.size());
+  ranges.reserve(ranges.size() + data.items.size() + data.masks.size() + data.enter_sounds.size() +
+                 data.melodies.size());
   for (size_t i = 0; i < data.items.size(); ++i) {
     ranges.push_back(SlideItemRange(data, static_cast<int>(i)));
   }
@@ -135,16 +135,26 @@ std::string CheckRange(const PackageData& data, const EmbeddedRange& range) {
 
 std::string DescribeRange(const EmbeddedRange& range) {
   switch (range.kind) {
-    case EmbeddedKind::FlashControl: return "Flash control";
-    case EmbeddedKind::PreviewPicture: return "preview picture";
-    case EmbeddedKind::ConfigBanner: return "configuration banner";
-    case EmbeddedKind::ExitBanner: return "exit banner";
-    case EmbeddedKind::Logo: return "logo";
-    case EmbeddedKind::Background: return "background picture";
-    case EmbeddedKind::SlideItem: return "slide item " + std::to_string(range.index);
-    case EmbeddedKind::Mask: return "mask " + std::to_string(range.index);
-    case EmbeddedKind::EnterSound: return "enter sound " + std::to_string(range.index);
-    case EmbeddedKind::Melody: return "melody " + std::to_string(range.index);
+    case EmbeddedKind::FlashControl:
+      return "Flash control";
+    case EmbeddedKind::PreviewPicture:
+      return "preview picture";
+    case EmbeddedKind::ConfigBanner:
+      return "configuration banner";
+    case EmbeddedKind::ExitBanner:
+      return "exit banner";
+    case EmbeddedKind::Logo:
+      return "logo";
+    case EmbeddedKind::Background:
+      return "background picture";
+    case EmbeddedKind::SlideItem:
+      return "slide item " + std::to_string(range.index);
+    case EmbeddedKind::Mask:
+      return "mask " + std::to_string(range.index);
+    case EmbeddedKind::EnterSound:
+      return "enter sound " + std::to_string(range.index);
+    case EmbeddedKind::Melody:
+      return "melody " + std::to_string(range.index);
   }
   return "embedded file";
 }

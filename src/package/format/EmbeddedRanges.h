@@ -26,12 +26,12 @@ enum class EmbeddedKind {
 
 struct EmbeddedRange {
   EmbeddedKind kind = EmbeddedKind::SlideItem;
-  int index = -1;            // position in its table; -1 for sections
-  int64_t offset = 0;        // absolute position in the file
-  int64_t stored_size = 0;   // bytes the file holds
-  int64_t size = 0;          // bytes after extraction
-  bool compressed = false;   // one zlib stream of stored_size bytes
-  std::string ext;           // the extension the package gives the file ("" when none)
+  int index = -1;           // position in its table; -1 for sections
+  int64_t offset = 0;       // absolute position in the file
+  int64_t stored_size = 0;  // bytes the file holds
+  int64_t size = 0;         // bytes after extraction
+  bool compressed = false;  // one zlib stream of stored_size bytes
+  std::string ext;          // the extension the package gives the file ("" when none)
 };
 
 // Absolute ranges. The index must be valid for the table (the tables must have been read).

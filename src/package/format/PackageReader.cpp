@@ -21,9 +21,9 @@ Result<std::vector<T>> ReadTable(ByteSource& source, int64_t start, int32_t coun
   if (count < 0) return Result<std::vector<T>>::Error(std::string(count_name) + " is negative");
   const int64_t needed = static_cast<int64_t>(count) * kRecordSize<T>;
   if (needed > table_size) {
-    return Result<std::vector<T>>::Error(std::string(count_name) + " " + Num(count) +
-                                         " needs " + Num(needed) + " bytes but " + size_name +
-                                         " is " + Num(table_size));
+    return Result<std::vector<T>>::Error(std::string(count_name) + " " + Num(count) + " needs " +
+                                         Num(needed) + " bytes but " + size_name + " is " +
+                                         Num(table_size));
   }
   std::vector<uint8_t> raw(static_cast<size_t>(needed));
   if (!source.ReadAt(start, raw.data(), raw.size())) {
@@ -129,20 +129,20 @@ Result<PackageData> ReadPackage(ByteSource& source, ReadForm form) {
   if (form == ReadForm::ConfigOnly) return data;
 
   const int64_t p = data.package_start;
-  auto items = ReadTable<SlideItemRecord>(source, p + SectionOffset(t, Section::ItemTable),
-                                          t.ItemCount, t.ItemTableSize, "ItemCount",
-                                          "ItemTableSize");
+  auto items =
+      ReadTable<SlideItemRecord>(source, p + SectionOffset(t, Section::ItemTable), t.ItemCount,
+                                 t.ItemTableSize, "ItemCount", "ItemTableSize");
   if (!items.ok()) return R::Error(items.error());
-  auto masks = ReadTable<MaskRecord>(source, p + SectionOffset(t, Section::MaskTable),
-                                     t.MaskCount, t.MaskTableSize, "MaskCount", "MaskTableSize");
+  auto masks = ReadTable<MaskRecord>(source, p + SectionOffset(t, Section::MaskTable), t.MaskCount,
+                                     t.MaskTableSize, "MaskCount", "MaskTableSize");
   if (!masks.ok()) return R::Error(masks.error());
-  auto sounds = ReadTable<EnterSoundRecord>(
-      source, p + SectionOffset(t, Section::EnterSoundTable), t.EnterSoundCount,
-      t.EnterSoundTableSize, "EnterSoundCount", "EnterSoundTableSize");
+  auto sounds = ReadTable<EnterSoundRecord>(source, p + SectionOffset(t, Section::EnterSoundTable),
+                                            t.EnterSoundCount, t.EnterSoundTableSize,
+                                            "EnterSoundCount", "EnterSoundTableSize");
   if (!sounds.ok()) return R::Error(sounds.error());
-  auto melodies = ReadTable<MelodyRecord>(source, p + SectionOffset(t, Section::MelodySection),
-                                          t.MelodyCount, t.MelodySectionSize, "MelodyCount",
-                                          "MelodySectionSize");
+  auto melodies =
+      ReadTable<MelodyRecord>(source, p + SectionOffset(t, Section::MelodySection), t.MelodyCount,
+                              t.MelodySectionSize, "MelodyCount", "MelodySectionSize");
   if (!melodies.ok()) return R::Error(melodies.error());
 
   data.items = std::move(items.value());

@@ -70,8 +70,8 @@ Result<std::vector<Stored>> StoreAll(const std::vector<Entry>& entries, const ch
   stored.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     if (std::string problem = CheckRecord(entries[i].record); !problem.empty()) {
-      return Result<std::vector<Stored>>::Error(std::string(what) + " " + std::to_string(i) +
-                                                ": " + problem);
+      return Result<std::vector<Stored>>::Error(std::string(what) + " " + std::to_string(i) + ": " +
+                                                problem);
     }
     auto one = Store(entries[i].media);
     if (!one.ok()) return Result<std::vector<Stored>>::Error(one.error());
@@ -132,8 +132,8 @@ Result<std::vector<uint8_t>> BuildPackage(const PackageDescription& d) {
   if (!melodies.ok()) return R::Error(melodies.error());
 
   std::vector<uint8_t> exit_banner, logo, background;
-  for (auto [source, packed] : {std::pair{&d.exit_banner, &exit_banner},
-                                std::pair{&d.logo, &logo}, std::pair{&d.background, &background}}) {
+  for (auto [source, packed] : {std::pair{&d.exit_banner, &exit_banner}, std::pair{&d.logo, &logo},
+                                std::pair{&d.background, &background}}) {
     if (source->empty()) continue;
     auto stream = CompressZlib(*source);
     if (!stream.ok()) return R::Error(stream.error());
@@ -150,8 +150,7 @@ Result<std::vector<uint8_t>> BuildPackage(const PackageDescription& d) {
   };
   const Field fields[] = {
       {&t.FlashControlSize, static_cast<int64_t>(d.flash_control.size()), "FlashControlSize"},
-      {&t.PreviewPictureSize, static_cast<int64_t>(d.preview_picture.size()),
-       "PreviewPictureSize"},
+      {&t.PreviewPictureSize, static_cast<int64_t>(d.preview_picture.size()), "PreviewPictureSize"},
       {&t.ConfigBannerSize, static_cast<int64_t>(d.config_banner.size()), "ConfigBannerSize"},
       {&t.ExitBannerPackedSize, static_cast<int64_t>(exit_banner.size()), "ExitBannerPackedSize"},
       {&t.ExitBannerSize, static_cast<int64_t>(d.exit_banner.size()), "ExitBannerSize"},
@@ -165,8 +164,7 @@ Result<std::vector<uint8_t>> BuildPackage(const PackageDescription& d) {
       {&t.MaskCount, static_cast<int64_t>(d.masks.size()), "MaskCount"},
       {&t.MaskTableSize, static_cast<int64_t>(d.masks.size()) * kMaskRecordSize, "MaskTableSize"},
       {&t.EnterSoundCount, static_cast<int64_t>(d.enter_sounds.size()), "EnterSoundCount"},
-      {&t.EnterSoundTableSize,
-       static_cast<int64_t>(d.enter_sounds.size()) * kEnterSoundRecordSize,
+      {&t.EnterSoundTableSize, static_cast<int64_t>(d.enter_sounds.size()) * kEnterSoundRecordSize,
        "EnterSoundTableSize"},
       {&t.MelodyCount, static_cast<int64_t>(d.melodies.size()), "MelodyCount"},
       {&t.MelodySectionSize, melody_section, "MelodySectionSize"},
@@ -254,8 +252,7 @@ Status WriteSaver(const std::string& runtime_path, const std::string& output_pat
 
   const int in = ::open(runtime_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    return Status::Error("cannot open the run-time " + runtime_path + ": " +
-                         std::strerror(errno));
+    return Status::Error("cannot open the run-time " + runtime_path + ": " + std::strerror(errno));
   }
   struct stat info {};
   if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -263,8 +260,8 @@ Status WriteSaver(const std::string& runtime_path, const std::string& output_pat
     return Status::Error("the run-time " + runtime_path + " is not a regular file");
   }
   const std::string temp_path = output_path + ".partial";
-  const int out = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                         info.st_mode & 07777);
+  const int out =
+      ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
   if (out < 0) {
     ::close(in);
     return Status::Error("cannot create " + temp_path + ": " + std::strerror(errno));
@@ -275,8 +272,8 @@ Status WriteSaver(const std::string& runtime_path, const std::string& output_pat
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      status = Status::Error("cannot read the run-time " + runtime_path + ": " +
-                             std::strerror(errno));
+      status =
+          Status::Error("cannot read the run-time " + runtime_path + ": " + std::strerror(errno));
       break;
     }
     if (got == 0) break;

@@ -23,7 +23,7 @@ template <class R, class T>
 concept RecordOf = std::is_same_v<std::remove_const_t<R>, T>;
 
 template <class R, class V>
-  requires RecordOf<R, PackageTrailer>
+requires RecordOf<R, PackageTrailer>
 void VisitFields(R& t, V&& v) {
   v.Int(0, "PackageSize", t.PackageSize);
   v.Int(8, "ItemCount", t.ItemCount);
@@ -85,7 +85,7 @@ void VisitFields(R& t, V&& v) {
 }
 
 template <class R, class V>
-  requires RecordOf<R, SlideItemRecord>
+requires RecordOf<R, SlideItemRecord>
 void VisitFields(R& r, V&& v) {
   v.Int(0, "DataOffset", r.DataOffset);
   v.Int(4, "DataSize", r.DataSize);
@@ -113,7 +113,7 @@ void VisitFields(R& r, V&& v) {
 }
 
 template <class R, class V>
-  requires RecordOf<R, MaskRecord>
+requires RecordOf<R, MaskRecord>
 void VisitFields(R& r, V&& v) {
   v.Int(0, "DataOffset", r.DataOffset);
   v.Int(4, "DataSize", r.DataSize);
@@ -122,7 +122,7 @@ void VisitFields(R& r, V&& v) {
 }
 
 template <class R, class V>
-  requires RecordOf<R, EnterSoundRecord>
+requires RecordOf<R, EnterSoundRecord>
 void VisitFields(R& r, V&& v) {
   v.Int(0, "DataOffset", r.DataOffset);
   v.Int(4, "DataSize", r.DataSize);
@@ -131,7 +131,7 @@ void VisitFields(R& r, V&& v) {
 }
 
 template <class R, class V>
-  requires RecordOf<R, MelodyRecord>
+requires RecordOf<R, MelodyRecord>
 void VisitFields(R& r, V&& v) {
   v.Int(0, "DataOffset", r.DataOffset);
   v.Int(4, "DataSize", r.DataSize);
@@ -141,7 +141,7 @@ void VisitFields(R& r, V&& v) {
 
 // The 18 strings in file order; v(name, std::string&) for each.
 template <class R, class V>
-  requires RecordOf<R, TSCVarSizeInfo>
+requires RecordOf<R, TSCVarSizeInfo>
 void VisitStrings(R& s, V&& v) {
   v("Title", s.Title);
   v("AboutText", s.AboutText);

@@ -205,8 +205,8 @@ struct PackageData {
 
 // The sizes of sections 1-10 in file order (index 0 = section 1).
 inline std::array<int32_t, kSizedSectionCount> SectionSizes(const PackageTrailer& t) {
-  return {t.FlashControlSize,    t.PreviewPictureSize, t.ConfigBannerSize, t.ExitBannerPackedSize,
-          t.LogoPackedSize,      t.ItemTableSize,      t.MaskTableSize,    t.EnterSoundTableSize,
+  return {t.FlashControlSize,     t.PreviewPictureSize, t.ConfigBannerSize, t.ExitBannerPackedSize,
+          t.LogoPackedSize,       t.ItemTableSize,      t.MaskTableSize,    t.EnterSoundTableSize,
           t.BackgroundPackedSize, t.MelodySectionSize};
 }
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <random>
 
+#include "PackageFixture.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
 #include "package/format/RecordCodec.h"
-#include "PackageFixture.h"
 
 namespace package {
 namespace {
@@ -59,8 +59,7 @@ TEST(PackageReaderHostile, DamagedPackagesAreErrorsThatSayWhat) {
       {"absurd ItemCount", [](Saver& s) { s.SetTrailer(8, 0x7FFFFFFF); }, "ItemCount"},
       {"MaskCount beyond its table", [](Saver& s) { s.SetTrailer(16, 3); }, "MaskCount"},
       {"absurd MelodyCount", [](Saver& s) { s.SetTrailer(12, 2000000000); }, "MelodyCount"},
-      {"absurd EnterSoundCount", [](Saver& s) { s.SetTrailer(84, 0x40000000); },
-       "EnterSoundCount"},
+      {"absurd EnterSoundCount", [](Saver& s) { s.SetTrailer(84, 0x40000000); }, "EnterSoundCount"},
       {"strings run past the body",
        [](Saver& s) {
          // Title claims 65535 bytes; the lengths read after it come from text and overrun.
@@ -88,7 +87,9 @@ TEST(PackageReaderHostile, DamagedPackagesAreErrorsThatSayWhat) {
        },
        "slide item 2"},
       {"mask PackedSize past the end",
-       [](Saver& s) { StoreI32(s.TableRecord(Section::MaskTable, 0, kMaskRecordSize) + 8, 1 << 30); },
+       [](Saver& s) {
+         StoreI32(s.TableRecord(Section::MaskTable, 0, kMaskRecordSize) + 8, 1 << 30);
+       },
        "mask 0"},
       {"enter sound offset past the end",
        [](Saver& s) {
@@ -98,10 +99,11 @@ TEST(PackageReaderHostile, DamagedPackagesAreErrorsThatSayWhat) {
        "enter sound 0"},
       {"melody offset into the trailer",
        [](Saver& s) {
-         StoreI32(s.TableRecord(Section::MelodySection, 1, kMelodyRecordSize),
-                  s.layout.trailer.PackageSize -
-                      static_cast<int32_t>(SectionOffset(s.layout.trailer, Section::MelodySection)) -
-                      kTailSize + 1);
+         StoreI32(
+             s.TableRecord(Section::MelodySection, 1, kMelodyRecordSize),
+             s.layout.trailer.PackageSize -
+                 static_cast<int32_t>(SectionOffset(s.layout.trailer, Section::MelodySection)) -
+                 kTailSize + 1);
        },
        "melody 1"},
   };
@@ -138,10 +140,10 @@ TEST(PackageReaderHostile, CorruptionSweepNeverAcceptsOutOfFileRanges) {
   const int64_t trailer_at = static_cast<int64_t>(original.file.size()) - kTailSize;
   const int64_t tables_at =
       original.layout.package_start + SectionOffset(original.layout.trailer, Section::ItemTable);
-  const int64_t tables_end = original.layout.package_start +
-                             SectionOffset(original.layout.trailer, Section::Background);
-  const int32_t interesting[] = {0,          -1,         1,           kTailSize,   kTailSize - 1,
-                                 0x7FFFFFFF, INT32_MIN, 0x40000000,  840,         65535,
+  const int64_t tables_end =
+      original.layout.package_start + SectionOffset(original.layout.trailer, Section::Background);
+  const int32_t interesting[] = {0,          -1,        1,          kTailSize, kTailSize - 1,
+                                 0x7FFFFFFF, INT32_MIN, 0x40000000, 840,       65535,
                                  4096,       -840,      0x7FFFFF00, 100000};
 
   int first = 0, last = 4000;
@@ -155,8 +157,10 @@ TEST(PackageReaderHostile, CorruptionSweepNeverAcceptsOutOfFileRanges) {
       const uint32_t kind = rng() % 6;
       if (kind == 0) {  // truncate the front or the back
         const size_t cut = rng() % (file.size() + 1);
-        if (rng() % 2) file.erase(file.begin(), file.begin() + cut);
-        else file.resize(cut);
+        if (rng() % 2)
+          file.erase(file.begin(), file.begin() + cut);
+        else
+          file.resize(cut);
       } else if (file.size() >= 4) {
         // Aim at the trailer and the tables, where damage changes meaning.
         int64_t at;
@@ -168,8 +172,10 @@ TEST(PackageReaderHostile, CorruptionSweepNeverAcceptsOutOfFileRanges) {
           at = rng() % file.size();
         }
         at = std::min<int64_t>(at, static_cast<int64_t>(file.size()) - 4);
-        if (kind == 4) file[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
-        else StoreI32(file.data() + at, interesting[rng() % std::size(interesting)]);
+        if (kind == 4)
+          file[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        else
+          StoreI32(file.data() + at, interesting[rng() % std::size(interesting)]);
       }
     }
 
@@ -189,7 +195,8 @@ TEST(PackageReaderHostile, CorruptionSweepNeverAcceptsOutOfFileRanges) {
       if (form == ReadForm::ConfigOnly) continue;
       ++accepted;
       EXPECT_EQ(d.items.size(), static_cast<size_t>(d.trailer.ItemCount));
-      EXPECT_LE(static_cast<int64_t>(d.items.size()) * kSlideItemRecordSize, d.trailer.ItemTableSize);
+      EXPECT_LE(static_cast<int64_t>(d.items.size()) * kSlideItemRecordSize,
+                d.trailer.ItemTableSize);
       EXPECT_LE(static_cast<int64_t>(d.masks.size()) * kMaskRecordSize, d.trailer.MaskTableSize);
       EXPECT_LE(static_cast<int64_t>(d.enter_sounds.size()) * kEnterSoundRecordSize,
                 d.trailer.EnterSoundTableSize);

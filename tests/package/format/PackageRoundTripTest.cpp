@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "PackageFixture.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
 #include "package/format/RecordCodec.h"
-#include "PackageFixture.h"
 
 namespace package {
 namespace {
@@ -56,9 +56,8 @@ TEST(PackageRoundTrip, EverythingWrittenReadsBackAndExtractsToTheOriginalBytes) 
         &PackageTrailer::MaskTableSize, &PackageTrailer::PreviewPictureSize,
         &PackageTrailer::MelodySectionSize, &PackageTrailer::ConfigBannerSize,
         &PackageTrailer::FlashControlSize, &PackageTrailer::ExitBannerPackedSize,
-        &PackageTrailer::ExitBannerSize, &PackageTrailer::LogoSize,
-        &PackageTrailer::LogoPackedSize, &PackageTrailer::EnterSoundTableSize,
-        &PackageTrailer::EnterSoundCount}) {
+        &PackageTrailer::ExitBannerSize, &PackageTrailer::LogoSize, &PackageTrailer::LogoPackedSize,
+        &PackageTrailer::EnterSoundTableSize, &PackageTrailer::EnterSoundCount}) {
     expected.*computed = t.*computed;
   }
   EXPECT_EQ(t, expected);
@@ -283,8 +282,8 @@ TEST(PackageWriter, RejectsWhatCannotBeStoredNamingTheField) {
       {"long sound suffix",
        [](PackageDescription& d) { d.enter_sounds[0].record.FileExt = "12345678"; },
        "enter sound 0: FileExt"},
-      {"zero byte in extension", [](PackageDescription& d) { d.trailer.LogoExt = std::string("a\0b", 3); },
-       "LogoExt"},
+      {"zero byte in extension",
+       [](PackageDescription& d) { d.trailer.LogoExt = std::string("a\0b", 3); }, "LogoExt"},
       {"long string", [](PackageDescription& d) { d.strings.ExitLink = std::string(65536, 'x'); },
        "ExitLink"},
   };
@@ -293,7 +292,8 @@ TEST(PackageWriter, RejectsWhatCannotBeStoredNamingTheField) {
     c.change(d);
     auto package = BuildPackage(d);
     EXPECT_FALSE(package.ok()) << c.name;
-    EXPECT_NE(package.error().find(c.message), std::string::npos) << c.name << ": " << package.error();
+    EXPECT_NE(package.error().find(c.message), std::string::npos)
+        << c.name << ": " << package.error();
   }
 }
 
