@@ -17,23 +17,26 @@ gfx::Rect CentredBox(int f, int w, int h) {
   return gfx::Intersect(box, gfx::Rect{0, 0, w, h});
 }
 
-// Copies src over the part of `outer` that lies outside `inner` (inner within outer).
-void PaintRing(gfx::Bitmap32& dst, const gfx::Bitmap32& src, const gfx::Rect& outer,
-               const gfx::Rect& inner) {
-  const bool nested = !inner.IsEmpty() && inner.Left >= outer.Left && inner.Top >= outer.Top &&
-                      inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+// Turns `scratch` from the new picture with the old one inside `previous` into the new
+// picture with the old one inside `box`. A box within the previous one (the usual case:
+// the box only shrinks) needs just the ring between the two.
+void ShrinkOldBox(gfx::Bitmap32& scratch, const gfx::Bitmap32& new_frame,
+                  const gfx::Bitmap32& old_frame, const gfx::Rect& previous, const gfx::Rect& box) {
+  const bool nested = !box.IsEmpty() && box.Left >= previous.Left && box.Top >= previous.Top &&
+                      box.Right <= previous.Right && box.Bottom <= previous.Bottom;
   if (!nested) {
-    dst.CopyRect(outer.Left, outer.Top, outer, src);
+    if (!previous.IsEmpty()) scratch.CopyRect(previous.Left, previous.Top, previous, new_frame);
+    if (!box.IsEmpty()) scratch.CopyRect(box.Left, box.Top, box, old_frame);
     return;
   }
   const gfx::Rect strips[] = {
-      {outer.Left, outer.Top, outer.Right, inner.Top},
-      {outer.Left, inner.Bottom, outer.Right, outer.Bottom},
-      {outer.Left, inner.Top, inner.Left, inner.Bottom},
-      {inner.Right, inner.Top, outer.Right, inner.Bottom},
+      {previous.Left, previous.Top, previous.Right, box.Top},
+      {previous.Left, box.Bottom, previous.Right, previous.Bottom},
+      {previous.Left, box.Top, box.Left, box.Bottom},
+      {box.Right, box.Top, previous.Right, box.Bottom},
   };
   for (const gfx::Rect& r : strips) {
-    if (!r.IsEmpty()) dst.CopyRect(r.Left, r.Top, r, src);
+    if (!r.IsEmpty()) scratch.CopyRect(r.Left, r.Top, r, new_frame);
   }
 }
 
@@ -67,19 +70,13 @@ void TTransThread::PlayBoxIn() {
   const gfx::Rect frame{0, 0, w, h};
   // Scratch only changes where the box shrank since the last frame, so that ring is all
   // that gets the new picture; the result is the same as composing each frame afresh.
-  gfx::Rect previous = frame;
   Scratch.CopyRect(0, 0, frame, NewFrame);
-  bool old_drawn = false;
+  gfx::Rect previous;  // where Scratch holds the old picture
   for (int f = e; f > 0; f -= step) {
     if (StopRequested()) break;
     BeginFrame();
     const gfx::Rect box = CentredBox(f, w, h);
-    if (!old_drawn) {
-      Scratch.CopyRect(box.Left, box.Top, box, OldFrame);
-      old_drawn = true;
-    } else {
-      PaintRing(Scratch, NewFrame, previous, box);
-    }
+    ShrinkOldBox(Scratch, NewFrame, OldFrame, previous, box);
     previous = box;
     SrcRect = DestRect = frame;
     CopyScratchToCanvas();
