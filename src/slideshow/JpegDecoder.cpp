@@ -43,10 +43,11 @@ struct ErrorManager {
 }
 
 // Warnings after which libjpeg makes up the missing pixels (grey rows for a file cut
-// short, noise for a scrambled scan): such a picture is not shown.
-bool MeansLostPixels(int code) {
-  return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE;
-}
+// short, noise for a scrambled scan): such a picture is not shown. Reaching the end of the
+// file alone (JWRN_JPEG_EOF) is not one of them: the decoder reads ahead, so a file that
+// only lacks its end marker raises it too; a scan that really ran short raises
+// JWRN_HIT_MARKER when its missing bits are needed.
+bool MeansLostPixels(int code) { return code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE; }
 
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && MeansLostPixels(cinfo->err->msg_code)) ExitWithError(cinfo);

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVector>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "slideshow/JpegDecoder.h"
+#include "slideshow/PictureLoader.h"
+#include "slideshow/QtAppGuard.h"
+
+namespace slideshow {
+namespace {
+
+// Smooth gradients with a few hard edges: what photos and their JPEG ringing look like.
+QImage PhotoLike(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int r = (x * 255) / std::max(1, w - 1);
+      const int g = (y * 255) / std::max(1, h - 1);
+      const int b = ((x / 37 + y / 23) % 2) ? 200 : 40;
+      row[x] = qRgb(r, g, b);
+    }
+  }
+  return image;
+}
+
+struct Difference {
+  int max = 0;
+  double mean = 0;
+};
+
+// Per-channel difference of two same-sized images, both read as RGB32.
+Difference Compare(const QImage& a_in, const QImage& b_in) {
+  const QImage a = a_in.convertToFormat(QImage::Format_RGB32);
+  const QImage b = b_in.convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(a.size(), b.size());
+  Difference d;
+  if (a.size() != b.size()) {
+    d.max = 255;
+    return d;
+  }
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      for (int shift : {0, 8, 16}) {
+        const int diff = std::abs(int((ra[x] >> shift) & 0xFF) - int((rb[x] >> shift) & 0xFF));
+        d.max = std::max(d.max, diff);
+        sum += diff;
+      }
+    }
+  }
+  d.mean = sum / (3.0 * a.width() * a.height());
+  return d;
+}
+
+QImage ReadWithQt(const QString& path) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  return reader.read();
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A CMYK JPEG through libjpeg itself (Qt cannot write one): libjpeg stores it with an
+// Adobe marker, inverted, like the files of Adobe's programs.
+void WriteCmykJpeg(const QString& path, int w, int h) {
+  std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+  ASSERT_NE(file, nullptr);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = w;
+  cinfo.image_height = h;
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 4);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      row[x * 4 + 0] = static_cast<JSAMPLE>(x * 255 / w);
+      row[x * 4 + 1] = static_cast<JSAMPLE>(y * 255 / h);
+      row[x * 4 + 2] = 128;
+      row[x * 4 + 3] = static_cast<JSAMPLE>(255 - (x + y) % 64);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::fclose(file);
+}
+
+// A two-frame animated GIF written by hand (Qt has no GIF writer): LZW with 9-bit codes and
+// a clear code every 250 pixels, so the code table never grows. *first gets frame 0.
+QByteArray TwoFrameGif(int w, int h, QImage* first) {
+  QVector<QRgb> palette(256);
+  for (int i = 0; i < 256; ++i) palette[i] = qRgb(i, 255 - i, (i * 5) & 255);
+  auto le16 = [](QByteArray& out, int v) {
+    out += char(v & 255);
+    out += char((v >> 8) & 255);
+  };
+  QByteArray gif("GIF89a");
+  le16(gif, w);
+  le16(gif, h);
+  gif += char(0xF7);  // global table of 256 colours
+  gif += char(0);
+  gif += char(0);
+  for (QRgb c : palette) {
+    gif += char(qRed(c));
+    gif += char(qGreen(c));
+    gif += char(qBlue(c));
+  }
+  gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);  // loop forever
+  for (int frame = 0; frame < 2; ++frame) {
+    QImage indexed(w, h, QImage::Format_Indexed8);
+    indexed.setColorTable(palette);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) indexed.setPixel(x, y, (x + 3 * y + 100 * frame) & 255);
+    }
+    if (frame == 0) *first = indexed;
+    gif += QByteArray("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // 100 ms, no transparency
+    gif += char(0x2C);
+    le16(gif, 0);
+    le16(gif, 0);
+    le16(gif, w);
+    le16(gif, h);
+    gif += char(0);
+    gif += char(8);  // minimum code size
+    QByteArray data;
+    uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](int code) {
+      bits |= uint32_t(code) << count;
+      count += 9;
+      while (count >= 8) {
+        data += char(bits & 255);
+        bits >>= 8;
+        count -= 8;
+      }
+    };
+    int since_clear = 250;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (since_clear == 250) {
+          put(256);
+          since_clear = 0;
+        }
+        put(indexed.pixelIndex(x, y));
+        ++since_clear;
+      }
+    }
+    put(257);
+    if (count > 0) data += char(bits & 255);
+    for (int at = 0; at < data.size(); at += 255) {
+      const QByteArray block = data.mid(at, 255);
+      gif += char(block.size());
+      gif += block;
+    }
+    gif += char(0);
+  }
+  gif += char(0x3B);
+  return gif;
+}
+
+class PictureLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureQtApplication();
+    ASSERT_TRUE(dir_.isValid());
+  }
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  // Saves a picture of w x h under name in format (JPEG at quality 90 by default).
+  QString Save(const QString& name, int w, int h, const char* format = "JPEG",
+               int quality = 90) {
+    const QString path = Path(name);
+    EXPECT_TRUE(PhotoLike(w, h).save(path, format, quality)) << name.toStdString();
+    return path;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST(ReductionForTest, LargestFactorThatStillCoversTheBox) {
+  struct Case {
+    int w, h, max_w, max_h, expected;
+  };
+  const Case cases[] = {
+      {6000, 4000, 1920, 1080, 2},  // 1/4 would give 1500 < 1920 columns
+      {1600, 1200, 400, 300, 4},    // exactly the box
+      {1600, 1200, 401, 300, 2},    // one column short at 1/4
+      {1600, 1200, 200, 150, 8},
+      {1600, 1200, 100, 50, 8},     // never beyond 1/8
+      {1601, 1201, 401, 301, 4},    // the decoder rounds sizes up
+      {1000, 500, 1024, 768, 1},    // already smaller than the box
+      {8000, 1000, 1920, 1080, 1},  // a panorama: its height is all needed
+      {4000, 6000, 1920, 1080, 2},  // portrait: 1/4 leaves 1000 columns
+      {6000, 4000, 0, 0, 1},        // full size asked
+      {6000, 4000, -1, 1080, 1},
+      {0, 4000, 1920, 1080, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReductionFor(c.w, c.h, c.max_w, c.max_h), c.expected)
+        << c.w << "x" << c.h << " in " << c.max_w << "x" << c.max_h;
+  }
+}
+
+TEST_F(PictureLoaderTest, FullSizeJpegMatchesQtsDecode) {
+  for (const char* name : {"photo.jpg", "grey.jpeg"}) {
+    const QString path = Path(name);
+    QImage source = PhotoLike(333, 217);  // odd sizes: partial blocks at both edges
+    if (QString(name).startsWith("grey")) source = source.convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_TRUE(source.save(path, "JPEG", 90));
+
+    const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(picture->image.size(), QSize(333, 217));
+    EXPECT_EQ(picture->original_size, QSize(333, 217));
+    const Difference d = Compare(picture->image, ReadWithQt(path));
+    EXPECT_LE(d.max, 2) << name;
+  }
+}
+
+TEST_F(PictureLoaderTest, CmykJpegMatchesQtsDecode) {
+  const QString path = Path("cmyk.jpg");
+  WriteCmykJpeg(path, 120, 80);
+  const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->image.size(), QSize(120, 80));
+  const QImage qt = ReadWithQt(path);
+  ASSERT_FALSE(qt.isNull());
+  EXPECT_LE(Compare(picture->image, qt).max, 2);
+  // Not all black or all white: the inversion is the one Qt applies, not its opposite.
+  EXPECT_NE(picture->image.pixel(60, 40), picture->image.pixel(0, 0));
+}
+
+TEST_F(PictureLoaderTest, ReducedDecodeKeepsTheOriginalSizeAndLooksTheSame) {
+  struct Case {
+    int w, h, max_w, max_h;
+    QSize decoded;
+  };
+  const Case cases[] = {
+      {1600, 1200, 400, 300, {400, 300}},
+      {1600, 1200, 401, 300, {800, 600}},
+      {1601, 1201, 401, 301, {401, 301}},
+      {1600, 1200, 150, 100, {200, 150}},
+      {1600, 1200, 0, 0, {1600, 1200}},
+      {640, 480, 1920, 1080, {640, 480}},
+  };
+  for (const Case& c : cases) {
+    const QString path = Save(QString("r%1x%2.jpg").arg(c.w).arg(c.h), c.w, c.h);
+    const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), c.max_w, c.max_h);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->image.size(), c.decoded) << c.w << "x" << c.h << " in " << c.max_w;
+    EXPECT_EQ(picture->original_size, QSize(c.w, c.h));
+    // What the viewer sees: Qt's full decode scaled to the same size.
+    const QImage expected =
+        ReadWithQt(path).scaled(c.decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Two resamplings of sharp stripes differ by a fraction of a pixel at their edges; a
+    // wrong row, channel order or factor differs by tens of levels on average.
+    const Difference d = Compare(picture->image, expected);
+    EXPECT_LT(d.mean, 8.0) << c.w << "x" << c.h << " in " << c.max_w;
+  }
+}
+
+TEST_F(PictureLoaderTest, SlideLoaderReducesOnlyInModesThatScaleDown) {
+  const QString big = Save("big.jpg", 1600, 1200);
+  const QString small = Save("small.jpg", 300, 200);
+  const QString big_png = Save("big.png", 1600, 1200, "PNG", -1);
+  const SlidePictureLoadFn load = MakeSlidePictureLoader(400, 300);
+  struct Case {
+    QString path;
+    int mode;
+    QSize decoded;
+  };
+  const Case cases[] = {
+      {big, 0, {400, 300}},      {big, 1, {400, 300}},        {big, 4, {400, 300}},
+      {big, 5, {400, 300}},      {big, 7, {400, 300}},        {big, 2, {1600, 1200}},
+      {big, 3, {1600, 1200}},    {small, 4, {300, 200}},      {small, 0, {300, 200}},
+      {big_png, 0, {400, 300}},  {big_png, 2, {1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<LoadedPicture> picture = load(c.path.toStdString(), c.mode);
+    ASSERT_TRUE(picture) << c.path.toStdString();
+    EXPECT_EQ(picture->image.size(), c.decoded)
+        << QFileInfo(c.path).fileName().toStdString() << " mode " << c.mode;
+    EXPECT_EQ(picture->original_size, QFileInfo(c.path).fileName().startsWith("small")
+                                          ? QSize(300, 200)
+                                          : QSize(1600, 1200));
+  }
+}
+
+TEST_F(PictureLoaderTest, OtherFormatsThroughQtReaders) {
+  const QImage source = PhotoLike(64, 48);
+  for (const char* format : {"BMP", "PNG", "TIFF", "WEBP"}) {  // WebP at 100 is lossless
+    const QString path = Path(QString("a.") + QString(format).toLower());
+    ASSERT_TRUE(source.save(path, format, 100)) << format;
+    const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
+    ASSERT_TRUE(picture) << format;
+    EXPECT_EQ(picture->original_size, QSize(64, 48));
+    EXPECT_EQ(Compare(picture->image, source).max, 0) << format;
+  }
+}
+
+TEST_F(PictureLoaderTest, AnimatedGifGivesItsFirstFrame) {
+  QImage first;
+  const QString path = Path("anim.gif");
+  WriteBytes(path, TwoFrameGif(40, 30, &first));
+  ASSERT_EQ(QImageReader(path).imageCount(), 2);
+  const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->original_size, QSize(40, 30));
+  EXPECT_EQ(Compare(picture->image, first).max, 0);
+}
+
+TEST_F(PictureLoaderTest, ContentDecidesWhenTheExtensionLies) {
+  const QImage source = PhotoLike(50, 40);
+  struct Case {
+    const char* name;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"png_inside.JPG", "PNG"}, {"jpeg_inside.png", "JPEG"}, {"jpeg_inside.bmp", "JPEG"},
+      {"upper.JPEG", "JPEG"},    {"odd.JfIf", "JPEG"},        {"noext", "JPEG"},
+  };
+  for (const Case& c : cases) {
+    const QString path = Path(c.name);
+    ASSERT_TRUE(source.save(path, c.format, 95)) << c.name;
+    const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
+    ASSERT_TRUE(picture) << c.name;
+    EXPECT_EQ(picture->image.size(), QSize(50, 40)) << c.name;
+    // Qt's decode found by content alone is the reference (exact for the PNG).
+    EXPECT_LE(Compare(picture->image, ReadWithQt(path)).max, 2) << c.name;
+  }
+}
+
+TEST_F(PictureLoaderTest, BrokenFilesGiveNothing) {
+  const QByteArray jpeg = ReadBytes(Save("good.jpg", 400, 300));
+  ASSERT_GT(jpeg.size(), 1000);
+  QByteArray garbage(4096, '\0');
+  for (int i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919) >> 3);
+  QByteArray scrambled = jpeg;
+  // Overwrite the middle of the scan with bytes that are no valid Huffman codes.
+  for (int i = jpeg.size() / 3; i < jpeg.size() / 3 + 200; ++i) scrambled[i] = '\xFF';
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"empty.jpg", QByteArray()},
+      {"half.jpg", jpeg.left(jpeg.size() / 2)},
+      {"header_only.jpg", jpeg.left(700)},
+      {"garbage.jpg", garbage},
+      {"soi_then_garbage.jpg", QByteArray("\xFF\xD8", 2) + garbage},
+      {"scrambled.jpg", scrambled},
+      {"half_png.png", ReadBytes(Save("good.png", 300, 200, "PNG", -1)).left(500)},
+  };
+  for (const Case& c : cases) {
+    const QString path = Path(c.name);
+    WriteBytes(path, c.bytes);
+    for (int box : {0, 100}) {
+      EXPECT_FALSE(LoadPicture(path.toStdString(), box, box)) << c.name << " box " << box;
+    }
+  }
+  EXPECT_FALSE(LoadPicture(Path("missing.jpg").toStdString(), 0, 0));
+  std::string error;
+  EXPECT_FALSE(DecodeJpegFile(Path("half.jpg").toStdString(), 0, 0, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PictureLoaderTest, FileMissingOnlyItsEndMarkerStillLoads) {
+  const QByteArray jpeg = ReadBytes(Save("whole.jpg", 200, 100));
+  ASSERT_TRUE(jpeg.endsWith("\xFF\xD9"));
+  const QString path = Path("no_eoi.jpg");
+  WriteBytes(path, jpeg.left(jpeg.size() - 2));
+  const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
+  ASSERT_TRUE(picture);
+  EXPECT_LE(Compare(picture->image, ReadWithQt(Path("whole.jpg"))).max, 2);
+}
+
+// The start-of-frame header of a baseline JPEG made by Qt: FF C0, length, precision, then
+// height and width.
+int FindFrameHeader(const QByteArray& jpeg) {
+  for (int i = 2; i + 9 < jpeg.size(); ++i) {
+    if (uchar(jpeg[i]) == 0xFF && uchar(jpeg[i + 1]) == 0xC0) return i;
+  }
+  return -1;
+}
+
+TEST_F(PictureLoaderTest, AbsurdDimensionsAreRefused) {
+  QByteArray jpeg = ReadBytes(Save("small_frame.jpg", 64, 64));
+  const int sof = FindFrameHeader(jpeg);
+  ASSERT_GT(sof, 0);
+  for (int i : {5, 7}) jpeg[sof + i] = '\xEA';  // 60000 x 60000
+  for (int i : {6, 8}) jpeg[sof + i] = '\x60';
+  const QString path = Path("huge.jpg");
+  WriteBytes(path, jpeg);
+  for (int box : {0, 640}) {
+    std::string error;
+    EXPECT_FALSE(DecodeJpegFile(path.toStdString(), box, box, &error)) << box;
+    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+    EXPECT_FALSE(LoadPicture(path.toStdString(), box, box));
+  }
+}
+
+}  // namespace
+}  // namespace slideshow
