@@ -232,11 +232,16 @@ TEST_F(BlendPictureTest, KeptTransparencyLeavesDestination) {
   EXPECT_TRUE(SamePixels(dst_, before_));
 }
 
-TEST_F(BlendPictureTest, BlackMaskLeavesDestinationUnchanged) {
-  gfx::Bitmap32 mask(4, 3);
-  mask.Clear(MakePixel(0, 0, 0));
-  BlendPicture(picture_, dst_, rect_, &mask, true);
-  EXPECT_TRUE(SamePixels(dst_, before_));
+TEST_F(BlendPictureTest, BlackOrEmptyMaskLeavesDestinationUnchanged) {
+  // A mask that failed to load is an empty bitmap: it draws nothing onto the black mask
+  // layer, so the picture is masked out entirely, like with a black mask.
+  gfx::Bitmap32 black(4, 3);
+  black.Clear(MakePixel(0, 0, 0));
+  gfx::Bitmap32 empty;
+  for (gfx::Bitmap32* mask : {&black, &empty}) {
+    BlendPicture(picture_, dst_, rect_, mask, true);
+    EXPECT_TRUE(SamePixels(dst_, before_)) << (mask == &empty ? "empty" : "black");
+  }
 }
 
 TEST_F(BlendPictureTest, MaskGreyLevelsSetOpacityInsideRect) {
