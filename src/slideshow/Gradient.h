@@ -38,7 +38,9 @@ enum GradientStyle : uint8_t {
 void FillGradient(gfx::Bitmap32& canvas, uint8_t style, int32_t start_color, int32_t end_color,
                   const gfx::Rect& rect);
 
-// The same on an ordinary image: drawn off-screen first, then copied in one piece.
+// The same on an ordinary image. 32-bit images are written in place (the image is the
+// caller's memory and nothing shows it until the call returns); other formats get the
+// gradient drawn off-screen and copied in one piece.
 void FillGradient(QImage& canvas, uint8_t style, int32_t start_color, int32_t end_color,
                   const gfx::Rect& rect);
 
