@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "package/format/PackageReader.h"
+#include "package/format/PackageWriter.h"
 
 namespace {
 
@@ -376,6 +378,38 @@ TEST_F(SaverpackTest, UsageAndUnreadableFilesFailClearly) {
         << c.args.join(' ').toStdString() << ": " << run.err;
   }
   EXPECT_FALSE(fs::exists(dir_ / "x"));
+}
+
+// Extensions come from the package, which may come from anyone: they must not steer where
+// extracted files go.
+TEST_F(SaverpackTest, ExtractKeepsHostileExtensionsInsideTheFolder) {
+  package::PackageDescription d;
+  package::SlideEntry slide;
+  slide.record.FileExt = "/../x";
+  slide.media.bytes = {1, 2, 3};
+  d.slides.push_back(slide);
+  package::EnterSoundEntry sound;
+  sound.record.FileExt = "/../../";
+  sound.media.bytes = {4, 5};
+  d.enter_sounds.push_back(sound);
+  d.logo = {6};
+  d.trailer.LogoExt = "../..";
+  const fs::path saver = dir_ / "hostile.scr";
+  ASSERT_TRUE(package::WriteSaver(runtime_.string(), saver.string(), d).ok());
+
+  const fs::path out = dir_ / "deep" / "out";
+  const ToolRun run = Saverpack({"extract", Q(saver), "-o", Q(out)});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Load(out / "slide-001.x"), std::string("\x01\x02\x03", 3));
+  EXPECT_EQ(Load(out / "enter-sound-001.bin"), std::string("\x04\x05", 2));
+  EXPECT_EQ(Load(out / "logo.bin"), std::string("\x06", 1));
+  std::set<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), dir_).string());
+  }
+  EXPECT_EQ(written, (std::set<std::string>{"runtime", "hostile.scr", "deep/out/slide-001.x",
+                                            "deep/out/enter-sound-001.bin", "deep/out/logo.bin",
+                                            "deep/out/manifest.json"}));
 }
 
 }  // namespace
