@@ -38,8 +38,8 @@ bool TFold::Step() {
   // Visible only when at least one vertical and one horizontal edge lie on the frame:
   // a band overhanging both sides counts as off the frame.
   auto on = [](double v, int limit) { return v >= 0 && v <= limit; };
-  const bool visible = (on(X, FrameWidth) || on(x2, FrameWidth)) &&
-                       (on(Y, FrameHeight) || on(y2, FrameHeight));
+  const bool visible =
+      (on(X, FrameWidth) || on(x2, FrameWidth)) && (on(Y, FrameHeight) || on(y2, FrameHeight));
   SrcRect = DestRect = visible ? r : gfx::Rect{};
 
   X += StepX;

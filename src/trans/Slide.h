@@ -11,8 +11,8 @@ namespace trans {
 // Runs on the worker thread.
 class TSlide {
  public:
-  void Init(int x0, int y0, int steps, double step_x, double step_y, int left, int top,
-            int right, int bottom, const gfx::Bitmap32& bitmap);
+  void Init(int x0, int y0, int steps, double step_x, double step_y, int left, int top, int right,
+            int bottom, const gfx::Bitmap32& bitmap);
 
   // Moves the strip one step, then computes DestRect/SrcRect (both empty when nothing of
   // it is visible). Returns whether steps remain; with none left it changes nothing.

@@ -21,8 +21,8 @@ struct SlidePlan {
   std::array<TFold, 2> folds;
   int fold_count = 0;
 
-  void Add(int x0, int y0, int steps, double step_x, double step_y, int left, int top,
-           int right, int bottom, const gfx::Bitmap32& bitmap) {
+  void Add(int x0, int y0, int steps, double step_x, double step_y, int left, int top, int right,
+           int bottom, const gfx::Bitmap32& bitmap) {
     slides[slide_count++].Init(x0, y0, steps, step_x, step_y, left, top, right, bottom, bitmap);
   }
 };
@@ -38,6 +38,8 @@ void BuildSlidePlan(int index, int w, int h, int s, const gfx::Bitmap32& new_fra
   const gfx::Bitmap32& nf = new_frame;
 
   switch (index) {
+    // One effect a line reads as the table it is.
+    // clang-format off
     case 1: plan.Add(-w, -h, s, sx, sy, 0, 0, w, h, nf); break;
     case 2: plan.Add(w, -h, s, -sx, sy, 0, 0, w, h, nf); break;
     case 3: plan.Add(w, h, s, -sx, -sy, 0, 0, w, h, nf); break;
@@ -46,6 +48,7 @@ void BuildSlidePlan(int index, int w, int h, int s, const gfx::Bitmap32& new_fra
     case 6: plan.Add(w, 0, s, -sx, 0, 0, 0, w, h, nf); break;
     case 7: plan.Add(0, h, s, 0, -sy, 0, 0, w, h, nf); break;
     case 8: plan.Add(0, -h, s, 0, sy, 0, 0, w, h, nf); break;
+    // clang-format on
     case 9:
       plan.Add(-hw, 0, s, hx, 0, 0, 0, hw, h, nf);
       plan.Add(hw, 0, s, -hx, 0, hw, 0, w, h, nf);
@@ -80,8 +83,8 @@ void BuildSlidePlan(int index, int w, int h, int s, const gfx::Bitmap32& new_fra
       break;
     case 14:
       for (int k = 1; k <= 10; ++k)
-        plan.Add(0, Round(0.75 * dh * (k - 1) - k * dh), (k - 1) * q + s, 0, sy,
-                 w * (k - 1) / 10, 0, w * k / 10, h, nf);
+        plan.Add(0, Round(0.75 * dh * (k - 1) - k * dh), (k - 1) * q + s, 0, sy, w * (k - 1) / 10,
+                 0, w * k / 10, h, nf);
       break;
     case 15:
       for (int i = 1; i <= 5; ++i)
@@ -112,12 +115,12 @@ void BuildSlidePlan(int index, int w, int h, int s, const gfx::Bitmap32& new_fra
       break;
     case 20:
       for (int j = 1; j <= 10; ++j)
-        plan.Add(0, Round(0.75 * dh * (j - 1) - j * dh), (j - 1) * q + s, 0, sy,
-                 w * (j - 1) / 10, 0, w * j / 10, Round(dh - dh * ((j - 1) * 0.1)), nf);
+        plan.Add(0, Round(0.75 * dh * (j - 1) - j * dh), (j - 1) * q + s, 0, sy, w * (j - 1) / 10,
+                 0, w * j / 10, Round(dh - dh * ((j - 1) * 0.1)), nf);
       // Each lower part starts one row above its split and overlaps the upper part.
       for (int a = 1; a <= 10; ++a)
-        plan.Add(0, Round(dh * a - 0.75 * dh * (a - 1)), (a - 1) * q + s, 0, -sy,
-                 w * (10 - a) / 10, Round(dh * (a * 0.1)) - 1, w * (11 - a) / 10, h, nf);
+        plan.Add(0, Round(dh * a - 0.75 * dh * (a - 1)), (a - 1) * q + s, 0, -sy, w * (10 - a) / 10,
+                 Round(dh * (a * 0.1)) - 1, w * (11 - a) / 10, h, nf);
       break;
     case 21:
       for (int k = 1; k <= 10; ++k)
@@ -139,8 +142,7 @@ void TTransThread::PlaySlideEffect(int index) {
   const int steps = TransitionSteps.load();
   // The plan is a few kilobytes; keep it off the worker's stack.
   auto plan = std::make_unique<SlidePlan>();
-  BuildSlidePlan(index, FrameWidth, FrameHeight, steps < 1 ? 1 : steps, NewFrame, OldFrame,
-                 *plan);
+  BuildSlidePlan(index, FrameWidth, FrameHeight, steps < 1 ? 1 : steps, NewFrame, OldFrame, *plan);
   if (plan->slide_count == 0) return;
 
   for (;;) {

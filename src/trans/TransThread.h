@@ -38,18 +38,18 @@ class TTransThread {
   void CopyScratchToCanvas();
 
   // ---- family workers (index within the family) ----
-  void PlaySlideEffect(int index);        // 1..22
-  void PlayUnfoldEffect(int index);       // 23..64 -> 1..42
-  void PlayLineDropEffect(int index);     // 65..68 -> 1..4
-  void PlayBoxOut();                      // 69
-  void PlayBoxIn();                       // 70
-  void PlayEllipseEffect(int index);      // 71..76 -> 1..6
-  void PlayShapeEffect(int index);        // 77..95 -> 1..19
-  void PlayPatternEffect(int index);      // 96..100 -> 1..5
-  void PlaySpiralSweep(int index);        // 101..102 -> 1..2
-  void PlayZoomEffect(int index);         // 103..114 -> 1..12
-  void PlayFadeEffect(int index);         // 115..116 -> 1..2
-  void PlayFadeUnfoldEffect(int index);   // 117..120 -> 1..4
+  void PlaySlideEffect(int index);       // 1..22
+  void PlayUnfoldEffect(int index);      // 23..64 -> 1..42
+  void PlayLineDropEffect(int index);    // 65..68 -> 1..4
+  void PlayBoxOut();                     // 69
+  void PlayBoxIn();                      // 70
+  void PlayEllipseEffect(int index);     // 71..76 -> 1..6
+  void PlayShapeEffect(int index);       // 77..95 -> 1..19
+  void PlayPatternEffect(int index);     // 96..100 -> 1..5
+  void PlaySpiralSweep(int index);       // 101..102 -> 1..2
+  void PlayZoomEffect(int index);        // 103..114 -> 1..12
+  void PlayFadeEffect(int index);        // 115..116 -> 1..2
+  void PlayFadeUnfoldEffect(int index);  // 117..120 -> 1..4
   // The catalogue's table holds one worker type; these pass the index over.
   void PlayBoxOutAt(int index);
   void PlayBoxInAt(int index);

@@ -28,8 +28,8 @@ struct Copy {
 struct Options {
   const gfx::Bitmap32* from = nullptr;  // the canvas's picture before; default OldPicture
   const gfx::Bitmap32* to = nullptr;    // the new frame; default NewPicture
-  int abort_at_frame = -1;  // sets TransitionAbort when this frame (0-based) begins
-  bool skip_instead = false;  // ... or TransitionSkip
+  int abort_at_frame = -1;              // sets TransitionAbort when this frame (0-based) begins
+  bool skip_instead = false;            // ... or TransitionSkip
   bool no_final_copy = false;
   int delay = 0;
   unsigned seed = 1;  // for the random generator, so random effects replay
@@ -139,7 +139,9 @@ inline EffectRun RunEffect(int effect, int width, int height, int steps, Options
 }
 
 // The alpha byte at (x, y): which picture the pixel came from.
-inline uint8_t AlphaOf(const gfx::Bitmap32& b, int x, int y) { return gfx::AlphaOf(b.GetPixel(x, y)); }
+inline uint8_t AlphaOf(const gfx::Bitmap32& b, int x, int y) {
+  return gfx::AlphaOf(b.GetPixel(x, y));
+}
 
 // Counts pixels where a and b differ (sizes must match).
 inline long DifferingPixels(const gfx::Bitmap32& a, const gfx::Bitmap32& b) {

@@ -16,13 +16,12 @@ TEST(Catalogue, NumbersFamiliesAndIndices) {
     int first, last;
     FamilyWorker worker;
     int base;  // index = number - base; -1: no index (0 is passed)
-  } families[] = {
-      {1, 22, &T::PlaySlideEffect, 0},         {23, 64, &T::PlayUnfoldEffect, 22},
-      {65, 68, &T::PlayLineDropEffect, 64},    {69, 69, &T::PlayBoxOutAt, -1},
-      {70, 70, &T::PlayBoxInAt, -1},           {71, 76, &T::PlayEllipseEffect, 70},
-      {77, 95, &T::PlayShapeEffect, 76},       {96, 100, &T::PlayPatternEffect, 95},
-      {101, 102, &T::PlaySpiralSweep, 100},    {103, 114, &T::PlayZoomEffect, 102},
-      {115, 116, &T::PlayFadeEffect, 114},     {117, 120, &T::PlayFadeUnfoldEffect, 116}};
+  } families[] = {{1, 22, &T::PlaySlideEffect, 0},      {23, 64, &T::PlayUnfoldEffect, 22},
+                  {65, 68, &T::PlayLineDropEffect, 64}, {69, 69, &T::PlayBoxOutAt, -1},
+                  {70, 70, &T::PlayBoxInAt, -1},        {71, 76, &T::PlayEllipseEffect, 70},
+                  {77, 95, &T::PlayShapeEffect, 76},    {96, 100, &T::PlayPatternEffect, 95},
+                  {101, 102, &T::PlaySpiralSweep, 100}, {103, 114, &T::PlayZoomEffect, 102},
+                  {115, 116, &T::PlayFadeEffect, 114},  {117, 120, &T::PlayFadeUnfoldEffect, 116}};
   const auto table = Catalogue();
   int expected = 1;
   for (const Family& f : families) {

@@ -66,8 +66,8 @@ TEST(QtSynchronizer, WaitingForTheWorkerRunsItsCopies) {
   ThreadCheckingCanvas canvas(Filled(64, 48, 0xFFFF0000u));
   QtSynchronizer sync;
   bool handler_ran = false;
-  ASSERT_TRUE(StartTransition(canvas, Filled(64, 48, 0xFF00FF00u), 14, 1, 32,
-                              [&] { handler_ran = true; }, sync));
+  ASSERT_TRUE(StartTransition(
+      canvas, Filled(64, 48, 0xFF00FF00u), 14, 1, 32, [&] { handler_ran = true; }, sync));
   ASSERT_TRUE(WaitForTransitionEnd(20000));
   EXPECT_FALSE(TransitionBusy.load());
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(64, 48, 0xFF00FF00u)));

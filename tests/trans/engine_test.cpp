@@ -31,7 +31,7 @@ TEST(TransitionStepsFor, SpeedTableAndFormula) {
   }
   struct {
     int width, speed, steps;
-  } cases[] = {{1280, 4, 320}, {1000, 3, 332}, {1920, 4, 480}, {119, 4, 28},
+  } cases[] = {{1280, 4, 320}, {1000, 3, 332}, {1920, 4, 480},  {119, 4, 28},
                {801, 1, 800},  {15, 4, 0},     {1280, 0, 1280}, {1280, 11, 128}};
   for (const auto& c : cases)
     EXPECT_EQ(TransitionStepsFor(c.width, c.speed), c.steps) << c.width << " " << c.speed;
@@ -42,7 +42,8 @@ TEST(StartTransition, EffectZeroCopiesAtOnceWithoutAWorker) {
   const gfx::Bitmap32 frame = Filled(8, 6, kBlue);
   QueueSynchronizer sync;
   bool called = false;
-  EXPECT_FALSE(StartTransition(canvas, frame, 0, 9, 64, [&] { called = true; }, sync));
+  EXPECT_FALSE(StartTransition(
+      canvas, frame, 0, 9, 64, [&] { called = true; }, sync));
   EXPECT_FALSE(TransitionBusy.load());
   EXPECT_EQ(CurrentTransition.load(), nullptr);
   EXPECT_TRUE(SameImage(canvas.Image(), frame));
@@ -87,8 +88,8 @@ TEST(StartTransition, StepCountsBelowOneCountAsOne) {
     gfx::RecordingCanvas canvas(Filled(20, 10, kRed));
     QueueSynchronizer sync;
     bool done = false;
-    ASSERT_TRUE(StartTransition(canvas, Filled(20, 10, kBlue), 14, 0, steps,
-                                [&] { done = true; }, sync));
+    ASSERT_TRUE(StartTransition(
+        canvas, Filled(20, 10, kBlue), 14, 0, steps, [&] { done = true; }, sync));
     EXPECT_EQ(TransitionSteps.load(), 1);
     ASSERT_TRUE(sync.PumpUntil([&] { return done; }));
     EXPECT_TRUE(SameImage(canvas.Image(), Filled(20, 10, kBlue))) << steps;
@@ -102,14 +103,14 @@ TEST(StartTransition, NewStartWhileThePreviousWorkerFinishesKeepsTheNewState) {
   ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
   QueueSynchronizer sync;
   std::vector<int> finished;
-  ASSERT_TRUE(StartTransition(canvas, Filled(40, 30, kBlue), 14, 0, 400,
-                              [&] { finished.push_back(1); }, sync));
+  ASSERT_TRUE(StartTransition(
+      canvas, Filled(40, 30, kBlue), 14, 0, 400, [&] { finished.push_back(1); }, sync));
   // Let the first worker reach the canvas at least once; it is now blocked in a copy.
   ASSERT_TRUE(sync.PumpUntil([&] { return !canvas.threads.empty(); }));
   TransitionSkip.store(true);
 
-  ASSERT_TRUE(StartTransition(canvas, Filled(40, 30, kGreen), 5, 0, 16,
-                              [&] { finished.push_back(2); }, sync));
+  ASSERT_TRUE(StartTransition(
+      canvas, Filled(40, 30, kGreen), 5, 0, 16, [&] { finished.push_back(2); }, sync));
   // The old worker has ended; its clean-up left the new transition alone.
   EXPECT_TRUE(TransitionBusy.load());
   EXPECT_NE(CurrentTransition.load(), nullptr);
@@ -127,8 +128,8 @@ TEST(StartTransition, FailingCanvasEndsTheEffectButStillCleansUp) {
   canvas.throw_at_copy = 2;
   QueueSynchronizer sync;
   bool done = false;
-  ASSERT_TRUE(StartTransition(canvas, Filled(40, 30, kBlue), 5, 0, 32, [&] { done = true; },
-                              sync));
+  ASSERT_TRUE(StartTransition(
+      canvas, Filled(40, 30, kBlue), 5, 0, 32, [&] { done = true; }, sync));
   ASSERT_TRUE(sync.PumpUntil([&] { return done; }));
   EXPECT_FALSE(TransitionBusy.load());
   EXPECT_EQ(CurrentTransition.load(), nullptr);

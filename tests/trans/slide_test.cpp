@@ -40,24 +40,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SlideStep,
     ::testing::Values(
         // Content shifted left: its left part is cut off at the strip's left edge.
-        SlideCase{"from the left", -100, 0, 10, 0, {0, 0, 100, 50}, {0, 0, 10, 50},
-                  {90, 0, 100, 50}},
-        SlideCase{"from the right", 100, 0, -10, 0, {0, 0, 100, 50}, {90, 0, 100, 50},
-                  {0, 0, 10, 50}},
-        SlideCase{"from above inside a strip, ties to even", 0, -30, 0, 12.5,
+        SlideCase{
+            "from the left", -100, 0, 10, 0, {0, 0, 100, 50}, {0, 0, 10, 50}, {90, 0, 100, 50}},
+        SlideCase{
+            "from the right", 100, 0, -10, 0, {0, 0, 100, 50}, {90, 0, 100, 50}, {0, 0, 10, 50}},
+        SlideCase{"from above inside a strip, ties to even",
+                  0,
+                  -30,
+                  0,
+                  12.5,
                   // Y = -17.5: 40 - 17.5 = 22.5 rounds to 22
-                  {20, 10, 60, 40}, {20, 10, 60, 22}, {20, 28, 60, 40}},
-        SlideCase{"from below, ties to even", 0, 30, 0, -0.5, {20, 10, 60, 40},
+                  {20, 10, 60, 40},
+                  {20, 10, 60, 22},
+                  {20, 28, 60, 40}},
+        SlideCase{"from below, ties to even",
+                  0,
+                  30,
+                  0,
+                  -0.5,
+                  {20, 10, 60, 40},
                   // Y = 29.5: 10 + 29.5 = 39.5 rounds to 40
-                  {20, 40, 60, 40}, {20, 10, 60, 10}},
-        SlideCase{"diagonal", -100, -50, 25, 12.5, {0, 0, 100, 50}, {0, 0, 25, 12},
-                  {75, 38, 100, 50}},
-        SlideCase{"offset beyond the strip draws nothing", -80, 0, 10, 0, {50, 0, 100, 50},
-                  {}, {}},
-        SlideCase{"offset beyond the strip vertically", 0, 60, 0, -5, {0, 0, 100, 50}, {},
-                  {}},
-        SlideCase{"in place", 3, 0, -3, 0, {10, 5, 30, 25}, {10, 5, 30, 25},
-                  {10, 5, 30, 25}}));
+                  {20, 40, 60, 40},
+                  {20, 10, 60, 10}},
+        SlideCase{
+            "diagonal", -100, -50, 25, 12.5, {0, 0, 100, 50}, {0, 0, 25, 12}, {75, 38, 100, 50}},
+        SlideCase{"offset beyond the strip draws nothing", -80, 0, 10, 0, {50, 0, 100, 50}, {}, {}},
+        SlideCase{"offset beyond the strip vertically", 0, 60, 0, -5, {0, 0, 100, 50}, {}, {}},
+        SlideCase{"in place", 3, 0, -3, 0, {10, 5, 30, 25}, {10, 5, 30, 25}, {10, 5, 30, 25}}));
 
 TEST(Slide, StepsRunOutThenNothingChanges) {
   gfx::Bitmap32 frame(100, 50);
@@ -84,17 +93,17 @@ std::multimap<int, Copy> ByLeft(const std::vector<Copy>& frame) {
 
 struct EffectShape {
   int effect;
-  int pieces;     // strips (and bands) drawn at most per frame
-  bool staggered; // plays S + 9 (S div 4) frames
+  int pieces;      // strips (and bands) drawn at most per frame
+  bool staggered;  // plays S + 9 (S div 4) frames
 };
 
 TEST(SlideEffects, FrameCountsPiecesAndTheNewPictureInPlace) {
-  const EffectShape shapes[] = {
-      {1, 1, false},   {2, 1, false},   {3, 1, false},   {4, 1, false},  {5, 1, false},
-      {6, 1, false},   {7, 1, false},   {8, 1, false},   {9, 2, false},  {10, 4, false},
-      {11, 4, false},  {12, 4, false},  {13, 10, false}, {14, 10, true}, {15, 10, false},
-      {16, 10, true},  {17, 2, false},  {18, 2, false},  {19, 19, true}, {20, 20, true},
-      {21, 10, false}, {22, 10, false}};
+  const EffectShape shapes[] = {{1, 1, false},   {2, 1, false},  {3, 1, false},   {4, 1, false},
+                                {5, 1, false},   {6, 1, false},  {7, 1, false},   {8, 1, false},
+                                {9, 2, false},   {10, 4, false}, {11, 4, false},  {12, 4, false},
+                                {13, 10, false}, {14, 10, true}, {15, 10, false}, {16, 10, true},
+                                {17, 2, false},  {18, 2, false}, {19, 19, true},  {20, 20, true},
+                                {21, 10, false}, {22, 10, false}};
   // Sizes whose quarters are whole pixels: the staggered starts then round exactly.
   constexpr int kW = 120, kH = 88, kS = 16;
   for (const EffectShape& e : shapes) {
@@ -187,11 +196,10 @@ TEST(SlideEffects, DoorOpenSlidesTheOldHalvesOutBehindTwoBands) {
   const EffectRun run = RunEffect(10, 800, 600, 200);
   ASSERT_EQ(run.FrameCount(), 201);
   // Step 2: the old halves start one step back, so the first frame shows them in place.
-  const std::vector<Copy> expected_first = {
-      {{0, 0, 400, 600}, {0, 0, 400, 600}, Source::kOld},
-      {{400, 0, 800, 600}, {400, 0, 800, 600}, Source::kOld},
-      {{399, 0, 401, 600}, {399, 0, 401, 600}, Source::kNew},
-      {{399, 0, 401, 600}, {399, 0, 401, 600}, Source::kNew}};
+  const std::vector<Copy> expected_first = {{{0, 0, 400, 600}, {0, 0, 400, 600}, Source::kOld},
+                                            {{400, 0, 800, 600}, {400, 0, 800, 600}, Source::kOld},
+                                            {{399, 0, 401, 600}, {399, 0, 401, 600}, Source::kNew},
+                                            {{399, 0, 401, 600}, {399, 0, 401, 600}, Source::kNew}};
   EXPECT_EQ(run.frames[0], expected_first);
   const std::vector<Copy> expected_second = {
       {{0, 0, 398, 600}, {2, 0, 400, 600}, Source::kOld},

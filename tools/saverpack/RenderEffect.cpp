@@ -135,8 +135,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunRenderEffect(int argc, char** argv) {
-  const ParsedArgs args =
-      ParseArgs(CommandArgs(argc, argv), {"--effect", "--size", "--steps", "--from", "--to", "-o"}, {});
+  const ParsedArgs args = ParseArgs(CommandArgs(argc, argv),
+                                    {"--effect", "--size", "--steps", "--from", "--to", "-o"}, {});
   if (!args.error.empty()) return Fail(args.error);
   if (!args.positional.empty()) return Fail("unexpected argument " + args.positional.front());
   for (const char* needed : {"--effect", "--size", "-o"})
