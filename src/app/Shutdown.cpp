@@ -13,6 +13,7 @@
 #include "package/TempFiles.h"
 #include "package/Translation.h"
 #include "platform/Cursor.h"
+#include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ScreenSaverHost.h"
 #include "platform/Trace.h"
@@ -109,7 +110,11 @@ void TSSWindow::FormClose() {
       if (!ExitLink.empty()) platform::OpenAddress(QString::fromStdString(ExitLink), false);
     } else {
       // The configuration box has no cancel: closing it saves every setting.
-      package::WriteSettings(package_.strings.Title, settings_);
+      const package::Status saved = package::WriteSettings(package_.strings.Title, settings_);
+      if (!saved.ok()) {
+        platform::ShowMessage(windowTitle(), QString::fromStdString(saved.error()),
+                              platform::MessageIcon::kWarning);
+      }
     }
   }
   if (flags.SaverActive) {
