@@ -3,7 +3,9 @@
 // Plays one effect synchronously on a recording canvas and hands back what it drew,
 // frame by frame, for the geometry tests of every effect family.
 
+#include <cctype>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gfx/Bitmap32.h"
@@ -149,6 +151,24 @@ inline long DifferingPixels(const gfx::Bitmap32& a, const gfx::Bitmap32& b) {
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
   return n;
+}
+
+}  // namespace effect_harness
+
+namespace effect_harness {
+
+// A test name from a case's description: letters and digits, words joined by '_'.
+inline std::string CaseName(const char* what) {
+  std::string name;
+  for (const char* p = what; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (std::isalnum(c))
+      name += static_cast<char>(c);
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
 }
 
 }  // namespace effect_harness

@@ -57,6 +57,7 @@ TEST(QtSynchronizer, CopiesRunOnTheMainThreadAndTheHandlerIsPosted) {
   ASSERT_FALSE(canvas.threads.empty());
   for (auto id : canvas.threads) EXPECT_EQ(id, std::this_thread::get_id());
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(64, 48, 0xFF0000FFu)));
+  EXPECT_TRUE(WaitForTransitionEnd(20000));
 }
 
 // Waiting on the main thread without an event loop must still let the worker's blocked

@@ -121,6 +121,7 @@ TEST(StartTransition, NewStartWhileThePreviousWorkerFinishesKeepsTheNewState) {
   EXPECT_EQ(finished, (std::vector<int>{1, 2}));
   EXPECT_FALSE(TransitionBusy.load());
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kGreen)));
+  EXPECT_TRUE(WaitForTransitionEnd(20000));
 }
 
 TEST(StartTransition, FailingCanvasEndsTheEffectButStillCleansUp) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "EffectHarness.h"
+
 #include "trans/Fold.h"
 
 namespace trans {
@@ -12,6 +16,8 @@ struct FoldCase {
   gfx::Rect first;   // rectangle after the first step
   gfx::Rect second;  // after the second
 };
+
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.what; }
 
 class FoldGeometry : public ::testing::TestWithParam<FoldCase> {};
 
@@ -76,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 0, 50},
                  {0, 0, 0, 50}},
         FoldCase{"off the frame vertically", 10, 51, 5, 10, 0, -2, {}, {10, 49, 15, 50}},
-        FoldCase{"enters from the left", -12, 0, 10, 50, 4, 0, {}, {0, 0, 2, 50}}));
+        FoldCase{"enters from the left", -12, 0, 10, 50, 4, 0, {}, {0, 0, 2, 50}}),
+    [](const auto& info) { return effect_harness::CaseName(info.param.what); });
 
 TEST(Fold, LastStepDrawsAtTheInitialPlaceAndEndsWithoutFurtherChange) {
   gfx::Bitmap32 frame(20, 10);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "EffectHarness.h"
 #include "trans/Slide.h"
@@ -22,6 +23,8 @@ struct SlideCase {
   gfx::Rect strip;
   gfx::Rect dest, src;  // after the first step
 };
+
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.what; }
 
 class SlideStep : public ::testing::TestWithParam<SlideCase> {};
 
@@ -66,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
             "diagonal", -100, -50, 25, 12.5, {0, 0, 100, 50}, {0, 0, 25, 12}, {75, 38, 100, 50}},
         SlideCase{"offset beyond the strip draws nothing", -80, 0, 10, 0, {50, 0, 100, 50}, {}, {}},
         SlideCase{"offset beyond the strip vertically", 0, 60, 0, -5, {0, 0, 100, 50}, {}, {}},
-        SlideCase{"in place", 3, 0, -3, 0, {10, 5, 30, 25}, {10, 5, 30, 25}, {10, 5, 30, 25}}));
+        SlideCase{"in place", 3, 0, -3, 0, {10, 5, 30, 25}, {10, 5, 30, 25}, {10, 5, 30, 25}}),
+    [](const auto& info) { return effect_harness::CaseName(info.param.what); });
 
 TEST(Slide, StepsRunOutThenNothingChanges) {
   gfx::Bitmap32 frame(100, 50);
