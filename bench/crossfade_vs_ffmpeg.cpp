@@ -30,6 +30,7 @@
 #include "gfx/Bitmap32.h"
 #include "gfx/Canvas.h"
 #include "trans/Engine.h"
+#include "trans/FadeRows.h"
 #include "trans/Synchronizer.h"
 #include "trans/TransThread.h"
 
@@ -160,6 +161,34 @@ void BM_Effect(benchmark::State& state) {
   state.counters["wall_ms_mean"] = b.mean_wall;
   state.counters["wall_ms_worst"] = b.worst_wall;
 }
+
+// The two halves of a crossfade frame on their own, to tell what bounds it: composing
+// the frame (old and new read, Scratch written) and the whole-frame copy to the canvas.
+void BM_CrossfadeCompose(benchmark::State& state) {
+  gfx::Bitmap32 scratch(kWidth, kHeight);
+  int a = 1;
+  for (auto _ : state) {
+    const double start = ThreadCpuMs();
+    for (int y = 0; y < kHeight; ++y)
+      trans::CrossfadeRow(scratch.Row(y), OldPicture().Row(y), NewPicture().Row(y), kWidth, a);
+    state.SetIterationTime((ThreadCpuMs() - start) / 1e3);
+    a = a % 254 + 1;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CrossfadeCompose)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CrossfadeCanvasCopy(benchmark::State& state) {
+  const gfx::Bitmap32& src = NewPicture();
+  MemoryCanvas canvas(OldPicture());
+  for (auto _ : state) {
+    const double start = ThreadCpuMs();
+    canvas.CopyRect(src.BoundsRect(), src, src.BoundsRect());
+    state.SetIterationTime((ThreadCpuMs() - start) / 1e3);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CrossfadeCanvasCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- FFmpeg ----
 

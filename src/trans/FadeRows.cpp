@@ -2,8 +2,9 @@
 
 #include "gfx/PixelRows.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SLIDESAVER_FADE_ROWS_X86 1
 #endif
 
 namespace trans {
@@ -11,54 +12,6 @@ namespace trans {
 namespace {
 
 constexpr gfx::Pixel kAlpha = 0xFF000000u;
-
-#if defined(__SSE2__)
-
-// x / 255 rounded in each 16-bit lane, as the bitmap's blend rounds (x <= 255 * 255).
-inline __m128i Div255x8(__m128i x) {
-  x = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-void CrossfadeRowSse2(gfx::Pixel* dst, const gfx::Pixel* under, const gfx::Pixel* over,
-                      size_t n, uint32_t a) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a));
-  const __m128i vna = _mm_set1_epi16(static_cast<short>(255 - a));
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    // Opaque inputs make the alpha lanes 255 * a + 255 * (255 - a), which gives 255.
-    const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)), alpha);
-    const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)), alpha);
-    const __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), va),
-                                              _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), vna)));
-    const __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), va),
-                                              _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), vna)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-  }
-  CrossfadeRowScalar(dst + i, under + i, over + i, n - i, a);
-}
-
-void FadeToBlackRowSse2(gfx::Pixel* dst, const gfx::Pixel* src, size_t n, uint32_t a) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a));
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), va));
-    const __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), va));
-    // Over opaque black the result is opaque whatever a is.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
-  }
-  FadeToBlackRowScalar(dst + i, src + i, n - i, a);
-}
-
-#endif  // __SSE2__
-
-}  // namespace
 
 void CrossfadeRowScalar(gfx::Pixel* dst, const gfx::Pixel* under, const gfx::Pixel* over,
                         size_t n, uint32_t a) {
@@ -69,19 +22,137 @@ void FadeToBlackRowScalar(gfx::Pixel* dst, const gfx::Pixel* src, size_t n, uint
   for (size_t i = 0; i < n; ++i) dst[i] = gfx::BlendPixel(src[i] | kAlpha, kAlpha, a);
 }
 
+#if defined(SLIDESAVER_FADE_ROWS_X86)
+
+// The vector bodies: 16-bit lanes, x / 255 rounded as the bitmap's blend rounds it,
+// ((x + 128) * 257) >> 16, which equals its (t + (t >> 8)) >> 8 for every 16-bit t.
+// Opaque inputs make the alpha lanes 255 * a + 255 * (255 - a), which gives 255; over
+// black the alpha byte is set afterwards.
+
+// s * a + d * (255 - a), divided by 255 with rounding, in each 16-bit lane.
+__attribute__((target("sse2"))) inline __m128i Mix128(__m128i s, __m128i d, __m128i va,
+                                                      __m128i vna) {
+  const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, va), _mm_mullo_epi16(d, vna));
+  return _mm_mulhi_epu16(_mm_add_epi16(sum, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+// s * a, divided by 255 with rounding, in each 16-bit lane.
+__attribute__((target("sse2"))) inline __m128i Scale128(__m128i s, __m128i va) {
+  return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(s, va), _mm_set1_epi16(128)),
+                         _mm_set1_epi16(257));
+}
+__attribute__((target("avx2"))) inline __m256i Mix256(__m256i s, __m256i d, __m256i va,
+                                                      __m256i vna) {
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, va), _mm256_mullo_epi16(d, vna));
+  return _mm256_mulhi_epu16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)),
+                            _mm256_set1_epi16(257));
+}
+__attribute__((target("avx2"))) inline __m256i Scale256(__m256i s, __m256i va) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(s, va), _mm256_set1_epi16(128)),
+                            _mm256_set1_epi16(257));
+}
+
+__attribute__((target("sse2"))) void CrossfadeRowSse2(gfx::Pixel* dst, const gfx::Pixel* under,
+                                                      const gfx::Pixel* over, size_t n,
+                                                      uint32_t a) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i vna = _mm_set1_epi16(static_cast<short>(255 - a));
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)), alpha);
+    const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)), alpha);
+    const __m128i lo = Mix128(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), va, vna);
+    const __m128i hi = Mix128(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), va, vna);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  CrossfadeRowScalar(dst + i, under + i, over + i, n - i, a);
+}
+
+__attribute__((target("sse2"))) void FadeToBlackRowSse2(gfx::Pixel* dst, const gfx::Pixel* src,
+                                                        size_t n, uint32_t a) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i px = _mm_packus_epi16(Scale128(_mm_unpacklo_epi8(s, zero), va),
+                                        Scale128(_mm_unpackhi_epi8(s, zero), va));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(px, alpha));
+  }
+  FadeToBlackRowScalar(dst + i, src + i, n - i, a);
+}
+
+// The same with eight pixels a step. unpack and pack work within 128-bit halves, so the
+// pixel order comes out as it went in.
+__attribute__((target("avx2"))) void CrossfadeRowAvx2(gfx::Pixel* dst, const gfx::Pixel* under,
+                                                      const gfx::Pixel* over, size_t n,
+                                                      uint32_t a) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i va = _mm256_set1_epi16(static_cast<short>(a));
+  const __m256i vna = _mm256_set1_epi16(static_cast<short>(255 - a));
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i)), alpha);
+    const __m256i d = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i)), alpha);
+    const __m256i lo =
+        Mix256(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), va, vna);
+    const __m256i hi =
+        Mix256(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), va, vna);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+  }
+  CrossfadeRowSse2(dst + i, under + i, over + i, n - i, a);
+}
+
+__attribute__((target("avx2"))) void FadeToBlackRowAvx2(gfx::Pixel* dst, const gfx::Pixel* src,
+                                                        size_t n, uint32_t a) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i va = _mm256_set1_epi16(static_cast<short>(a));
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i px = _mm256_packus_epi16(Scale256(_mm256_unpacklo_epi8(s, zero), va),
+                                           Scale256(_mm256_unpackhi_epi8(s, zero), va));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(px, alpha));
+  }
+  FadeToBlackRowSse2(dst + i, src + i, n - i, a);
+}
+
+#endif  // SLIDESAVER_FADE_ROWS_X86
+
+const std::vector<FadeRowKernels>& Kernels() {
+  static const std::vector<FadeRowKernels> kernels = [] {
+    std::vector<FadeRowKernels> k{{"scalar", CrossfadeRowScalar, FadeToBlackRowScalar}};
+#if defined(SLIDESAVER_FADE_ROWS_X86)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse2")) k.push_back({"sse2", CrossfadeRowSse2, FadeToBlackRowSse2});
+    if (__builtin_cpu_supports("avx2")) k.push_back({"avx2", CrossfadeRowAvx2, FadeToBlackRowAvx2});
+#endif
+    return k;
+  }();
+  return kernels;
+}
+
+const FadeRowKernels& Active() {
+  return gfx::VectorPixelsEnabled() ? Kernels().back() : Kernels().front();
+}
+
+}  // namespace
+
+std::vector<FadeRowKernels> AvailableFadeRowKernels() { return Kernels(); }
+
 void CrossfadeRow(gfx::Pixel* dst, const gfx::Pixel* under, const gfx::Pixel* over, size_t n,
                   uint32_t a) {
-#if defined(__SSE2__)
-  if (gfx::VectorPixelsEnabled()) return CrossfadeRowSse2(dst, under, over, n, a);
-#endif
-  CrossfadeRowScalar(dst, under, over, n, a);
+  Active().crossfade(dst, under, over, n, a);
 }
 
 void FadeToBlackRow(gfx::Pixel* dst, const gfx::Pixel* src, size_t n, uint32_t a) {
-#if defined(__SSE2__)
-  if (gfx::VectorPixelsEnabled()) return FadeToBlackRowSse2(dst, src, n, a);
-#endif
-  FadeToBlackRowScalar(dst, src, n, a);
+  Active().to_black(dst, src, n, a);
 }
 
 }  // namespace trans

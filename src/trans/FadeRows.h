@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "gfx/Color.h"
 
@@ -18,9 +19,16 @@ void CrossfadeRow(gfx::Pixel* dst, const gfx::Pixel* under, const gfx::Pixel* ov
 // dst[i] := src[i] drawn at opacity a over opaque black; src taken as opaque.
 void FadeToBlackRow(gfx::Pixel* dst, const gfx::Pixel* src, size_t n, uint32_t a);
 
-// The portable references; the vector paths above are tested against them.
-void CrossfadeRowScalar(gfx::Pixel* dst, const gfx::Pixel* under, const gfx::Pixel* over,
-                        size_t n, uint32_t a);
-void FadeToBlackRowScalar(gfx::Pixel* dst, const gfx::Pixel* src, size_t n, uint32_t a);
+// One implementation of both kernels.
+struct FadeRowKernels {
+  const char* name;
+  void (*crossfade)(gfx::Pixel*, const gfx::Pixel*, const gfx::Pixel*, size_t, uint32_t);
+  void (*to_black)(gfx::Pixel*, const gfx::Pixel*, size_t, uint32_t);
+};
+
+// What this build and processor offer, the portable reference first and the fastest last.
+// The kernels above take the last one, or the reference when gfx's vector paths are
+// switched off (SLIDESAVER_SCALAR_PIXELS); tests check every one against the bitmap.
+std::vector<FadeRowKernels> AvailableFadeRowKernels();
 
 }  // namespace trans

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/Bitmap32.h"
-#include "gfx/PixelRows.h"
 #include "trans/FadeRows.h"
 
 namespace trans {
@@ -37,44 +37,36 @@ gfx::Bitmap32 Reference(const gfx::Bitmap32& under, const gfx::Bitmap32& over, i
   return dst;
 }
 
-class FadeRows : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    saved_ = gfx::VectorPixelsEnabled();
-    gfx::SetVectorPixelsEnabled(GetParam());
-  }
-  void TearDown() override { gfx::SetVectorPixelsEnabled(saved_); }
-  bool saved_ = true;
-};
+class FadeRows : public ::testing::TestWithParam<FadeRowKernels> {};
 
 TEST_P(FadeRows, CrossfadeEqualsCopyThenBlendBitForBit) {
-  const int w = 67;  // a vector body and a scalar tail
+  const int w = 75;  // vector bodies and a scalar tail
   const gfx::Bitmap32 under = Noise(w, 1), over = Noise(w, 2);
   std::vector<gfx::Pixel> row(w);
   for (int a = 0; a <= 255; ++a) {
     const gfx::Bitmap32 want = Reference(under, over, a);
-    CrossfadeRow(row.data(), under.Row(0), over.Row(0), w, a);
+    GetParam().crossfade(row.data(), under.Row(0), over.Row(0), w, a);
     for (int x = 0; x < w; ++x)
       ASSERT_EQ(row[x], want.GetPixel(x, 0)) << "opacity " << a << " pixel " << x;
   }
 }
 
 TEST_P(FadeRows, FadeToBlackEqualsBlendOverOpaqueBlack) {
-  const int w = 67;
+  const int w = 75;
   const gfx::Bitmap32 src = Noise(w, 3);
   gfx::Bitmap32 black(w, 1);
   black.Clear(gfx::kOpaqueBlack);
   std::vector<gfx::Pixel> row(w);
   for (int a = 0; a <= 255; ++a) {
     const gfx::Bitmap32 want = Reference(black, src, a);
-    FadeToBlackRow(row.data(), src.Row(0), w, a);
+    GetParam().to_black(row.data(), src.Row(0), w, a);
     for (int x = 0; x < w; ++x)
       ASSERT_EQ(row[x], want.GetPixel(x, 0)) << "opacity " << a << " pixel " << x;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(VectorAndScalar, FadeRows, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Vector" : "Scalar"; });
+INSTANTIATE_TEST_SUITE_P(EveryPath, FadeRows, ::testing::ValuesIn(AvailableFadeRowKernels()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trans
