@@ -1,0 +1,157 @@
+// Slide frames built from a real package: placement, masks, transparency of GIFs, and the
+// file left behind.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "package/format/PackageReader.h"
+#include "package/format/PackageWriter.h"
+#include "slideshow/SlideComposer.h"
+
+namespace slideshow {
+namespace {
+
+std::vector<uint8_t> Encode(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format));
+  return {bytes.begin(), bytes.end()};
+}
+
+QImage Solid(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+class ComposerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QGuiApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "t";
+      static char* argv[] = {name, nullptr};
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      new QGuiApplication(argc, argv);
+    }
+    ASSERT_TRUE(dir_.isValid());
+    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+    backdrop_ = Solid(400, 300, QColor(0, 255, 0));
+  }
+
+  // A "run-time" of a few bytes is enough: the package sits at the end of any file.
+  void Write(package::PackageDescription d) {
+    const QString runtime = dir_.filePath("runtime");
+    QFile f(runtime);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RUNTIME");
+    f.close();
+    path_ = dir_.filePath("show.scr").toStdString();
+    ASSERT_TRUE(package::WriteSaver(runtime.toStdString(), path_, d).ok());
+    auto read = package::ReadPackageFile(path_, package::ReadForm::Full);
+    ASSERT_TRUE(read.ok()) << read.error();
+    data_ = std::move(read.value());
+  }
+
+  SlideSources Sources() {
+    SlideSources s;
+    s.exe_path = path_;
+    s.package = &data_;
+    s.backdrop = &backdrop_;
+    s.load_picture = &LoadPictureWithQt;
+    s.random = [](int) { return 0; };
+    return s;
+  }
+
+  static package::SlideEntry Slide(std::vector<uint8_t> bytes, const char* ext, int mode) {
+    package::SlideEntry e;
+    e.media.bytes = std::move(bytes);
+    e.record.FileExt = ext;
+    e.record.SizeMode = mode;
+    return e;
+  }
+
+  QTemporaryDir dir_;
+  QImage backdrop_;
+  std::string path_;
+  package::PackageData data_;
+};
+
+TEST_F(ComposerTest, PicturePlacedByModeOverTheBackdrop) {
+  package::PackageDescription d;
+  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::red), "PNG"), ".png", 2));
+  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::blue), "BMP"), ".bmp", 1));
+  Write(d);
+  SlideComposer c;
+  ComposedSlide s = c.Compose(Sources(), 0, false, 400, 300);
+  ASSERT_EQ(s.status, ComposedSlide::Status::kPicture);
+  EXPECT_EQ(c.ItemRect, (gfx::Rect{100, 100, 300, 200}));
+  EXPECT_EQ(s.frame.GetPixel(150, 150), 0xFFFF0000u);
+  EXPECT_EQ(s.frame.GetPixel(50, 50), 0xFF00FF00u);  // backdrop outside
+  EXPECT_EQ(c.ShownItem, 0);
+
+  s = c.Compose(Sources(), 1, false, 400, 300);
+  EXPECT_EQ(s.frame.GetPixel(0, 0), 0xFF0000FFu);  // stretched over everything
+  EXPECT_EQ(s.frame.GetPixel(399, 299), 0xFF0000FFu);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(s.temp_file)));  // the caller deletes it
+}
+
+TEST_F(ComposerTest, BlackMaskHidesThePictureAndWhiteShowsIt) {
+  package::PackageDescription d;
+  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::red), "PNG"), ".png", 2));
+  d.slides.back().record.MaskIndex = 0;
+  package::MaskEntry mask;
+  QImage m = Solid(20, 10, Qt::black);
+  for (int x = 10; x < 20; ++x)
+    for (int y = 0; y < 10; ++y) m.setPixel(x, y, qRgb(255, 255, 255));
+  mask.media.bytes = Encode(m, "PNG");
+  mask.record.Format = 1;
+  d.masks.push_back(mask);
+  Write(d);
+  SlideComposer c;
+  const ComposedSlide s = c.Compose(Sources(), 0, false, 400, 300);
+  ASSERT_EQ(s.status, ComposedSlide::Status::kPicture);
+  EXPECT_EQ(s.frame.GetPixel(120, 150), 0xFF00FF00u);  // left half masked out
+  EXPECT_EQ(s.frame.GetPixel(280, 150), 0xFFFF0000u);  // right half shown
+}
+
+TEST_F(ComposerTest, GifKeepsItsTransparentPixels) {
+  // A 1 x 1 GIF whose only pixel is the transparent colour (Qt writes no GIFs).
+  const std::vector<uint8_t> gif = {
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0xff,
+      0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+  package::PackageDescription d;
+  d.slides.push_back(Slide(gif, ".GIF", 1));  // stretched over the whole frame
+  d.slides.push_back(Slide(Encode(Solid(2, 2, Qt::red), "PNG"), ".png", 1));
+  Write(d);
+  SlideComposer c;
+  const ComposedSlide s = c.Compose(Sources(), 0, false, 400, 300);
+  ASSERT_EQ(s.status, ComposedSlide::Status::kPicture);
+  EXPECT_TRUE(c.IsGif);
+  EXPECT_EQ(s.frame.GetPixel(200, 150), 0xFF00FF00u);  // the backdrop shows through
+  EXPECT_FALSE(c.GifBase.Empty());
+  // Other pictures are made opaque.
+  EXPECT_EQ(c.Compose(Sources(), 1, false, 400, 300).frame.GetPixel(200, 150), 0xFFFF0000u);
+}
+
+TEST_F(ComposerTest, UndecodableOrMissingItemsFailWithoutTouchingState) {
+  package::PackageDescription d;
+  d.slides.push_back(Slide(Encode(Solid(20, 10, Qt::red), "PNG"), ".png", 0));
+  d.slides.push_back(Slide(std::vector<uint8_t>(300, 7), ".jpg", 0));
+  Write(d);
+  SlideComposer c;
+  ASSERT_EQ(c.Compose(Sources(), 0, false, 400, 300).status, ComposedSlide::Status::kPicture);
+  EXPECT_EQ(c.Compose(Sources(), 1, false, 400, 300).status, ComposedSlide::Status::kFailed);
+  EXPECT_EQ(c.ShownItem, 0);
+  EXPECT_EQ(c.Compose(Sources(), -1, false, 400, 300).status, ComposedSlide::Status::kNoItem);
+  EXPECT_EQ(c.Compose(Sources(), 5, false, 400, 300).status, ComposedSlide::Status::kNoItem);
+}
+
+}  // namespace
+}  // namespace slideshow
