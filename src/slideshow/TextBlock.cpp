@@ -19,13 +19,13 @@ namespace {
 constexpr int kBoxMargin = 5;
 constexpr int kDefaultPointSize = 8;
 
-QFont MakeFont(const TextBlockFont& spec, bool antialiased) {
-  QFont font(spec.FontName.isEmpty() ? QStringLiteral("Verdana") : spec.FontName);
-  font.setPointSize(spec.FontSize > 0 ? spec.FontSize : kDefaultPointSize);
-  font.setUnderline(spec.Style & kTextUnderline);
-  font.setBold(spec.Style & kTextBold);
-  font.setItalic(spec.Style & kTextItalic);
-  font.setStrikeOut(spec.Style & kTextStrikeOut);
+QFont MakeFont(const TextBlockFont& face, bool antialiased) {
+  QFont font(face.FontName.isEmpty() ? QStringLiteral("Verdana") : face.FontName);
+  font.setPointSize(face.FontSize > 0 ? face.FontSize : kDefaultPointSize);
+  font.setUnderline(face.Style & kTextUnderline);
+  font.setBold(face.Style & kTextBold);
+  font.setItalic(face.Style & kTextItalic);
+  font.setStrikeOut(face.Style & kTextStrikeOut);
   font.setStyleStrategy(antialiased ? QFont::PreferAntialias : QFont::NoAntialias);
   return font;
 }
