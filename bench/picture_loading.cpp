@@ -142,7 +142,8 @@ void BM_JpegTurbo(benchmark::State& state) {
     if (!picture) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(picture);
   }
-  state.SetLabel("reduction 1/" + std::to_string(slideshow::ReductionFor(kPhotoW, kPhotoH, box_w, box_h)));
+  state.SetLabel("reduction 1/" +
+                 std::to_string(slideshow::ReductionFor(kPhotoW, kPhotoH, box_w, box_h)));
 }
 BENCHMARK(BM_JpegTurbo)
     ->Args({0, 0})
@@ -198,8 +199,8 @@ void BM_SlideStep(benchmark::State& state) {
   gfx::Bitmap32 picture;
   slideshow::AssignFromImage(picture, decoded);
   gfx::Bitmap32 frame(kWindowW, kWindowH);
-  const gfx::Rect rect = slideshow::PlacePicture(0, kWindowW, kWindowH, kPhotoW, kPhotoH,
-                                                 [](int) { return 0; });
+  const gfx::Rect rect =
+      slideshow::PlacePicture(0, kWindowW, kWindowH, kPhotoW, kPhotoH, [](int) { return 0; });
   for (auto _ : state) {
     switch (step) {
       case 0:

@@ -172,9 +172,10 @@ std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, 
           }
           if (cmyk) {
             for (JDIMENSION i = 0; i < got; ++i) {
-              CmykRowToRgb32(rows[i],
-                             reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(first + i) * stride),
-                             out_w);
+              CmykRowToRgb32(
+                  rows[i],
+                  reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(first + i) * stride),
+                  out_w);
             }
           }
         }

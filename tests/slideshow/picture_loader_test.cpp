@@ -2,9 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QVector>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
+#include <QVector>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,15 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A progressive JPEG (SOF2): its scans are decoded through libjpeg's coefficient buffer.
+QString SaveProgressive(const QString& path, const QImage& image) {
+  QImageWriter writer(path, "JPEG");
+  writer.setProgressiveScanWrite(true);
+  writer.setQuality(90);
+  EXPECT_TRUE(writer.write(image));
+  return path;
 }
 
 // A CMYK JPEG through libjpeg itself (Qt cannot write one): libjpeg stores it with an
@@ -201,8 +211,7 @@ class PictureLoaderTest : public ::testing::Test {
   QString Path(const QString& name) const { return dir_.filePath(name); }
 
   // Saves a picture of w x h under name in format (JPEG at quality 90 by default).
-  QString Save(const QString& name, int w, int h, const char* format = "JPEG",
-               int quality = 90) {
+  QString Save(const QString& name, int w, int h, const char* format = "JPEG", int quality = 90) {
     const QString path = Path(name);
     EXPECT_TRUE(PhotoLike(w, h).save(path, format, quality)) << name.toStdString();
     return path;
@@ -216,18 +225,16 @@ TEST(ReductionForTest, LargestFactorThatStillCoversTheBox) {
     int w, h, max_w, max_h, expected;
   };
   const Case cases[] = {
-      {6000, 4000, 1920, 1080, 2},  // 1/4 would give 1500 < 1920 columns
-      {1600, 1200, 400, 300, 4},    // exactly the box
-      {1600, 1200, 401, 300, 2},    // one column short at 1/4
-      {1600, 1200, 200, 150, 8},
-      {1600, 1200, 100, 50, 8},     // never beyond 1/8
-      {1601, 1201, 401, 301, 4},    // the decoder rounds sizes up
-      {1000, 500, 1024, 768, 1},    // already smaller than the box
+      {6000, 4000, 1920, 1080, 2},                            // 1/4 would give 1500 < 1920 columns
+      {1600, 1200, 400, 300, 4},                              // exactly the box
+      {1600, 1200, 401, 300, 2},                              // one column short at 1/4
+      {1600, 1200, 200, 150, 8},   {1600, 1200, 100, 50, 8},  // never beyond 1/8
+      {1601, 1201, 401, 301, 4},                              // the decoder rounds sizes up
+      {1000, 500, 1024, 768, 1},                              // already smaller than the box
       {8000, 1000, 1920, 1080, 1},  // a panorama: its height is all needed
       {4000, 6000, 1920, 1080, 2},  // portrait: 1/4 leaves 1000 columns
       {6000, 4000, 0, 0, 1},        // full size asked
-      {6000, 4000, -1, 1080, 1},
-      {0, 4000, 1920, 1080, 1},
+      {6000, 4000, -1, 1080, 1},   {0, 4000, 1920, 1080, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReductionFor(c.w, c.h, c.max_w, c.max_h), c.expected)
@@ -239,7 +246,8 @@ TEST_F(PictureLoaderTest, FullSizeJpegMatchesQtsDecode) {
   for (const char* name : {"photo.jpg", "grey.jpeg"}) {
     const QString path = Path(name);
     QImage source = PhotoLike(333, 217);  // odd sizes: partial blocks at both edges
-    if (QString(name).startsWith("grey")) source = source.convertToFormat(QImage::Format_Grayscale8);
+    if (QString(name).startsWith("grey"))
+      source = source.convertToFormat(QImage::Format_Grayscale8);
     ASSERT_TRUE(source.save(path, "JPEG", 90));
 
     const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
@@ -249,6 +257,23 @@ TEST_F(PictureLoaderTest, FullSizeJpegMatchesQtsDecode) {
     const Difference d = Compare(picture->image, ReadWithQt(path));
     EXPECT_LE(d.max, 2) << name;
   }
+}
+
+TEST_F(PictureLoaderTest, ProgressiveJpegMatchesQtsDecodeAtFullAndReducedSize) {
+  const QString path = SaveProgressive(Path("progressive.jpg"), PhotoLike(640, 480));
+  ASSERT_TRUE(ReadBytes(path).contains(QByteArray("\xFF\xC2", 2)));
+  const QImage qt = ReadWithQt(path);
+  const std::optional<LoadedPicture> full = LoadPicture(path.toStdString(), 0, 0);
+  ASSERT_TRUE(full);
+  EXPECT_LE(Compare(full->image, qt).max, 2);
+  const std::optional<LoadedPicture> half = LoadPicture(path.toStdString(), 320, 240);
+  ASSERT_TRUE(half);
+  EXPECT_EQ(half->image.size(), QSize(320, 240));
+  EXPECT_EQ(half->original_size, QSize(640, 480));
+  EXPECT_LT(
+      Compare(half->image, qt.scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+          .mean,
+      8.0);
 }
 
 TEST_F(PictureLoaderTest, CmykJpegMatchesQtsDecode) {
@@ -270,12 +295,9 @@ TEST_F(PictureLoaderTest, ReducedDecodeKeepsTheOriginalSizeAndLooksTheSame) {
     QSize decoded;
   };
   const Case cases[] = {
-      {1600, 1200, 400, 300, {400, 300}},
-      {1600, 1200, 401, 300, {800, 600}},
-      {1601, 1201, 401, 301, {401, 301}},
-      {1600, 1200, 150, 100, {200, 150}},
-      {1600, 1200, 0, 0, {1600, 1200}},
-      {640, 480, 1920, 1080, {640, 480}},
+      {1600, 1200, 400, 300, {400, 300}}, {1600, 1200, 401, 300, {800, 600}},
+      {1601, 1201, 401, 301, {401, 301}}, {1600, 1200, 150, 100, {200, 150}},
+      {1600, 1200, 0, 0, {1600, 1200}},   {640, 480, 1920, 1080, {640, 480}},
   };
   for (const Case& c : cases) {
     const QString path = Save(QString("r%1x%2.jpg").arg(c.w).arg(c.h), c.w, c.h);
@@ -304,10 +326,10 @@ TEST_F(PictureLoaderTest, SlideLoaderReducesOnlyInModesThatScaleDown) {
     QSize decoded;
   };
   const Case cases[] = {
-      {big, 0, {400, 300}},      {big, 1, {400, 300}},        {big, 4, {400, 300}},
-      {big, 5, {400, 300}},      {big, 7, {400, 300}},        {big, 2, {1600, 1200}},
-      {big, 3, {1600, 1200}},    {small, 4, {300, 200}},      {small, 0, {300, 200}},
-      {big_png, 0, {400, 300}},  {big_png, 2, {1600, 1200}},
+      {big, 0, {400, 300}},     {big, 1, {400, 300}},       {big, 4, {400, 300}},
+      {big, 5, {400, 300}},     {big, 7, {400, 300}},       {big, 2, {1600, 1200}},
+      {big, 3, {1600, 1200}},   {small, 4, {300, 200}},     {small, 0, {300, 200}},
+      {big_png, 0, {400, 300}}, {big_png, 2, {1600, 1200}},
   };
   for (const Case& c : cases) {
     const std::optional<LoadedPicture> picture = load(c.path.toStdString(), c.mode);
@@ -431,6 +453,23 @@ TEST_F(PictureLoaderTest, AbsurdDimensionsAreRefused) {
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
     EXPECT_FALSE(LoadPicture(path.toStdString(), box, box));
   }
+}
+
+TEST_F(PictureLoaderTest, ForgedProgressiveHeaderCannotClaimGiantBuffers) {
+  // 20000 x 20000 decoded at 1/8 is a small picture, but a progressive decode keeps every
+  // coefficient of the full picture: over a gigabyte, which libjpeg must refuse to take.
+  QByteArray jpeg = ReadBytes(SaveProgressive(Path("p.jpg"), PhotoLike(64, 64)));
+  const int sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+  ASSERT_GT(sof, 0);
+  for (int i : {5, 7}) jpeg[sof + i] = '\x4E';
+  for (int i : {6, 8}) jpeg[sof + i] = '\x20';
+  const QString path = Path("giant_progressive.jpg");
+  WriteBytes(path, jpeg);
+  std::string error;
+  EXPECT_FALSE(DecodeJpegFile(path.toStdString(), 640, 640, &error));
+  // libjpeg's words for a request over its memory cap (without the cap it would take the
+  // gigabyte and fail only later, on the missing scan data).
+  EXPECT_NE(error.find("Backing store"), std::string::npos) << error;
 }
 
 }  // namespace
