@@ -11,7 +11,7 @@
 #include "package/format/PackageReader.h"
 #include "gfx/Color.h"
 #include "gfx/DisplayWidget.h"
-#include "slideshow/PictureSource.h"
+#include "slideshow/PictureLoader.h"
 
 namespace app {
 namespace {
@@ -88,7 +88,7 @@ bool TSSWindow::BuildBackdrop() {
   std::string error;
   const bool ok = slideshow::BuildBackdrop(
       backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
-      [this](int n) { return Random(n); }, &slideshow::LoadPictureWithQt, &error);
+      [this](int n) { return Random(n); }, &slideshow::LoadFullPicture, &error);
   if (ok) {
     // The window shows the first colour where nothing else is drawn.
     Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));

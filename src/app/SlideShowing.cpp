@@ -28,7 +28,12 @@ slideshow::SlideSources TSSWindow::Sources() {
   s.backdrop = &backdrop_.Backdrop;
   s.logo = backdrop_.LogoBitmap ? &*backdrop_.LogoBitmap : nullptr;
   s.logo_placement = backdrop_.Logo;
-  s.load_picture = &slideshow::LoadPictureWithQt;
+  s.load_picture = &slideshow::LoadFullPicture;
+  if (!slide_loader_) {
+    slide_loader_ = slideshow::MakeSlidePictureLoader(Image32->Bitmap().Width(),
+                                                      Image32->Bitmap().Height());
+  }
+  s.load_slide_picture = slide_loader_;
   s.random = [this](int n) { return Random(n); };
   return s;
 }

@@ -123,6 +123,7 @@ class TSSWindow : public QWidget {
   package::SaverSettings settings_;  // effective: package defaults with the user's values
   slideshow::BackdropState backdrop_;
   slideshow::SlideComposer composer_;
+  slideshow::SlidePictureLoadFn slide_loader_;
   std::unique_ptr<slideshow::SlideSequencer> sequencer_;
   ExitFilterState exit_state_;
   std::string ExitLink;

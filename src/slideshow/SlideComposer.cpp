@@ -41,17 +41,24 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
 }
 
 bool SlideComposer::LoadItemPicture(const SlideSources& sources,
-                                    const package::SlideItemRecord& item, const std::string& file,
-                                    std::string* error) {
+                                    const package::SlideItemRecord& item, int mode,
+                                    const std::string& file, std::string* error) {
   ItemPicture.SetSize(0, 0);
   ItemMask.reset();
-  std::optional<QImage> picture = sources.load_picture(file);
-  if (!picture || picture->isNull() || picture->width() <= 0 || picture->height() <= 0) {
+  std::optional<LoadedPicture> picture;
+  if (sources.load_slide_picture) {
+    picture = sources.load_slide_picture(file, mode);
+  } else if (std::optional<QImage> image = sources.load_picture(file)) {
+    picture = LoadedPicture{*image, image->size()};
+  }
+  if (!picture || picture->image.isNull() || picture->original_size.isEmpty()) {
     if (error) *error = "the picture cannot be loaded";
     return false;
   }
+  // Placement works on the picture's own size; a reduced decode is stretched into place.
+  ItemSize = picture->original_size;
   // A GIF's first frame keeps its transparent pixels; other pictures become opaque later.
-  gfx::AssignFromImage(ItemPicture, *picture);
+  gfx::AssignFromImage(ItemPicture, picture->image);
   ApplyImageEffects(ItemPicture, item.ImageEffects);
   if (item.MaskIndex >= 0) {
     ItemMask.emplace();
@@ -101,11 +108,11 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
     return out;
   }
   if (!desktop_start) {
-    if (!LoadItemPicture(sources, item, out.temp_file, &out.error)) {
+    if (!LoadItemPicture(sources, item, mode, out.temp_file, &out.error)) {
       out.status = ComposedSlide::Status::kFailed;
       return out;
     }
-    ItemRect = PlacePicture(mode, width, height, ItemPicture.Width(), ItemPicture.Height(),
+    ItemRect = PlacePicture(mode, width, height, ItemSize.width(), ItemSize.height(),
                             sources.random);
     BlendPicture(ItemPicture, out.frame, ItemRect, ItemMask ? &*ItemMask : nullptr, !IsGif);
     CurrentItem = index;

@@ -8,6 +8,7 @@
 #include "gfx/Bitmap32.h"
 #include "package/format/Records.h"
 #include "slideshow/Logo.h"
+#include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
 #include "slideshow/Placement.h"
 
@@ -21,7 +22,8 @@ struct SlideSources {
   const QImage* backdrop = nullptr;      // the frame's background, window-sized
   gfx::Bitmap32* logo = nullptr;         // may be null
   LogoPlacement logo_placement;
-  PictureLoadFn load_picture;
+  PictureLoadFn load_picture;            // full size: masks
+  SlidePictureLoadFn load_slide_picture;  // may decode large photos smaller
   std::function<int(int)> random;        // 0..n-1, 0 for n <= 0
 };
 
@@ -47,6 +49,7 @@ class SlideComposer {
   gfx::Bitmap32 ItemPicture;
   std::optional<gfx::Bitmap32> ItemMask;
   gfx::Rect ItemRect;
+  QSize ItemSize;  // the picture's own size; ItemPicture may be a reduced decode of it
   gfx::Bitmap32 GifBase;
   int CurrentItem = -1;
   int ShownItem = -1;
@@ -54,7 +57,7 @@ class SlideComposer {
 
  private:
   bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item,
-                       const std::string& file, std::string* error);
+                       int mode, const std::string& file, std::string* error);
 };
 
 // Fills mask from mask record index (extracted to the temporary folder and deleted
