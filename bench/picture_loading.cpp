@@ -88,9 +88,25 @@ void MakeSaver() {
   }
 }
 
-// Composes slide 0 in `mode`; the loader is bound to the window as the composer will use
-// it. For this photo a reduced decode has exactly the photo's aspect (6000 / 2 = 3000), so
-// placing by the decoded size gives the rectangle placing by the file's size gives.
+// The slide loader bound to the window, through the composer's own slot for it where the
+// composer has one; else as its general loader, which places this photo the same way (a
+// reduced decode keeps its aspect exactly: 6000 / 2 = 3000).
+template <typename Sources>
+void UseWindowLoader(Sources& sources, int mode) {
+  sources.load_picture = slideshow::LoadFullPicture;
+  if constexpr (requires { sources.load_slide_picture; }) {
+    sources.load_slide_picture = slideshow::MakeSlidePictureLoader(kWindowW, kWindowH);
+  } else {
+    const QSize box = slideshow::DisplayBoxForMode(mode, kWindowW, kWindowH);
+    sources.load_picture = [box](const std::string& path) -> std::optional<QImage> {
+      auto picture = slideshow::LoadPicture(path, box.width(), box.height());
+      if (!picture) return std::nullopt;
+      return std::move(picture->image);
+    };
+  }
+}
+
+// Composes slide 0 in `mode` on a 1080p window, with the picture loader or Qt's reader.
 struct Composition {
   package::PackageData data;
   QImage backdrop{kWindowW, kWindowH, QImage::Format_RGB32};
@@ -113,12 +129,7 @@ struct Composition {
     if (with_qt) {
       sources.load_picture = slideshow::LoadPictureWithQt;
     } else {
-      const QSize box = slideshow::DisplayBoxForMode(mode, kWindowW, kWindowH);
-      sources.load_picture = [box](const std::string& path) -> std::optional<QImage> {
-        auto picture = slideshow::LoadPicture(path, box.width(), box.height());
-        if (!picture) return std::nullopt;
-        return std::move(picture->image);
-      };
+      UseWindowLoader(sources, mode);
     }
   }
 
