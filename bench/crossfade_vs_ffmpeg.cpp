@@ -47,7 +47,8 @@ class MemoryCanvas : public gfx::Canvas {
   explicit MemoryCanvas(const gfx::Bitmap32& start) : image_(start) {}
   int Width() const override { return image_.Width(); }
   int Height() const override { return image_.Height(); }
-  void CopyRect(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& src_rect) override {
+  void CopyRect(const gfx::Rect& dst, const gfx::Bitmap32& src,
+                const gfx::Rect& src_rect) override {
     image_.StretchCopy(dst, src_rect, src, gfx::StretchFilter::kNearest);
   }
   void ReadRect(const gfx::Rect& r, gfx::Bitmap32& dst) const override {
@@ -200,10 +201,11 @@ std::string FindFfmpeg() {
   size_t start = 0;
   while (start <= dirs.size()) {
     const size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string dir =
+        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!dir.empty()) {
       const std::string candidate = dir + "/ffmpeg";
-      struct stat st{};
+      struct stat st {};
       if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
           access(candidate.c_str(), X_OK) == 0)
         return candidate;
@@ -227,7 +229,8 @@ bool WriteGbrap(const gfx::Bitmap32& b, const std::string& path) {
     planes[3 * n + i] = gfx::AlphaOf(p);
   }
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(planes.data()), static_cast<std::streamsize>(planes.size()));
+  out.write(reinterpret_cast<const char*>(planes.data()),
+            static_cast<std::streamsize>(planes.size()));
   return static_cast<bool>(out);
 }
 
@@ -279,12 +282,18 @@ std::vector<std::string> FfmpegArgs(const FfmpegSetup& f, bool blend) {
       "loop=loop=" + std::to_string(f.frames - 1) + ":size=1:start=0,setpts=N/25/TB";
   char duration[32];
   std::snprintf(duration, sizeof duration, "%.2f", f.frames / 25.0);
-  const std::string graph =
-      blend ? "[0]" + loop + "[a];[1]" + loop + "[b];[a][b]xfade=transition=fade:duration=" +
-                  duration + ":offset=0"
-            : "[0]nullsink;[1]" + loop;
-  std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error",
-                                   "-filter_threads", "1", "-filter_complex_threads", "1"};
+  const std::string graph = blend ? "[0]" + loop + "[a];[1]" + loop +
+                                        "[b];[a][b]xfade=transition=fade:duration=" + duration +
+                                        ":offset=0"
+                                  : "[0]nullsink;[1]" + loop;
+  std::vector<std::string> args = {"-hide_banner",
+                                   "-nostdin",
+                                   "-loglevel",
+                                   "error",
+                                   "-filter_threads",
+                                   "1",
+                                   "-filter_complex_threads",
+                                   "1"};
   for (const std::string* in : {&f.old_raw, &f.new_raw}) {
     for (const char* a : {"-threads", "1", "-f", "rawvideo", "-pix_fmt", "gbrap", "-s"})
       args.push_back(a);
@@ -323,10 +332,10 @@ void BM_FfmpegXfade(benchmark::State& state) {
 }
 
 void PrintComparison() {
-  std::printf("\nPer transition frame at %dx%d, %d steps (CPU time, best run):\n", kWidth,
-              kHeight, trans::TransitionStepsFor(kWidth, 4));
-  std::printf("  %-34s %10s %10s %10s %10s %7s\n", "effect", "mean ms", "worst ms",
-              "wall mean", "wall worst", "frames");
+  std::printf("\nPer transition frame at %dx%d, %d steps (CPU time, best run):\n", kWidth, kHeight,
+              trans::TransitionStepsFor(kWidth, 4));
+  std::printf("  %-34s %10s %10s %10s %10s %7s\n", "effect", "mean ms", "worst ms", "wall mean",
+              "wall worst", "frames");
   for (int e = 103; e <= 120; ++e) {
     if (!g_best[e]) continue;
     const Summary& s = *g_best[e];

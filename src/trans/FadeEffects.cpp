@@ -99,9 +99,9 @@ void TTransThread::PlayFadeUnfoldEffect(int index) {
       // The band bitmap sits at the band's own place on the frame, so a band poking out
       // past an edge loses its outside part instead of sliding its ramp to the edge.
       const gfx::Point origin = band.BandOrigin();
-      const gfx::Rect dest = gfx::Intersect(
-          r, gfx::MakeRect(origin.X, origin.Y, origin.X + band.Band.Width(),
-                           origin.Y + band.Band.Height()));
+      const gfx::Rect dest =
+          gfx::Intersect(r, gfx::MakeRect(origin.X, origin.Y, origin.X + band.Band.Width(),
+                                          origin.Y + band.Band.Height()));
       if (!dest.IsEmpty()) {
         const gfx::Rect from = gfx::MakeRect(dest.Left - origin.X, dest.Top - origin.Y,
                                              dest.Right - origin.X, dest.Bottom - origin.Y);

@@ -13,8 +13,8 @@ namespace {
 
 constexpr gfx::Pixel kAlpha = 0xFF000000u;
 
-void CrossfadeRowScalar(gfx::Pixel* dst, const gfx::Pixel* under, const gfx::Pixel* over,
-                        size_t n, uint32_t a) {
+void CrossfadeRowScalar(gfx::Pixel* dst, const gfx::Pixel* under, const gfx::Pixel* over, size_t n,
+                        uint32_t a) {
   for (size_t i = 0; i < n; ++i) dst[i] = gfx::BlendPixel(over[i] | kAlpha, under[i] | kAlpha, a);
 }
 
@@ -43,8 +43,7 @@ __attribute__((target("sse2"))) inline __m128i Scale128(__m128i s, __m128i va) {
 __attribute__((target("avx2"))) inline __m256i Mix256(__m256i s, __m256i d, __m256i va,
                                                       __m256i vna) {
   const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, va), _mm256_mullo_epi16(d, vna));
-  return _mm256_mulhi_epu16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)),
-                            _mm256_set1_epi16(257));
+  return _mm256_mulhi_epu16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 __attribute__((target("avx2"))) inline __m256i Scale256(__m256i s, __m256i va) {
   return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(s, va), _mm256_set1_epi16(128)),
@@ -60,8 +59,10 @@ __attribute__((target("sse2"))) void CrossfadeRowSse2(gfx::Pixel* dst, const gfx
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)), alpha);
-    const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)), alpha);
+    const __m128i s =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)), alpha);
+    const __m128i d =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)), alpha);
     const __m128i lo = Mix128(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), va, vna);
     const __m128i hi = Mix128(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), va, vna);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
@@ -95,10 +96,10 @@ __attribute__((target("avx2"))) void CrossfadeRowAvx2(gfx::Pixel* dst, const gfx
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m256i s = _mm256_or_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i)), alpha);
-    const __m256i d = _mm256_or_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i)), alpha);
+    const __m256i s =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i)), alpha);
+    const __m256i d =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i)), alpha);
     const __m256i lo =
         Mix256(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), va, vna);
     const __m256i hi =

@@ -17,8 +17,8 @@ std::vector<uint8_t> FadeRamp(int n) {
   return ramp;
 }
 
-void TFoldFade::Init(int x, int y, int size_x, int size_y, int steps, double step_x,
-                     double step_y, const gfx::Bitmap32& bitmap, int kind) {
+void TFoldFade::Init(int x, int y, int size_x, int size_y, int steps, double step_x, double step_y,
+                     const gfx::Bitmap32& bitmap, int kind) {
   FrameWidth = bitmap.Width();
   FrameHeight = bitmap.Height();
   StepsLeft = steps;
@@ -67,10 +67,9 @@ bool TFoldFade::Step() {
 
     // The part of the band that both lies on the frame and fits the band bitmap; the
     // rounded rectangle can be a pixel wider than the band.
-    const gfx::Rect fill =
-        gfx::Intersect(r, gfx::MakeRect(band_origin_.X, band_origin_.Y,
-                                        band_origin_.X + Band.Width(),
-                                        band_origin_.Y + Band.Height()));
+    const gfx::Rect fill = gfx::Intersect(
+        r, gfx::MakeRect(band_origin_.X, band_origin_.Y, band_origin_.X + Band.Width(),
+                         band_origin_.Y + Band.Height()));
     if (!fill.IsEmpty()) {
       const bool across = Kind == 1 || Kind == 2;
       const int bx = fill.Left - band_origin_.X;

@@ -6,8 +6,7 @@ namespace trans {
 
 void TZoom::Init(int x0, int y0, int size_x0, int size_y0, int steps, double step_left,
                  double step_top, double step_right, double step_bottom, int source_left,
-                 int source_top, int source_right, int source_bottom,
-                 const gfx::Bitmap32& bitmap) {
+                 int source_top, int source_right, int source_bottom, const gfx::Bitmap32& bitmap) {
   FrameWidth = bitmap.Width();
   FrameHeight = bitmap.Height();
   StepsLeft = steps;
@@ -37,8 +36,7 @@ bool TZoom::Step() {
   return StepsLeft > 0;
 }
 
-std::vector<TZoom> MakeZoomEffect(int index, int w, int h, int steps,
-                                  const gfx::Bitmap32& bitmap) {
+std::vector<TZoom> MakeZoomEffect(int index, int w, int h, int steps, const gfx::Bitmap32& bitmap) {
   const double s = steps;
   const int hw = w / 2, hh = h / 2, qw = w / 4, qh = h / 4;
   std::vector<TZoom> zooms;

@@ -35,10 +35,9 @@ double Mix(int o, int n, int a) { return (n * a + o * (255.0 - a)) / 255.0; }
   const double d = std::max({std::abs(gfx::RedOf(got) - r), std::abs(gfx::GreenOf(got) - g),
                              std::abs(gfx::BlueOf(got) - b)});
   if (d <= 1.0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got " << int(gfx::RedOf(got)) << ","
-                                       << int(gfx::GreenOf(got)) << ","
-                                       << int(gfx::BlueOf(got)) << " want " << r << "," << g
-                                       << "," << b;
+  return ::testing::AssertionFailure()
+         << "got " << int(gfx::RedOf(got)) << "," << int(gfx::GreenOf(got)) << ","
+         << int(gfx::BlueOf(got)) << " want " << r << "," << g << "," << b;
 }
 
 ::testing::AssertionResult Blended(gfx::Pixel got, gfx::Pixel under, gfx::Pixel over, int a) {
@@ -103,8 +102,8 @@ TEST(Fades, FrameCountFollowsTheStepCount) {
   const Pictures p{Solid(3, 2, kOld), Solid(3, 2, kNew)};
   const struct {
     int steps, frames;
-  } kCases[] = {{200, 84},  {32, 11},  {1000, 254}, {765, 254}, {766, 254},
-                {382, 127}, {4, 1},    {3, 0},      {1, 0}};
+  } kCases[] = {{200, 84},  {32, 11}, {1000, 254}, {765, 254}, {766, 254},
+                {382, 127}, {4, 1},   {3, 0},      {1, 0}};
   for (int effect : {115, 116}) {
     for (const auto& c : kCases) {
       const EffectRun run = Play(effect, p, c.steps);
@@ -131,7 +130,7 @@ TEST(FadeRamp, OpaqueAtTheHardEdgeClearAtTheFarSide) {
   const std::vector<uint8_t> r80 = FadeRamp(80);
   ASSERT_EQ(r80.size(), 80u);
   EXPECT_EQ(r80[0], 255);
-  EXPECT_EQ(r80[1], 252);  // Ceil(78 * 255 / 79) = Ceil(251.77)
+  EXPECT_EQ(r80[1], 252);   // Ceil(78 * 255 / 79) = Ceil(251.77)
   EXPECT_EQ(r80[40], 126);  // Ceil(39 * 255 / 79) = Ceil(125.89)
   EXPECT_EQ(r80[79], 0);
   EXPECT_TRUE(std::is_sorted(r80.rbegin(), r80.rend()));
@@ -202,10 +201,14 @@ struct Ahead {
 
 Ahead EdgeAhead(int effect, const gfx::Rect& fold, int w, int h) {
   switch (effect) {
-    case 117: return {fold.Right < w ? fold.Right : -1, +1};
-    case 118: return {fold.Left - 1, -1};
-    case 119: return {fold.Bottom < h ? fold.Bottom : -1, +1};
-    default: return {fold.Top - 1, -1};
+    case 117:
+      return {fold.Right < w ? fold.Right : -1, +1};
+    case 118:
+      return {fold.Left - 1, -1};
+    case 119:
+      return {fold.Bottom < h ? fold.Bottom : -1, +1};
+    default:
+      return {fold.Top - 1, -1};
   }
 }
 

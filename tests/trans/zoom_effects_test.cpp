@@ -36,9 +36,8 @@ TEST(ZoomIn, RectangleAfterEachStepGrowsFromTheCentre) {
   const struct {
     int k;
     gfx::Rect rect;
-  } kSteps[] = {{1, {398, 298, 402, 302}},  {2, {396, 297, 404, 303}},
-                {3, {394, 296, 406, 304}},  {5, {390, 292, 410, 308}},
-                {100, {200, 150, 600, 450}}, {199, {2, 2, 798, 598}},
+  } kSteps[] = {{1, {398, 298, 402, 302}}, {2, {396, 297, 404, 303}},   {3, {394, 296, 406, 304}},
+                {5, {390, 292, 410, 308}}, {100, {200, 150, 600, 450}}, {199, {2, 2, 798, 598}},
                 {200, {0, 0, 800, 600}}};
   for (const auto& s : kSteps) {
     const auto& frame = run.frames[s.k - 1];
@@ -175,27 +174,18 @@ TEST_P(ZoomEffects, FirstStepSourcesFrameCountAndFinalPicture) {
 const gfx::Rect kAll{0, 0, 100, 80};
 INSTANTIATE_TEST_SUITE_P(
     AllZooms, ZoomEffects,
-    ::testing::Values(ZoomCase{103, {{45, 36, 55, 44}}, {kAll}},
-                      ZoomCase{104, {{0, 0, 10, 8}}, {kAll}},
-                      ZoomCase{105, {{90, 0, 100, 8}}, {kAll}},
-                      ZoomCase{106, {{0, 72, 10, 80}}, {kAll}},
-                      ZoomCase{107, {{90, 72, 100, 80}}, {kAll}},
-                      ZoomCase{108, {{0, 0, 10, 80}}, {kAll}},
-                      ZoomCase{109, {{0, 0, 100, 8}}, {kAll}},
-                      ZoomCase{110, {{90, 0, 100, 80}}, {kAll}},
-                      ZoomCase{111, {{0, 72, 100, 80}}, {kAll}},
-                      ZoomCase{112,
-                               {{0, 0, 5, 80}, {95, 0, 100, 80}},
-                               {{0, 0, 50, 80}, {50, 0, 100, 80}}},
-                      ZoomCase{113,
-                               {{0, 0, 100, 4}, {0, 76, 100, 80}},
-                               {{0, 0, 100, 40}, {0, 40, 100, 80}}},
-                      ZoomCase{114,
-                               // 22.5 .. 27.5 rounds to 22 .. 28
-                               {{22, 18, 28, 22}, {72, 18, 78, 22}, {22, 58, 28, 62},
-                                {72, 58, 78, 62}},
-                               {{0, 0, 50, 40}, {50, 0, 100, 40}, {0, 40, 50, 80},
-                                {50, 40, 100, 80}}}),
+    ::testing::Values(
+        ZoomCase{103, {{45, 36, 55, 44}}, {kAll}}, ZoomCase{104, {{0, 0, 10, 8}}, {kAll}},
+        ZoomCase{105, {{90, 0, 100, 8}}, {kAll}}, ZoomCase{106, {{0, 72, 10, 80}}, {kAll}},
+        ZoomCase{107, {{90, 72, 100, 80}}, {kAll}}, ZoomCase{108, {{0, 0, 10, 80}}, {kAll}},
+        ZoomCase{109, {{0, 0, 100, 8}}, {kAll}}, ZoomCase{110, {{90, 0, 100, 80}}, {kAll}},
+        ZoomCase{111, {{0, 72, 100, 80}}, {kAll}},
+        ZoomCase{112, {{0, 0, 5, 80}, {95, 0, 100, 80}}, {{0, 0, 50, 80}, {50, 0, 100, 80}}},
+        ZoomCase{113, {{0, 0, 100, 4}, {0, 76, 100, 80}}, {{0, 0, 100, 40}, {0, 40, 100, 80}}},
+        ZoomCase{114,
+                 // 22.5 .. 27.5 rounds to 22 .. 28
+                 {{22, 18, 28, 22}, {72, 18, 78, 22}, {22, 58, 28, 62}, {72, 58, 78, 62}},
+                 {{0, 0, 50, 40}, {50, 0, 100, 40}, {0, 40, 50, 80}, {50, 40, 100, 80}}}),
     [](const auto& info) { return "Effect" + std::to_string(info.param.effect); });
 
 TEST(ZoomEffects, OddSizesAndStopsStillEndOnTheNewPicture) {
