@@ -81,6 +81,7 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
 
   if (SkipNextTransition || Flags().PreviewActive) {
     ShowFrameDirectly(slide.frame);
+    platform::Trace(QStringLiteral("slide shown at once"));
   } else {
     std::string list = settings_.EffectList;
     int speed = settings_.EffectSpeed;
@@ -137,6 +138,9 @@ void TSSWindow::TimerTimer() {
 
 void TSSWindow::RestartTimer() {
   platform::Trace(QStringLiteral("Restart Timer"));
+  // A transition skipped by Next or Back finishes after the next one has started; that
+  // one's own completion re-arms the timer.
+  if (trans::TransitionBusy.load()) return;
   if (!(Flags().PresentationMode && !Flags().PresentationPlaying)) Timer->start();
   if (trans::TransitionAbort.load()) {
     FinishScreenSaver(true);
