@@ -9,6 +9,7 @@
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/Trace.h"
 
 namespace app {
 namespace {
@@ -21,8 +22,10 @@ std::unique_ptr<TSSWindow> CreateMainWindow(const TSSWindow::StartInfo& start) {
 }  // namespace
 
 int RunEntry(int argc, char** argv) {
+  platform::Trace(QStringLiteral("start"));
   QApplication application(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
+  platform::Trace(QStringLiteral("application ready"));
 
   TSSWindow::StartInfo start;
   start.executable_path = QCoreApplication::applicationFilePath();

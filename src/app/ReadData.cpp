@@ -6,6 +6,7 @@
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "package/Settings.h"
+#include "platform/Trace.h"
 #include "package/Translation.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
@@ -41,6 +42,7 @@ bool TSSWindow::ReadData(bool config_only) {
     return false;
   }
   package::PackageData data = std::move(result.value());
+  platform::Trace(QStringLiteral("package read"));
 
   package::LoadTranslation(data.strings.Translation, package::kTranslationSection);
 
@@ -67,6 +69,7 @@ bool TSSWindow::ReadData(bool config_only) {
     ShowDamagedPackageMessage(true);
     return false;
   }
+  if (!config_only) platform::Trace(QStringLiteral("backdrop built"));
   return true;
 }
 

@@ -1,3 +1,12 @@
+#include <malloc.h>
+
 #include "app/Entry.h"
 
-int main(int argc, char** argv) { return app::RunEntry(argc, argv); }
+int main(int argc, char** argv) {
+  // Every slide allocates and frees picture-sized blocks (tens of megabytes). Keeping them
+  // in the heap instead of mapping fresh pages each time saves about two thirds of a
+  // large photo's load time, which went into the kernel zeroing pages.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  return app::RunEntry(argc, argv);
+}
