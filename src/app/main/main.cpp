@@ -6,7 +6,8 @@ int main(int argc, char** argv) {
   // Every slide allocates and frees picture-sized blocks (tens of megabytes). Keeping them
   // in the heap instead of mapping fresh pages each time saves about two thirds of a
   // large photo's load time, which went into the kernel zeroing pages.
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  // 32 MiB is the largest threshold glibc accepts on 64-bit systems.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   return app::RunEntry(argc, argv);
 }
