@@ -18,6 +18,7 @@
 #include "package/format/PackageReader.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
+#include "saverpack/Manifest.h"
 #include "saverpack/PackageJson.h"
 
 namespace saverpack {
@@ -72,31 +73,8 @@ std::string FileName(const EmbeddedRange& range) {
 
 // Drops what the builder computes, so the manifest can be built again as it is.
 QJsonObject WithoutComputed(QJsonObject object) {
-  for (const char* key : {"PackageSize",
-                          "ItemCount",
-                          "MelodyCount",
-                          "MaskCount",
-                          "ItemTableSize",
-                          "BackgroundPackedSize",
-                          "BackgroundSize",
-                          "MaskTableSize",
-                          "PreviewPictureSize",
-                          "MelodySectionSize",
-                          "ConfigBannerSize",
-                          "FlashControlSize",
-                          "ExitBannerPackedSize",
-                          "ExitBannerSize",
-                          "LogoSize",
-                          "LogoPackedSize",
-                          "EnterSoundTableSize",
-                          "EnterSoundCount",
-                          "DataOffset",
-                          "DataSize",
-                          "PackedSize",
-                          "BackgroundExt",
-                          "ExitBannerExt",
-                          "LogoExt"}) {
-    object.remove(key);
+  for (const std::set<std::string>* fields : {&kComputedFields, &kSectionExtFields}) {
+    for (const std::string& key : *fields) object.remove(QString::fromStdString(key));
   }
   return object;
 }

@@ -20,10 +20,6 @@
 #include "saverpack/PackageJson.h"
 
 namespace saverpack {
-namespace {
-
-using package::PackageDescription;
-using package::Result;
 
 // Fields the writer computes; a manifest that sets them is mistaken about what it controls.
 const std::set<std::string> kComputedFields = {"PackageSize",
@@ -50,6 +46,12 @@ const std::set<std::string> kComputedFields = {"PackageSize",
 
 // Extension fields that belong to a media entry of the manifest rather than to "settings".
 const std::set<std::string> kSectionExtFields = {"BackgroundExt", "ExitBannerExt", "LogoExt"};
+
+namespace {
+
+using package::PackageDescription;
+using package::Result;
+
 
 class ManifestError {
  public:

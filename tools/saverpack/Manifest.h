@@ -3,12 +3,18 @@
 // Reads a build manifest (JSON, described in docs/manifest.md) into a package description.
 // Media paths are relative to the manifest's folder. Every error names the manifest field.
 
+#include <set>
 #include <string>
 
 #include "package/format/PackageWriter.h"
 #include "package/format/Result.h"
 
 namespace saverpack {
+
+// Trailer and record fields the writer computes; a manifest never sets them.
+extern const std::set<std::string> kComputedFields;
+// Extension fields that a manifest gives with their media entry instead.
+extern const std::set<std::string> kSectionExtFields;
 
 [[nodiscard]] package::Result<package::PackageDescription> ReadManifest(
     const std::string& manifest_path);
