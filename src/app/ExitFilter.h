@@ -30,8 +30,8 @@ struct ScreenPoint {
 
 struct QueuedMessage {
   uint32_t message = 0;
-  uint32_t wparam = 0;     // the virtual key of key messages
-  ScreenPoint cursor;      // the cursor position when the message was taken
+  uint32_t wparam = 0;  // the virtual key of key messages
+  ScreenPoint cursor;   // the cursor position when the message was taken
 };
 
 // What the filter knows when a message arrives.
@@ -52,12 +52,12 @@ struct ExitFilterState {
 // What the window must do about one message, in this order: the presentation's panel and
 // Next, the cursor, the exit link, the wallpaper, then FinishScreenSaver(exit).
 struct ExitDecision {
-  bool show_panel = false;       // show the panel and arm its 5 s hide timer
-  bool show_cursor = false;      // SetCursorVisible(true)
-  bool advance = false;          // the presentation's Next
-  bool use_f1_link = false;      // ExitLink := F1Link
-  bool set_wallpaper = false;    // make the shown slide the wallpaper
-  bool call_finish = false;      // FinishScreenSaver(exit) is due (never when suspended)
+  bool show_panel = false;     // show the panel and arm its 5 s hide timer
+  bool show_cursor = false;    // SetCursorVisible(true)
+  bool advance = false;        // the presentation's Next
+  bool use_f1_link = false;    // ExitLink := F1Link
+  bool set_wallpaper = false;  // make the shown slide the wallpaper
+  bool call_finish = false;    // FinishScreenSaver(exit) is due (never when suspended)
   bool exit = false;
 };
 

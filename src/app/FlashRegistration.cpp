@@ -9,8 +9,7 @@
 namespace app {
 
 bool RegisterFlashControl(const QString& file_name, bool show_errors) {
-  const QString file =
-      file_name.isEmpty() ? QCoreApplication::applicationFilePath() : file_name;
+  const QString file = file_name.isEmpty() ? QCoreApplication::applicationFilePath() : file_name;
   auto package = package::ReadPackageFile(file.toStdString(), package::ReadForm::ConfigOnly);
   if (!package.ok() || package->trailer.FlashControlSize <= 0) return false;
   // The embedded control is a component of another operating system: there is nothing it

@@ -38,10 +38,17 @@ std::optional<QueuedMessage> TranslateEvent(QObject* receiver, QEvent* event) {
     case QEvent::MouseButtonPress: {
       const auto* me = static_cast<QMouseEvent*>(event);
       switch (me->button()) {
-        case Qt::LeftButton: msg.message = kWmLButtonDown; break;
-        case Qt::RightButton: msg.message = kWmRButtonDown; break;
-        case Qt::MiddleButton: msg.message = kWmMButtonDown; break;
-        default: return std::nullopt;
+        case Qt::LeftButton:
+          msg.message = kWmLButtonDown;
+          break;
+        case Qt::RightButton:
+          msg.message = kWmRButtonDown;
+          break;
+        case Qt::MiddleButton:
+          msg.message = kWmMButtonDown;
+          break;
+        default:
+          return std::nullopt;
       }
       const QPointF g = me->globalPosition();
       msg.cursor = {static_cast<int>(g.x()), static_cast<int>(g.y())};

@@ -30,7 +30,7 @@ QIcon DrawIcon(int image) {
       p.drawRect(8, 6, 4, 16);
       p.drawRect(16, 6, 4, 16);
       break;
-    case 2:  // back
+    case 2:    // back
     case 3: {  // next
       QPainterPath path;
       const bool back = image == 2;
@@ -76,11 +76,16 @@ PresentationPanel::PresentationPanel(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setAutoFillBackground(true);
   resize(kWidth, kHeight);
-  ActPlay = MakeAction(this, "ActPlay", QStringLiteral("&Play"), QStringLiteral("Play"), 0, false, 0);
-  ActPause = MakeAction(this, "ActPause", QStringLiteral("P&ause"), QStringLiteral("Pause"), 1, true, 1);
-  ActBack = MakeAction(this, "ActBack", QStringLiteral("&Back"), QStringLiteral("Back"), 2, true, 2);
-  ActNext = MakeAction(this, "ActNext", QStringLiteral("&Next"), QStringLiteral("Next"), 3, true, 3);
-  ActClose = MakeAction(this, "ActClose", QStringLiteral("&Close"), QStringLiteral("Close"), 4, true, 4);
+  ActPlay =
+      MakeAction(this, "ActPlay", QStringLiteral("&Play"), QStringLiteral("Play"), 0, false, 0);
+  ActPause =
+      MakeAction(this, "ActPause", QStringLiteral("P&ause"), QStringLiteral("Pause"), 1, true, 1);
+  ActBack =
+      MakeAction(this, "ActBack", QStringLiteral("&Back"), QStringLiteral("Back"), 2, true, 2);
+  ActNext =
+      MakeAction(this, "ActNext", QStringLiteral("&Next"), QStringLiteral("Next"), 3, true, 3);
+  ActClose =
+      MakeAction(this, "ActClose", QStringLiteral("&Close"), QStringLiteral("Close"), 4, true, 4);
 }
 
 }  // namespace app

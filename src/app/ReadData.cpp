@@ -5,13 +5,13 @@
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "gfx/Color.h"
+#include "gfx/DisplayWidget.h"
 #include "package/Settings.h"
-#include "platform/Trace.h"
 #include "package/Translation.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
-#include "gfx/Color.h"
-#include "gfx/DisplayWidget.h"
+#include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 
 namespace app {

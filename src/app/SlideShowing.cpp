@@ -30,8 +30,8 @@ slideshow::SlideSources TSSWindow::Sources() {
   s.logo_placement = backdrop_.Logo;
   s.load_picture = &slideshow::LoadFullPicture;
   if (!slide_loader_) {
-    slide_loader_ = slideshow::MakeSlidePictureLoader(Image32->Bitmap().Width(),
-                                                      Image32->Bitmap().Height());
+    slide_loader_ =
+        slideshow::MakeSlidePictureLoader(Image32->Bitmap().Width(), Image32->Bitmap().Height());
   }
   s.load_slide_picture = slide_loader_;
   s.random = [this](int n) { return Random(n); };
@@ -91,9 +91,9 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
       speed = item.ItemEffectSpeed;
     }
     const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
-    trans::StartTransition(*target, slide.frame, effect, 9,
-                           trans::TransitionStepsFor(width(), speed), [this] { RestartTimer(); },
-                           *sync_);
+    trans::StartTransition(
+        *target, slide.frame, effect, 9, trans::TransitionStepsFor(width(), speed),
+        [this] { RestartTimer(); }, *sync_);
   }
   package::DeleteTempFile(slide.temp_file);
   SkipNextTransition = false;

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-void ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
-                 QWidget* parent) {
+void ShowMessage(const QString& caption, const QString& text, MessageIcon icon, QWidget* parent) {
   std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
                text.toLocal8Bit().constData());
   std::fflush(stderr);
@@ -18,10 +17,17 @@ void ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
   }
   QMessageBox::Icon qt_icon = QMessageBox::NoIcon;
   switch (icon) {
-    case MessageIcon::kInformation: qt_icon = QMessageBox::Information; break;
-    case MessageIcon::kWarning: qt_icon = QMessageBox::Warning; break;
-    case MessageIcon::kError: qt_icon = QMessageBox::Critical; break;
-    case MessageIcon::kNone: break;
+    case MessageIcon::kInformation:
+      qt_icon = QMessageBox::Information;
+      break;
+    case MessageIcon::kWarning:
+      qt_icon = QMessageBox::Warning;
+      break;
+    case MessageIcon::kError:
+      qt_icon = QMessageBox::Critical;
+      break;
+    case MessageIcon::kNone:
+      break;
   }
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -6,9 +6,9 @@
 
 #include <QUrl>
 #include <cerrno>
-#include <thread>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/MessageBox.h"

@@ -21,10 +21,18 @@ ScreenSaverHost::~ScreenSaverHost() { Release(); }
 void ScreenSaverHost::Dispatch(const QStringList& args) {
   request_ = ParseRunModeArguments(args);
   switch (request_.mode) {
-    case RunMode::kPreview: StartPreview(); break;
-    case RunMode::kSaver: StartFullScreen(); break;
-    case RunMode::kPasswordChange: StartPasswordChange(); break;
-    case RunMode::kConfigBox: StartConfigBox(); break;
+    case RunMode::kPreview:
+      StartPreview();
+      break;
+    case RunMode::kSaver:
+      StartFullScreen();
+      break;
+    case RunMode::kPasswordChange:
+      StartPasswordChange();
+      break;
+    case RunMode::kConfigBox:
+      StartConfigBox();
+      break;
   }
 }
 

@@ -112,8 +112,8 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
       out.status = ComposedSlide::Status::kFailed;
       return out;
     }
-    ItemRect = PlacePicture(mode, width, height, ItemSize.width(), ItemSize.height(),
-                            sources.random);
+    ItemRect =
+        PlacePicture(mode, width, height, ItemSize.width(), ItemSize.height(), sources.random);
     BlendPicture(ItemPicture, out.frame, ItemRect, ItemMask ? &*ItemMask : nullptr, !IsGif);
     CurrentItem = index;
     ShownItem = index;

@@ -16,15 +16,15 @@ namespace slideshow {
 
 // What a slide needs from the rest of the program.
 struct SlideSources {
-  std::string exe_path;                  // the saver file with the package at its end
+  std::string exe_path;  // the saver file with the package at its end
   const package::PackageData* package = nullptr;
-  int32_t global_size_mode = 0;          // the effective "Stretch" setting
-  const QImage* backdrop = nullptr;      // the frame's background, window-sized
-  gfx::Bitmap32* logo = nullptr;         // may be null
+  int32_t global_size_mode = 0;      // the effective "Stretch" setting
+  const QImage* backdrop = nullptr;  // the frame's background, window-sized
+  gfx::Bitmap32* logo = nullptr;     // may be null
   LogoPlacement logo_placement;
-  PictureLoadFn load_picture;            // full size: masks
+  PictureLoadFn load_picture;             // full size: masks
   SlidePictureLoadFn load_slide_picture;  // may decode large photos smaller
-  std::function<int(int)> random;        // 0..n-1, 0 for n <= 0
+  std::function<int(int)> random;         // 0..n-1, 0 for n <= 0
 };
 
 struct ComposedSlide {
@@ -56,8 +56,8 @@ class SlideComposer {
   bool IsGif = false;
 
  private:
-  bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item,
-                       int mode, const std::string& file, std::string* error);
+  bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item, int mode,
+                       const std::string& file, std::string* error);
 };
 
 // Fills mask from mask record index (extracted to the temporary folder and deleted

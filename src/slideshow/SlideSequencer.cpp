@@ -5,8 +5,7 @@
 
 namespace slideshow {
 
-SlideSequencer::SlideSequencer(int item_count, int display_order, bool intro_item,
-                               RandomFn random)
+SlideSequencer::SlideSequencer(int item_count, int display_order, bool intro_item, RandomFn random)
     : item_count_(item_count),
       display_order_(display_order),
       intro_item_(intro_item),

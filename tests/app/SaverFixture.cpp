@@ -1,8 +1,8 @@
 #include "SaverFixture.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
-#include <gtest/gtest.h>
 
 namespace app::testing {
 namespace {

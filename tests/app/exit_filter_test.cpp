@@ -18,8 +18,11 @@ TEST(DeactivateScrSaver, MouseMovesCountFromSixPixels) {
   const struct {
     ScreenPoint to;
     bool exit;
-  } cases[] = {{{105, 100}, false}, {{95, 105}, false}, {{106, 100}, true},
-               {{100, 94}, true},   {{100, 100}, false}};
+  } cases[] = {{{105, 100}, false},
+               {{95, 105}, false},
+               {{106, 100}, true},
+               {{100, 94}, true},
+               {{100, 100}, false}};
   for (const auto& c : cases) {
     ExitFilterState s = Saver();
     EXPECT_EQ(DeactivateScrSaver(Move(c.to.x, c.to.y), s).exit, c.exit) << c.to.x << "," << c.to.y;

@@ -49,8 +49,8 @@ void PutInt32(QByteArray& bytes, qsizetype at, int32_t v) {
 TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
   QTemporaryDir dir;
   testing::EnsureApplication();
-  const QByteArray good = ReadAll(testing::WriteTestSaver(dir, "good.scr",
-                                                          testing::TwoSlidePackage()));
+  const QByteArray good =
+      ReadAll(testing::WriteTestSaver(dir, "good.scr", testing::TwoSlidePackage()));
   const qsizetype trailer = good.size() - 230;
   struct Case {
     const char* name;
@@ -59,12 +59,37 @@ TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
   };
   const Case cases[] = {
       {"no package", false, [&] { return ReadAll(testing::RuntimePath()); }},
-      {"wrong magic", false, [&] { QByteArray b = good; b[b.size() - 1] = 'X'; return b; }},
+      {"wrong magic", false,
+       [&] {
+         QByteArray b = good;
+         b[b.size() - 1] = 'X';
+         return b;
+       }},
       {"cut inside trailer", false, [&] { return good.left(good.size() - 100); }},
-      {"package larger than file", false, [&] { QByteArray b = good; PutInt32(b, trailer, 0x7FFFFFF0); return b; }},
-      {"package smaller than tail", false, [&] { QByteArray b = good; PutInt32(b, trailer, 100); return b; }},
-      {"negative item count", true, [&] { QByteArray b = good; PutInt32(b, trailer + 8, -5); return b; }},
-      {"absurd item count", true, [&] { QByteArray b = good; PutInt32(b, trailer + 8, 0x40000000); return b; }},
+      {"package larger than file", false,
+       [&] {
+         QByteArray b = good;
+         PutInt32(b, trailer, 0x7FFFFFF0);
+         return b;
+       }},
+      {"package smaller than tail", false,
+       [&] {
+         QByteArray b = good;
+         PutInt32(b, trailer, 100);
+         return b;
+       }},
+      {"negative item count", true,
+       [&] {
+         QByteArray b = good;
+         PutInt32(b, trailer + 8, -5);
+         return b;
+       }},
+      {"absurd item count", true,
+       [&] {
+         QByteArray b = good;
+         PutInt32(b, trailer + 8, 0x40000000);
+         return b;
+       }},
   };
   for (const Case& c : cases) {
     const QString path = dir.filePath(QString("bad-%1.scr").arg(&c - cases));

@@ -80,7 +80,7 @@ TEST_F(SlideshowWindowTest, SlidesFollowInOrderAndABrokenSlideLeavesThePreviousO
 TEST_F(SlideshowWindowTest, CloseDuringATransitionCompletesAfterIt) {
   package::PackageDescription d = testing::TwoSlidePackage();
   d.strings.EffectList = std::string(1, char(115));  // crossfade
-  d.trailer.EffectSpeed = 1;                          // many steps: still running below
+  d.trailer.EffectSpeed = 1;                         // many steps: still running below
   auto w = StartShow(d);
   w->TimerTimer();
   ASSERT_TRUE(trans::TransitionBusy.load());

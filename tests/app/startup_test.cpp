@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 
 #include "SaverFixture.h"
+#include "app/Messages.h"
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
-#include "app/Messages.h"
 #include "package/Settings.h"
 #include "platform/Registry.h"
 
@@ -87,8 +87,8 @@ TEST_F(StartupTest, PresentationOnlyWhenThePackageAllowsItAndOnlyEscEndsIt) {
 
 TEST_F(StartupTest, DamagedPackageEndsWithFailureStatus) {
   const std::string plain = dir_.filePath("plain.scr").toStdString();
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(testing::RuntimePath()),
-                          QString::fromStdString(plain)));
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(testing::RuntimePath()), QString::fromStdString(plain)));
   for (QStringList args : {QStringList{"/s"}, QStringList{"/c"}}) {
     auto w = Start(plain, args);
     EXPECT_TRUE(w->EndRequested());

@@ -13,14 +13,14 @@ TEST(PlacePicture, ModesByTheNumbers) {
     int mode, W, H, w, h;
     gfx::Rect expected;
   } cases[] = {
-      {0, 1024, 768, 1000, 500, {0, 128, 1024, 640}},   // width limits
-      {0, 1024, 768, 500, 1000, {320, 0, 704, 768}},    // height limits (nw = 384)
-      {0, 1025, 768, 502, 1000, {320, 0, 704, 768}},    // nw = 385: halves truncate, 384 wide
+      {0, 1024, 768, 1000, 500, {0, 128, 1024, 640}},  // width limits
+      {0, 1024, 768, 500, 1000, {320, 0, 704, 768}},   // height limits (nw = 384)
+      {0, 1025, 768, 502, 1000, {320, 0, 704, 768}},   // nw = 385: halves truncate, 384 wide
       {1, 800, 600, 1000, 500, {0, 0, 800, 600}},
-      {2, 800, 600, 1000, 500, {-100, 50, 900, 550}},   // cropped both sides
-      {4, 800, 600, 1000, 500, {0, 100, 800, 500}},     // too big: fitted
-      {4, 800, 600, 400, 300, {200, 150, 600, 450}},    // fits: centred
-      {3, 800, 600, 800, 600, {0, 0, 800, 600}},        // Random(0) both ways
+      {2, 800, 600, 1000, 500, {-100, 50, 900, 550}},  // cropped both sides
+      {4, 800, 600, 1000, 500, {0, 100, 800, 500}},    // too big: fitted
+      {4, 800, 600, 400, 300, {200, 150, 600, 450}},   // fits: centred
+      {3, 800, 600, 800, 600, {0, 0, 800, 600}},       // Random(0) both ways
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PlacePicture(c.mode, c.W, c.H, c.w, c.h, NoRandom), c.expected)

@@ -30,8 +30,8 @@ TEST(SlideSequencer, SequentialWrapsAndStepsBack) {
   EXPECT_EQ(Advance(s, 6), (std::vector<int>{0, 1, 2, 3, 0, 1}));
   // On item 2 (NextItem would be 2 after the next choice); Back from the slide on screen.
   SlideSequencer b(4, 0, false, Seeded(1));
-  Advance(b, 3);  // shows 0, 1, 2 -> NextItem 2 is the slide just loaded
-  b.ChooseNextCounter();  // the tick after showing 2 chose 3
+  Advance(b, 3);                // shows 0, 1, 2 -> NextItem 2 is the slide just loaded
+  b.ChooseNextCounter();        // the tick after showing 2 chose 3
   b.NextItem = b.PrevNextItem;  // ActBack: back to the slide on screen (2)
   b.StepBack = true;
   b.ChooseNextCounter();

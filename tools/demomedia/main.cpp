@@ -13,8 +13,8 @@
 
 namespace {
 
-QImage Landscape(int w, int h, QColor sky_top, QColor sky_bottom, QColor hills, const QString& title,
-                 int seed) {
+QImage Landscape(int w, int h, QColor sky_top, QColor sky_bottom, QColor hills,
+                 const QString& title, int seed) {
   QImage img(w, h, QImage::Format_RGB32);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
@@ -94,11 +94,11 @@ int main(int argc, char** argv) {
   ok &= Save(Landscape(1600, 1000, QColor(40, 90, 200), QColor(250, 180, 120), QColor(60, 140, 70),
                        "Morning", 1),
              out.filePath("morning.jpg"));
-  ok &= Save(Landscape(1200, 900, QColor(10, 20, 60), QColor(150, 60, 120), QColor(40, 40, 90),
-                       "Dusk", 2),
-             out.filePath("dusk.png"));
-  ok &= Save(Landscape(1000, 700, QColor(120, 200, 255), QColor(230, 250, 255), QColor(200, 170, 90),
-                       "Dunes", 3),
+  ok &= Save(
+      Landscape(1200, 900, QColor(10, 20, 60), QColor(150, 60, 120), QColor(40, 40, 90), "Dusk", 2),
+      out.filePath("dusk.png"));
+  ok &= Save(Landscape(1000, 700, QColor(120, 200, 255), QColor(230, 250, 255),
+                       QColor(200, 170, 90), "Dunes", 3),
              out.filePath("dunes.bmp"));
   ok &= Save(Pattern(1400, 900, 4), out.filePath("bubbles.jpg"));
   ok &= Save(Landscape(2400, 1600, QColor(0, 60, 90), QColor(90, 200, 210), QColor(20, 90, 60),
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
     p.drawText(logo.rect(), Qt::AlignCenter, "slidesaver");
   }
   ok &= Save(logo, out.filePath("logo.bmp"));
-  QImage preview = Landscape(152, 112, QColor(40, 90, 200), QColor(250, 180, 120),
-                             QColor(60, 140, 70), "", 1);
+  QImage preview =
+      Landscape(152, 112, QColor(40, 90, 200), QColor(250, 180, 120), QColor(60, 140, 70), "", 1);
   ok &= Save(preview, out.filePath("preview.bmp"));
   return ok ? 0 : 1;
 }
