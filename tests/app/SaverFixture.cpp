@@ -39,13 +39,4 @@ std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
   return path;
 }
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, argv);
-}
-
 }  // namespace app::testing

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <string>
 
@@ -17,8 +16,5 @@ package::PackageDescription TwoSlidePackage();
 // Writes the run-time plus `description` to dir/name and returns the path.
 std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
                            const package::PackageDescription& description);
-
-// One QApplication for the whole test program (offscreen platform).
-void EnsureApplication();
 
 }  // namespace app::testing

@@ -7,6 +7,7 @@
 
 #include "SaverFixture.h"
 #include "app/Messages.h"
+#include "common/QtTestApp.h"
 
 namespace app {
 namespace {
@@ -48,7 +49,7 @@ void PutInt32(QByteArray& bytes, qsizetype at, int32_t v) {
 
 TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
   QTemporaryDir dir;
-  testing::EnsureApplication();
+  testsupport::EnsureQtApplication();
   const QByteArray good =
       ReadAll(testing::WriteTestSaver(dir, "good.scr", testing::TwoSlidePackage()));
   const qsizetype trailer = good.size() - 230;
@@ -106,7 +107,7 @@ TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
 
 TEST(RuntimeProcess, FlashPackageEndsWithTheTwoFlashMessages) {
   QTemporaryDir dir;
-  testing::EnsureApplication();
+  testsupport::EnsureQtApplication();
   package::PackageDescription d = testing::TwoSlidePackage();
   d.flash_control = std::vector<uint8_t>(64, 1);
   const std::string path = testing::WriteTestSaver(dir, "flash.scr", d);

@@ -9,6 +9,7 @@
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "common/QtTestApp.h"
 #include "gfx/DisplayWidget.h"
 #include "platform/TempFolder.h"
 #include "trans/Engine.h"
@@ -24,7 +25,7 @@ gfx::Pixel CentreOfScreen(const TSSWindow& w) {
 class SlideshowWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::EnsureApplication();
+    testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
     qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());

@@ -7,20 +7,20 @@
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
+#include "common/QtTestApp.h"
 #include "package/Settings.h"
 #include "platform/Registry.h"
 
 namespace app {
 namespace {
 
-using testing::EnsureApplication;
 using testing::TwoSlidePackage;
 using testing::WriteTestSaver;
 
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
+    testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
     qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());

@@ -14,7 +14,7 @@
 #include "slideshow/Gradient.h"
 #include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
-#include "slideshow/QtAppGuard.h"
+#include "common/QtTestApp.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
@@ -62,7 +62,7 @@ struct ScriptedRandom {
 class BackdropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::EnsureQtApplication();
+    testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
     const char* old = getenv("XDG_RUNTIME_DIR");
     if (old) old_runtime_ = old;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/QtAppGuard.h"
+#include "common/QtTestApp.h"
 
 namespace slideshow {
 namespace {
@@ -271,7 +271,7 @@ TEST_F(BlendPictureTest, StretchedMaskFollowsThePicture) {
 }
 
 TEST_F(BlendPictureTest, GraphicOfAnyFormatBlendsLikeABitmap) {
-  testing::EnsureQtApplication();
+  testsupport::EnsureQtApplication();
   QImage graphic(8, 6, QImage::Format_RGB888);
   graphic.fill(QColor(0, 200, 0));
   BlendGraphic(graphic, dst_, rect_, nullptr, true);
@@ -280,7 +280,7 @@ TEST_F(BlendPictureTest, GraphicOfAnyFormatBlendsLikeABitmap) {
 }
 
 TEST(DrawGraphicOnCanvasTest, BlendsIntoAnOrdinaryImage) {
-  testing::EnsureQtApplication();
+  testsupport::EnsureQtApplication();
   QImage canvas(20, 10, QImage::Format_RGB32);
   for (int y = 0; y < 10; ++y) {
     for (int x = 0; x < 20; ++x) canvas.setPixel(x, y, qRgb(x * 10, y * 20, 7));

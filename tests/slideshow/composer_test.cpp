@@ -4,10 +4,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "common/QtTestApp.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
 #include "slideshow/SlideComposer.h"
@@ -32,13 +32,7 @@ QImage Solid(int w, int h, QColor c) {
 class ComposerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QGuiApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "t";
-      static char* argv[] = {name, nullptr};
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      new QGuiApplication(argc, argv);
-    }
+    testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
     qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
     backdrop_ = Solid(400, 300, QColor(0, 255, 0));

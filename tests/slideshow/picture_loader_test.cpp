@@ -17,7 +17,7 @@ extern "C" {
 
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/PictureLoader.h"
-#include "slideshow/QtAppGuard.h"
+#include "common/QtTestApp.h"
 
 namespace slideshow {
 namespace {
@@ -204,7 +204,7 @@ QByteArray TwoFrameGif(int w, int h, QImage* first) {
 class PictureLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::EnsureQtApplication();
+    testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
   }
 

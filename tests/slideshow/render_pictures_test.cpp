@@ -11,7 +11,7 @@
 #include "slideshow/Gradient.h"
 #include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
-#include "slideshow/QtAppGuard.h"
+#include "common/QtTestApp.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
@@ -22,7 +22,7 @@ class RenderPictures : public ::testing::Test {
   void SetUp() override {
     const QByteArray dir = qgetenv("SLIDESAVER_PICTURES_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "set SLIDESAVER_PICTURES_DIR to write the pictures";
-    testing::EnsureQtApplication();
+    testsupport::EnsureQtApplication();
     dir_ = QDir(QString::fromLocal8Bit(dir));
     ASSERT_TRUE(dir_.mkpath("."));
   }

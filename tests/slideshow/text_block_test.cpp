@@ -2,7 +2,7 @@
 
 #include "gfx/Color.h"
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/QtAppGuard.h"
+#include "common/QtTestApp.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
@@ -19,7 +19,7 @@ constexpr int32_t kBlueBox = 0x00FF0000;
 class TextBlockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::EnsureQtApplication();
+    testsupport::EnsureQtApplication();
     frame_.SetSize(320, 200);
     frame_.Clear(kBackground);
   }
