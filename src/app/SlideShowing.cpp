@@ -99,6 +99,15 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
   SkipNextTransition = false;
 }
 
+int TSSWindow::SlideInterval() const {
+  const int shown = composer_.ShownItem;
+  if (shown >= 0 && shown < static_cast<int>(package_.items.size()) &&
+      package_.items[shown].Duration > 0) {
+    return package_.items[shown].Duration * 1000;
+  }
+  return settings_.Seconds * 1000;
+}
+
 void TSSWindow::ChooseNextCounter() {
   if (!sequencer_) return;
   if (sequencer_->ChooseNextCounter()) {
@@ -119,12 +128,7 @@ void TSSWindow::TimerTimer() {
     LoadImage(sequencer_->NextItem, false);
   }
   ChooseNextCounter();
-  int interval = settings_.Seconds * 1000;
-  const int shown = composer_.ShownItem;
-  if (shown >= 0 && shown < static_cast<int>(package_.items.size()) &&
-      package_.items[shown].Duration > 0) {
-    interval = package_.items[shown].Duration * 1000;
-  }
+  const int interval = SlideInterval();
   Timer->setInterval(interval);
   const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
                    trans::TransitionBusy.load() ||

@@ -166,12 +166,7 @@ void TSSWindow::ArmFirstTimer() {
     Timer->start(1);
     return;
   }
-  int interval = settings_.Seconds * 1000;
-  const int shown = composer_.ShownItem;
-  if (shown >= 0 && shown < static_cast<int>(package_.items.size()) &&
-      package_.items[shown].Duration > 0) {
-    interval = package_.items[shown].Duration * 1000;
-  }
+  const int interval = SlideInterval();
   bool on = true;
   if (t.ItemCount == 1) {
     on = slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash;

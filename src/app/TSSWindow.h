@@ -98,6 +98,8 @@ class TSSWindow : public QWidget {
   bool BuildBackdrop();
   void ArmFirstTimer();
   void ChooseNextCounter();
+  // The shown slide's own duration, or the global one, in milliseconds.
+  int SlideInterval() const;
   void PresPanelHideTimerTimer();
   void RequestEnd(int exit_code);
   void ShowDamagedPackageMessage(bool title_known);
