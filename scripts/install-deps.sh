@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-image-formats-plugins qt6-qpa-plugins
   qt6-multimedia-dev libqt6multimedia6 qml6-module-qtmultimedia
