@@ -7,10 +7,12 @@
 #include "app/TSSWindow.h"
 #include "gfx/Color.h"
 #include "gfx/DisplayWidget.h"
+#include "package/PackageText.h"
 #include "package/Settings.h"
 #include "package/Translation.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
+#include "package/format/PackageText.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 
@@ -22,7 +24,7 @@ std::string PathOf(const QString& path) { return QFile::encodeName(path).toStdSt
 }  // namespace
 
 bool TSSWindow::ReadData(bool config_only) {
-  const std::string path = PathOf(start_.executable_path);
+  const std::string path = PathOf(start_.PackageFile());
   const auto form = config_only ? package::ReadForm::ConfigOnly : package::ReadForm::Full;
   auto result = package::ReadPackageFile(path, form);
   if (!result.ok()) {
@@ -44,7 +46,8 @@ bool TSSWindow::ReadData(bool config_only) {
   package::PackageData data = std::move(result.value());
   platform::Trace(QStringLiteral("package read"));
 
-  package::LoadTranslation(data.strings.Translation, package::kTranslationSection);
+  package::LoadTranslation(package::PackageTextToUtf8(data.strings.Translation),
+                           package::kTranslationSection);
 
   package::SaverSettings settings = package::DefaultSettings(data.trailer, data.strings);
   if (!package::ReadSettings(data.strings.Title, &settings).ok()) {
@@ -53,7 +56,7 @@ bool TSSWindow::ReadData(bool config_only) {
   }
   package::ApplySettings(settings, &data.trailer, &data.strings);
 
-  const QString title = QString::fromStdString(data.strings.Title);
+  const QString title = package::PackageText(data.strings.Title);
   QGuiApplication::setApplicationDisplayName(title);
   setWindowTitle(title);
 
@@ -76,7 +79,7 @@ bool TSSWindow::ReadData(bool config_only) {
 bool TSSWindow::BuildBackdrop() {
   const package::PackageTrailer& t = package_.trailer;
   slideshow::BackdropSources sources;
-  sources.ExePath = PathOf(start_.executable_path);
+  sources.ExePath = PathOf(start_.PackageFile());
   // Any stored size but 0 means a background picture; a damaged one fails the start.
   if (t.BackgroundPackedSize != 0) {
     sources.Background = package::SectionRange(package_, package::EmbeddedKind::Background);

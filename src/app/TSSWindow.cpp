@@ -12,6 +12,7 @@
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "gfx/DisplayWidget.h"
+#include "package/PackageText.h"
 #include "platform/Cursor.h"
 #include "platform/FlashControl.h"
 #include "platform/MessageBox.h"
@@ -30,6 +31,10 @@ QRect ScreenGeometry(int index) {
 }
 
 }  // namespace
+
+bool TSSWindow::StartInfo::IsPresentation() const {
+  return presentation || (package_file.isEmpty() && platform::IsPresentationName(executable_path));
+}
 
 TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_(std::move(start)) {
   setObjectName(QStringLiteral("SSWindow"));
@@ -87,7 +92,7 @@ void TSSWindow::ScreenSaverConfigBoxActive() { ReadData(true); }
 
 void TSSWindow::FormCreate() {
   RunModeFlags& flags = Flags();
-  if (platform::IsPresentationName(start_.executable_path)) {
+  if (start_.IsPresentation()) {
     host_->StartFullScreen();
     flags.PresentationMode = true;
     const QRect screen = ScreenGeometry(0);
@@ -195,7 +200,7 @@ void TSSWindow::CreateSecondMonitor() {
 void TSSWindow::ShowDamagedPackageMessage(bool title_known) {
   platform::SetCursorVisible(true);
   const QString caption =
-      title_known ? QString::fromStdString(package_.strings.Title) : kApplicationTitle;
+      title_known ? package::PackageText(package_.strings.Title) : kApplicationTitle;
   platform::ShowMessage(caption, kDamagedPackageText, platform::MessageIcon::kError);
   RequestEnd(kExitDamagedPackage);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "package/format/PackageText.h"
 #include "platform/TempFolder.h"
 
 namespace package {
@@ -23,7 +24,7 @@ std::string TempFilePath(std::string_view tag, std::string_view extension) {
   // instead of landing in the working directory.
   if (path.empty()) return {};
   path += tag;
-  for (const char c : extension) path += (c == '/' || c == '\0') ? '_' : c;
+  for (const char c : PackageTextToUtf8(extension)) path += (c == '/' || c == '\0') ? '_' : c;
   return path;
 }
 

@@ -1,17 +1,11 @@
 #include "slideshow/Caption.h"
 
-#include <QStringDecoder>
-
+#include "package/PackageText.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
 
-QString PackageText(const std::string& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+using package::PackageText;
 
 void DrawSlideCaption(int index, const std::vector<package::SlideItemRecord>& items,
                       gfx::Bitmap32& frame) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdlib>
 
+#include "package/PackageText.h"
 #include "slideshow/BitmapHelpers.h"
 
 namespace slideshow {
@@ -71,7 +72,7 @@ int RandomEffect(const std::string& list, const std::function<int(int)>& random)
 }
 
 ItemKind KindOfExtension(const std::string& ext) {
-  const QString up = QString::fromStdString(ext).toUpper();
+  const QString up = package::PackageText(ext).toUpper();
   if (up == ".SWF" || up == ".FLA") return ItemKind::kFlash;
   if (up == ".ASF" || up == ".WMV" || up == ".AVI" || up == ".MPEG" || up == ".MPG") {
     return ItemKind::kVideo;

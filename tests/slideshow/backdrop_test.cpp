@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <deque>
 
+#include "common/QtTestApp.h"
 #include "gfx/Color.h"
+#include "package/PackageText.h"
 #include "package/TempFiles.h"
 #include "slideshow/Backdrop.h"
 #include "slideshow/BitmapHelpers.h"
@@ -14,7 +16,6 @@
 #include "slideshow/Gradient.h"
 #include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
-#include "common/QtTestApp.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
@@ -330,12 +331,12 @@ TEST_F(BackdropTest, CaptionOnlyForAKnownItemWithText) {
   EXPECT_TRUE(std::equal(frame.Bits(), frame.Bits() + 160 * 80, before.Bits()));
   DrawSlideCaption(1, items, frame);
   // The box margin right of the text, in the item's box colour.
-  const gfx::Rect text =
-      TextBlockRect(160, 80, PackageText(items[1].CaptionText), TextBlockFont{"", 12, 0}, 0, 0, 0);
+  const gfx::Rect text = TextBlockRect(160, 80, package::PackageText(items[1].CaptionText),
+                                       TextBlockFont{"", 12, 0}, 0, 0, 0);
   EXPECT_EQ(frame.GetPixel(text.Right + 2, text.Top + 2), gfx::ColorToPixel(0x000000FF));
 
-  EXPECT_EQ(PackageText("Caf\xc3\xa9"), QString::fromUtf8("Caf\xc3\xa9"));
-  EXPECT_EQ(PackageText("Caf\xe9"), QString::fromUtf8("Caf\xc3\xa9"));  // Latin-1 byte
+  EXPECT_EQ(package::PackageText("Caf\xc3\xa9"), QString::fromUtf8("Caf\xc3\xa9"));
+  EXPECT_EQ(package::PackageText("Caf\xe9"), QString::fromUtf8("Caf\xc3\xa9"));  // Latin-1 byte
 }
 
 }  // namespace

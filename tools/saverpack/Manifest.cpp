@@ -52,7 +52,6 @@ namespace {
 using package::PackageDescription;
 using package::Result;
 
-
 class ManifestError {
  public:
   explicit ManifestError(std::string text) : text_(std::move(text)) {}
@@ -70,17 +69,9 @@ std::string Join(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
 }
 
-std::string ToBytes(const QString& text, const std::string& field) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(text.size()));
-  for (QChar c : text) {
-    if (c.unicode() > 0xFF) {
-      Fail(field, "contains a character a package cannot hold (only Latin-1 text is stored)");
-    }
-    bytes.push_back(static_cast<char>(c.unicode()));
-  }
-  return bytes;
-}
+// Texts are stored as the manifest gives them, in UTF-8; the run-time reads valid UTF-8 as
+// such and anything else as Windows-1252, so packages from other tools read too.
+std::string ToBytes(const QString& text) { return text.toStdString(); }
 
 int64_t ToInteger(const QJsonValue& value, const std::string& field, int64_t min, int64_t max) {
   int64_t number = 0;
@@ -165,13 +156,13 @@ class JsonFieldReader {
         bytes.push_back(static_cast<char>(ToInteger(code, field, 0, 255)));
       }
     } else if (value.isString()) {
-      bytes = ToBytes(value.toString(), field);
+      bytes = ToBytes(value.toString());
     } else {
       Fail(field, IsEffectSelection(name) ? "expected a list of effect numbers or a string"
                                           : "expected a string");
     }
     if (bytes.size() > static_cast<size_t>(max_length)) {
-      Fail(field, "is longer than " + std::to_string(max_length) + " characters");
+      Fail(field, "is longer than " + std::to_string(max_length) + " bytes (UTF-8)");
     }
     return bytes;
   }
@@ -290,7 +281,7 @@ class ManifestReader {
       file = object.value("file");
       if (ext && object.contains("ext")) {
         if (!object.value("ext").isString()) Fail(path + ".ext", "expected a string");
-        *ext = ToBytes(object.value("ext").toString(), path + ".ext");
+        *ext = ToBytes(object.value("ext").toString());
       }
     }
     std::vector<uint8_t> bytes = Load(file, value.isObject() ? path + ".file" : path);

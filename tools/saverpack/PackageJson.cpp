@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "package/format/PackageText.h"
 #include "package/format/RecordLayout.h"
 
 namespace saverpack {
@@ -42,7 +43,7 @@ QJsonArray TableToJson(const std::vector<T>& records) {
 }  // namespace
 
 QString TextToJson(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return QString::fromStdString(package::PackageTextToUtf8(bytes));
 }
 
 bool IsEffectSelection(const char* field_name) {

@@ -13,7 +13,7 @@
 
 namespace saverpack {
 
-// Package texts are single-byte text; JSON is Unicode. Bytes map to the first 256 code points.
+// Package texts decoded as the run-time decodes them (UTF-8, else Windows-1252).
 QString TextToJson(const std::string& bytes);
 
 // Effect selection strings are byte codes (effect numbers), so they appear as number arrays.
