@@ -20,6 +20,25 @@ bool InsidePanel(const ExitFilterState& s, ScreenPoint p) {
 
 }  // namespace
 
+PresentationKey PresentationKeyOf(uint32_t virtual_key) {
+  switch (virtual_key) {
+    case kVkRight:
+    case kVkDown:
+    case kVkNext:
+    case kVkSpace:
+      return PresentationKey::kNext;
+    case kVkLeft:
+    case kVkUp:
+    case kVkPrior:
+    case kVkBack:
+      return PresentationKey::kBack;
+    case kVkP:
+      return PresentationKey::kPlayPause;
+    default:
+      return PresentationKey::kNone;
+  }
+}
+
 ExitDecision DeactivateScrSaver(const QueuedMessage& msg, ExitFilterState& state) {
   ExitDecision d;
   if (state.suspended) return d;
@@ -42,6 +61,9 @@ ExitDecision DeactivateScrSaver(const QueuedMessage& msg, ExitFilterState& state
     if (state.presentation_mode && msg.message == kWmLButtonDown &&
         !InsidePanel(state, msg.cursor)) {
       d.advance = true;
+    }
+    if (state.presentation_mode && msg.message == kWmKeyDown) {
+      d.presentation_key = PresentationKeyOf(msg.wparam);
     }
     exit = (state.exit_keyboard && IsKeyMessage(msg.message)) ||
            (state.exit_mouse_button && IsActivationOrButton(msg.message)) ||

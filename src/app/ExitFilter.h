@@ -20,7 +20,20 @@ enum MessageCode : uint32_t {
   kWmMButtonDown = 0x0207,
 };
 
-enum VirtualKey : uint32_t { kVkEscape = 0x1B, kVkF1 = 0x70, kVkF2 = 0x71 };
+enum VirtualKey : uint32_t {
+  kVkBack = 0x08,  // Backspace
+  kVkEscape = 0x1B,
+  kVkSpace = 0x20,
+  kVkPrior = 0x21,  // Page Up
+  kVkNext = 0x22,   // Page Down
+  kVkLeft = 0x25,
+  kVkUp = 0x26,
+  kVkRight = 0x27,
+  kVkDown = 0x28,
+  kVkP = 0x50,
+  kVkF1 = 0x70,
+  kVkF2 = 0x71,
+};
 
 struct ScreenPoint {
   int x = 0;
@@ -49,12 +62,20 @@ struct ExitFilterState {
   int panel_left = 0, panel_top = 0, panel_right = 0, panel_bottom = 0;
 };
 
+// A presentation key: the panel action it triggers (through the action, so a disabled one
+// does nothing).
+enum class PresentationKey { kNone, kNext, kBack, kPlayPause };
+
+// The presentation action of a key (virtual key code); kNone for every other key.
+PresentationKey PresentationKeyOf(uint32_t virtual_key);
+
 // What the window must do about one message, in this order: the presentation's panel and
-// Next, the cursor, the exit link, the wallpaper, then FinishScreenSaver(exit).
+// Next or its key action, the cursor, the exit link, the wallpaper, then FinishScreenSaver(exit).
 struct ExitDecision {
-  bool show_panel = false;     // show the panel and arm its 5 s hide timer
-  bool show_cursor = false;    // SetCursorVisible(true)
-  bool advance = false;        // the presentation's Next
+  bool show_panel = false;   // show the panel and arm its 5 s hide timer
+  bool show_cursor = false;  // SetCursorVisible(true)
+  bool advance = false;      // the presentation's Next
+  PresentationKey presentation_key = PresentationKey::kNone;
   bool use_f1_link = false;    // ExitLink := F1Link
   bool set_wallpaper = false;  // make the shown slide the wallpaper
   bool call_finish = false;    // FinishScreenSaver(exit) is due (never when suspended)

@@ -10,7 +10,28 @@ namespace {
 
 uint32_t VirtualKeyOf(const QKeyEvent* key) {
   const int k = key->key();
-  if (k == Qt::Key_Escape) return kVkEscape;
+  switch (k) {
+    case Qt::Key_Escape:
+      return kVkEscape;
+    case Qt::Key_Backspace:
+      return kVkBack;
+    case Qt::Key_Space:
+      return kVkSpace;
+    case Qt::Key_PageUp:
+      return kVkPrior;
+    case Qt::Key_PageDown:
+      return kVkNext;
+    case Qt::Key_Left:
+      return kVkLeft;
+    case Qt::Key_Up:
+      return kVkUp;
+    case Qt::Key_Right:
+      return kVkRight;
+    case Qt::Key_Down:
+      return kVkDown;
+    default:
+      break;
+  }
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return kVkF1 + static_cast<uint32_t>(k - Qt::Key_F1);
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint32_t>(k);  // same codes
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint32_t>(k);

@@ -116,5 +116,40 @@ TEST(DeactivateScrSaver, SuspendedIgnoresEverything) {
   EXPECT_FALSE(d.call_finish);
 }
 
+// In a presentation (only Esc ends it) the stepping keys act on the panel on their press;
+// in the saver modes the same keys end the saver and act on nothing.
+TEST(DeactivateScrSaver, PresentationKeysStepAndPauseOnlyInAPresentation) {
+  const struct {
+    uint32_t vk;
+    PresentationKey key;
+  } cases[] = {{kVkRight, PresentationKey::kNext},  {kVkDown, PresentationKey::kNext},
+               {kVkNext, PresentationKey::kNext},   {kVkSpace, PresentationKey::kNext},
+               {kVkLeft, PresentationKey::kBack},   {kVkUp, PresentationKey::kBack},
+               {kVkPrior, PresentationKey::kBack},  {kVkBack, PresentationKey::kBack},
+               {kVkP, PresentationKey::kPlayPause}, {'Q', PresentationKey::kNone},
+               {kVkF1, PresentationKey::kNone}};
+  for (const auto& c : cases) {
+    ExitFilterState presentation = Saver();
+    presentation.presentation_mode = true;
+    presentation.exit_mouse_move = presentation.exit_mouse_button = false;
+    presentation.exit_keyboard = false;
+    ExitDecision d = DeactivateScrSaver(Key(kWmKeyDown, c.vk), presentation);
+    EXPECT_EQ(d.presentation_key, c.key) << c.vk;
+    EXPECT_FALSE(d.exit) << c.vk;
+    EXPECT_EQ(DeactivateScrSaver(Key(kWmKeyUp, c.vk), presentation).presentation_key,
+              PresentationKey::kNone)
+        << c.vk;
+
+    ExitFilterState saver = Saver();
+    d = DeactivateScrSaver(Key(kWmKeyDown, c.vk), saver);
+    EXPECT_EQ(d.presentation_key, PresentationKey::kNone) << c.vk;
+    EXPECT_TRUE(d.exit) << c.vk;
+  }
+  ExitFilterState presentation = Saver();
+  presentation.presentation_mode = true;
+  presentation.exit_keyboard = false;
+  EXPECT_TRUE(DeactivateScrSaver(Key(kWmKeyDown, kVkEscape), presentation).exit);
+}
+
 }  // namespace
 }  // namespace app
