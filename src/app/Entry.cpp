@@ -5,6 +5,7 @@
 
 #include "app/FlashRegistration.h"
 #include "app/Messages.h"
+#include "app/PackageArguments.h"
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
@@ -30,6 +31,13 @@ int RunEntry(int argc, char** argv) {
   TSSWindow::StartInfo start;
   start.executable_path = QCoreApplication::applicationFilePath();
   start.arguments = QCoreApplication::arguments().mid(1);
+  const PackageArguments package = TakePackageArguments(&start.arguments);
+  if (!package.error.isEmpty()) {
+    platform::ShowMessage(kApplicationTitle, package.error, platform::MessageIcon::kError);
+    return kExitUsage;
+  }
+  start.package_file = package.package_file;
+  start.presentation = package.presentation;
 
   std::unique_ptr<TSSWindow> window;
   try {

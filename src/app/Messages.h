@@ -16,6 +16,8 @@ inline const QString kFlashNotFoundText =
 
 // Exit status of a run that ended because its package could not be read.
 constexpr int kExitDamagedPackage = 1;
+// Exit status of a run whose package switches were unusable.
+constexpr int kExitUsage = 2;
 // Exit status when a package needs a Flash player and none is available.
 constexpr int kExitNoFlashPlayer = 3;
 

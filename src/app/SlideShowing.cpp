@@ -22,7 +22,7 @@ namespace app {
 
 slideshow::SlideSources TSSWindow::Sources() {
   slideshow::SlideSources s;
-  s.exe_path = QFile::encodeName(start_.executable_path).toStdString();
+  s.exe_path = QFile::encodeName(start_.PackageFile()).toStdString();
   s.package = &package_;
   s.global_size_mode = settings_.Stretch;
   s.backdrop = &backdrop_.Backdrop;
@@ -153,7 +153,7 @@ void TSSWindow::RestartTimer() {
 }
 
 void TSSWindow::LoadPreviewImage() {
-  const std::string exe = QFile::encodeName(start_.executable_path).toStdString();
+  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
   auto head = package::ReadPackageFile(exe, package::ReadForm::ConfigOnly);
   if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return;  // stays black
   const package::EmbeddedRange range =

@@ -40,6 +40,16 @@ class TSSWindow : public QWidget {
   struct StartInfo {
     QString executable_path;  // the saver file itself: the package is at its end
     QStringList arguments;    // without the program name
+    // Another file whose end holds the package to play (any program's, never run); empty:
+    // the executable's own.
+    QString package_file;
+    bool presentation = false;  // a presentation whatever the executable's name
+
+    const QString& PackageFile() const {
+      return package_file.isEmpty() ? executable_path : package_file;
+    }
+    // A presentation when asked to be, or, playing its own package, when named ".EXE".
+    bool IsPresentation() const;
   };
 
   explicit TSSWindow(StartInfo start, QWidget* parent = nullptr);
