@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "slideshow/ExifOrientation.h"
 #include "slideshow/JpegDecoder.h"
+#include "slideshow/OrientImage.h"
 
 namespace slideshow {
 namespace {
@@ -35,6 +37,19 @@ std::optional<LoadedPicture> LoadWithQt(const std::string& path, int max_w, int 
   return LoadedPicture{std::move(image), original};
 }
 
+// A JPEG shown the way its EXIF orientation says. A picture turned on its side fills the
+// box with its sides swapped, so the reduction is chosen against the swapped box.
+std::optional<LoadedPicture> DecodeOrientedJpeg(const std::string& path, int max_w, int max_h) {
+  const int orientation = ReadExifOrientation(path);
+  const bool swap = SwapsSides(orientation);
+  std::optional<LoadedPicture> picture =
+      swap ? DecodeJpegFile(path, max_h, max_w) : DecodeJpegFile(path, max_w, max_h);
+  if (!picture || orientation == 1) return picture;
+  picture->image = OrientImage(picture->image, orientation);
+  if (swap) picture->original_size.transpose();
+  return picture;
+}
+
 }  // namespace
 
 int ReductionFor(int w, int h, int max_w, int max_h) {
@@ -54,7 +69,7 @@ std::optional<LoadedPicture> LoadPicture(const std::string& path, int max_w, int
   const size_t got = std::fread(head, 1, sizeof head, file);
   std::fclose(file);
   // The content decides, so a renamed file still reaches the decoder that can read it.
-  if (LooksLikeJpeg(head, got)) return DecodeJpegFile(path, max_w, max_h);
+  if (LooksLikeJpeg(head, got)) return DecodeOrientedJpeg(path, max_w, max_h);
   return LoadWithQt(path, max_w, max_h);
 }
 

@@ -28,9 +28,9 @@ int ReductionFor(int w, int h, int max_w, int max_h);
 // Loads a picture file. JPEG streams (recognised by their content, whatever the
 // extension) go through libjpeg-turbo, which reduces while decoding; every other format
 // through Qt's image readers, format by the extension first and by the content after.
-// max_w x max_h as for ReductionFor (<= 0: full size). EXIF orientation is not applied,
-// as Qt's readers do not apply it by default either. nullopt when the file is missing,
-// truncated, corrupt, of an unknown format or too large to hold in memory.
+// max_w x max_h as for ReductionFor (<= 0: full size). A JPEG comes out turned as its EXIF
+// orientation says (original_size too), at full and at reduced size. nullopt when the file
+// is missing, truncated, corrupt, of an unknown format or too large to hold in memory.
 std::optional<LoadedPicture> LoadPicture(const std::string& path, int max_w, int max_h);
 
 // The box a slide picture in sizing mode `mode` can be shown within on a
