@@ -1,6 +1,5 @@
 // saverpack build MANIFEST -o OUTPUT [--runtime PATH]
 
-#include <filesystem>
 #include <iostream>
 
 #include "package/format/PackageWriter.h"
@@ -33,28 +32,13 @@ int RunBuild(int argc, char** argv) {
     return kExitFailure;
   }
 
-  std::string runtime;
-  if (args.values.count("--runtime")) {
-    runtime = args.values.at("--runtime");
-  } else {
-    auto found = FindRuntime(OwnExecutablePath(argv[0]));
-    if (!found.ok()) {
-      std::cerr << "saverpack build: " << found.error() << "\n";
-      return kExitFailure;
-    }
-    runtime = found.value();
-  }
-  if (const package::Status ok = CheckRuntime(runtime); !ok.ok()) {
-    std::cerr << "saverpack build: " << ok.error() << "\n";
+  const std::string given = args.values.count("--runtime") ? args.values.at("--runtime") : "";
+  const auto runtime = ChooseRuntime(given, argv[0], output);
+  if (!runtime.ok()) {
+    std::cerr << "saverpack build: " << runtime.error() << "\n";
     return kExitFailure;
   }
-  std::error_code ec;
-  if (std::filesystem::equivalent(runtime, output, ec)) {
-    std::cerr << "saverpack build: the output would replace the run-time " << runtime << "\n";
-    return kExitFailure;
-  }
-
-  if (const package::Status written = WriteSaver(runtime, output, description.value());
+  if (const package::Status written = WriteSaver(runtime.value(), output, description.value());
       !written.ok()) {
     std::cerr << "saverpack build: " << written.error() << "\n";
     return kExitFailure;

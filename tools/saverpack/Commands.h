@@ -18,5 +18,7 @@ std::vector<std::string> CommandArgs(int argc, char** argv);
 int RunBuild(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunExtract(int argc, char** argv);
+int RunRebase(int argc, char** argv);
+int RunNew(int argc, char** argv);
 
 }  // namespace saverpack

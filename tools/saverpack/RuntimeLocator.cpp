@@ -61,3 +61,24 @@ package::Status CheckRuntime(const std::string& path) {
 }
 
 }  // namespace saverpack
+
+namespace saverpack {
+
+package::Result<std::string> ChooseRuntime(const std::string& given, const char* argv0,
+                                           const std::string& output) {
+  using R = package::Result<std::string>;
+  std::string runtime = given;
+  if (runtime.empty()) {
+    auto found = FindRuntime(OwnExecutablePath(argv0));
+    if (!found.ok()) return R::Error(found.error());
+    runtime = found.value();
+  }
+  if (const package::Status ok = CheckRuntime(runtime); !ok.ok()) return R::Error(ok.error());
+  std::error_code ec;
+  if (fs::equivalent(runtime, output, ec)) {
+    return R::Error("the output would replace the run-time " + runtime);
+  }
+  return runtime;
+}
+
+}  // namespace saverpack

@@ -22,4 +22,10 @@ std::string OwnExecutablePath(const char* argv0);
 // A bare run-time: a regular file that does not already end with a package.
 [[nodiscard]] package::Status CheckRuntime(const std::string& path);
 
+// The run-time a command copies: `given` (its --runtime, may be empty) or the one found
+// beside the tool; checked by CheckRuntime and never the output file itself.
+[[nodiscard]] package::Result<std::string> ChooseRuntime(const std::string& given,
+                                                         const char* argv0,
+                                                         const std::string& output);
+
 }  // namespace saverpack

@@ -19,6 +19,9 @@ const Command kCommands[] = {
     {"build", saverpack::RunBuild, "build MANIFEST -o OUTPUT [--runtime PATH]"},
     {"info", saverpack::RunInfo, "info FILE [--json]"},
     {"extract", saverpack::RunExtract, "extract FILE -o DIR"},
+    {"rebase", saverpack::RunRebase, "rebase FILE -o OUTPUT [--runtime PATH]"},
+    {"new", saverpack::RunNew,
+     "new DIR -o OUTPUT [--music DIR] [--title TEXT] [--seconds N] [--runtime PATH]"},
     {"render-effect", saverpack::RunRenderEffect,
      "render-effect --effect N --size WxH [--steps S] [--from IMAGE] [--to IMAGE] -o DIR"},
 };

@@ -249,7 +249,11 @@ Status WriteSaver(const std::string& runtime_path, const std::string& output_pat
                   const PackageDescription& description) {
   auto package = BuildPackage(description);
   if (!package.ok()) return Status::Error(package.error());
+  return WriteSaverWithPackage(runtime_path, output_path, package.value());
+}
 
+Status WriteSaverWithPackage(const std::string& runtime_path, const std::string& output_path,
+                             const std::vector<uint8_t>& package) {
   const int in = ::open(runtime_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     return Status::Error("cannot open the run-time " + runtime_path + ": " + std::strerror(errno));
@@ -281,7 +285,7 @@ Status WriteSaver(const std::string& runtime_path, const std::string& output_pat
     if (!status.ok()) break;
   }
   ::close(in);
-  if (status.ok()) status = WriteAll(out, package.value().data(), package.value().size());
+  if (status.ok()) status = WriteAll(out, package.data(), package.size());
   if (status.ok() && ::fchmod(out, info.st_mode & 07777) != 0) {
     status = Status::Error(std::string("cannot set permissions: ") + std::strerror(errno));
   }

@@ -67,4 +67,9 @@ struct PackageDescription {
 [[nodiscard]] Status WriteSaver(const std::string& runtime_path, const std::string& output_path,
                                 const PackageDescription& description);
 
+// The same with package bytes made elsewhere (body, trailer and magic), written as they are.
+[[nodiscard]] Status WriteSaverWithPackage(const std::string& runtime_path,
+                                           const std::string& output_path,
+                                           const std::vector<uint8_t>& package);
+
 }  // namespace package

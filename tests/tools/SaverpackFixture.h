@@ -1,0 +1,87 @@
+#pragma once
+
+// Runs the saverpack program itself, in a temporary folder per test.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSaverpack = SLIDESAVER_BINARY_DIR "/tools/saverpack/saverpack";
+
+struct ToolRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Saverpack(const QStringList& args, const fs::path& program = kSaverpack) {
+  QProcess process;
+  process.start(QString::fromStdString(program.string()), args);
+  ToolRun run;
+  if (!process.waitForFinished(60000)) return run;
+  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+std::string Load(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Save(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Noise(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (auto& c : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 16);
+  }
+  return bytes;
+}
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+class SaverpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kSaverpack)) << "build the saverpack target first";
+    dir_ = fs::temp_directory_path() /
+           ("saverpack-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    runtime_ = dir_ / "runtime";
+    Save(runtime_,
+         "\x7F"
+         "ELF pretend run-time");
+    fs::permissions(runtime_, fs::perms(0755));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path WriteManifest(const QJsonObject& manifest, const std::string& name = "show.json") {
+    const fs::path path = dir_ / name;
+    Save(path, QJsonDocument(manifest).toJson().toStdString());
+    return path;
+  }
+
+  fs::path dir_;
+  fs::path runtime_;
+};
+
+}  // namespace

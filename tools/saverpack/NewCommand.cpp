@@ -1,0 +1,110 @@
+// saverpack new DIR -o OUTPUT [--music DIR] [--title TEXT] [--seconds N] [--runtime PATH]
+//
+// A saver from a folder of pictures in one command: every picture the run-time can show
+// becomes a slide, in name order; anything else is listed and skipped.
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <iostream>
+
+#include "package/format/PackageWriter.h"
+#include "saverpack/CommandLine.h"
+#include "saverpack/Commands.h"
+#include "saverpack/FolderShow.h"
+#include "saverpack/RuntimeLocator.h"
+
+namespace saverpack {
+namespace {
+
+// Shows "label k/n" on one terminal line while a large folder is read; silent otherwise.
+class Progress {
+ public:
+  Progress(const char* label, int total)
+      : label_(label), total_(total), shown_(total >= 20 && ::isatty(STDERR_FILENO)) {}
+  ~Progress() {
+    if (shown_) std::cerr << "\n";
+  }
+  void Step(int done) {
+    if (shown_) std::cerr << "\r" << label_ << " " << done << "/" << total_ << std::flush;
+  }
+
+ private:
+  const char* label_;
+  int total_;
+  bool shown_;
+};
+
+int Fail(const std::string& why, int code = kExitFailure) {
+  std::cerr << "saverpack new: " << why << "\n";
+  return code;
+}
+
+}  // namespace
+
+int RunNew(int argc, char** argv) {
+  const ParsedArgs args = ParseArgs(CommandArgs(argc, argv),
+                                    {"-o", "--music", "--title", "--seconds", "--runtime"}, {});
+  if (!args.error.empty() || args.positional.size() != 1 || !args.values.count("-o")) {
+    return Fail(args.error.empty() ? "expected DIR and -o OUTPUT" : args.error, kExitUsage);
+  }
+  auto value = [&](const char* name) {
+    return args.values.count(name) ? args.values.at(name) : std::string();
+  };
+  FolderShowOptions options;
+  options.title = value("--title");
+  if (const std::string seconds = value("--seconds"); !seconds.empty()) {
+    const auto parsed = ParseSeconds(seconds);
+    if (!parsed) return Fail("--seconds expects a whole number from 1 to 86400", kExitUsage);
+    options.seconds = *parsed;
+  }
+  const std::string output = value("-o");
+  const auto runtime = ChooseRuntime(value("--runtime"), argv[0], output);
+  if (!runtime.ok()) return Fail(runtime.error());
+
+  // The picture readers' plug-ins are found through the application object.
+  QCoreApplication app(argc, argv);
+  const QString pictures_dir = QString::fromLocal8Bit(args.positional[0]);
+  if (!QDir(pictures_dir).exists()) return Fail(args.positional[0] + " is not a folder");
+  const QString music_dir = QString::fromLocal8Bit(value("--music"));
+  if (!music_dir.isEmpty() && !QDir(music_dir).exists()) {
+    return Fail(value("--music") + " is not a folder");
+  }
+
+  FolderShow show;
+  {
+    const QStringList files = FilesInNameOrder(pictures_dir);
+    Progress progress("reading pictures", static_cast<int>(files.size()));
+    show = CollectPictures(files, [&](int done) { progress.Step(done); });
+  }
+  if (!music_dir.isEmpty()) CollectMelodies(FilesInNameOrder(music_dir), &show);
+  if (show.description.slides.empty()) {
+    for (const SkippedFile& skipped : show.skipped) {
+      std::cerr << "skipped " << skipped.file.toStdString() << ": " << skipped.reason << "\n";
+    }
+    return Fail("no picture in " + args.positional[0] + " can be shown");
+  }
+  ApplyShowDefaults(pictures_dir, options, &show.description);
+
+  if (const package::Status written =
+          package::WriteSaver(runtime.value(), output, show.description);
+      !written.ok()) {
+    return Fail(written.error());
+  }
+  for (const SkippedFile& skipped : show.skipped) {
+    std::cout << "skipped " << skipped.file.toStdString() << ": " << skipped.reason << "\n";
+  }
+  const std::string path =
+      QFileInfo(QString::fromLocal8Bit(output)).absoluteFilePath().toStdString();
+  std::cout << "wrote " << path << ": " << show.description.slides.size() << " slides, "
+            << show.description.melodies.size() << " melodies\n"
+            << "start it with:\n"
+            << "  " << path << " /s               (full screen; any key ends it)\n"
+            << "  " << path << " --presentation   (arrow keys step, Esc ends it)\n"
+            << "  " << path << " /c               (settings)\n";
+  return 0;
+}
+
+}  // namespace saverpack
