@@ -1,5 +1,6 @@
 // Ending the saver: the exit rules applied to input, the password check, the close and
 // the release of everything in order.
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QThread>
@@ -9,6 +10,7 @@
 #include "app/PresentationPanel.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "package/PackageText.h"
 #include "package/Settings.h"
 #include "package/TempFiles.h"
 #include "package/Translation.h"
@@ -49,6 +51,19 @@ void TSSWindow::HandleMessage(const QueuedMessage& msg) {
   }
   if (d.show_cursor) platform::SetCursorVisible(true);
   if (d.advance) ActNextExecute();
+  switch (d.presentation_key) {
+    case PresentationKey::kNext:
+      PresPanel->ActNext->trigger();
+      break;
+    case PresentationKey::kBack:
+      PresPanel->ActBack->trigger();
+      break;
+    case PresentationKey::kPlayPause:
+      (PresPanel->ActPause->isEnabled() ? PresPanel->ActPause : PresPanel->ActPlay)->trigger();
+      break;
+    case PresentationKey::kNone:
+      break;
+  }
   if (d.use_f1_link) ExitLink = package_.strings.F1Link;
   // Setting the wallpaper comes with its own feature; F2 then only keeps the saver running.
   if (d.call_finish) FinishScreenSaver(d.exit);
@@ -107,7 +122,7 @@ void TSSWindow::FormClose() {
     platform::Trace(QStringLiteral("Delete snd files"));
     if (flags.SaverActive) {
       platform::Trace(QStringLiteral("Extradata exitlink stuff"));
-      if (!ExitLink.empty()) platform::OpenAddress(QString::fromStdString(ExitLink), false);
+      if (!ExitLink.empty()) platform::OpenAddress(package::PackageText(ExitLink), false);
     } else {
       // The configuration box has no cancel: closing it saves every setting.
       const package::Status saved = package::WriteSettings(package_.strings.Title, settings_);

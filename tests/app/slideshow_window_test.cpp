@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "common/ForeignSaver.h"
 #include "common/QtTestApp.h"
+#include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
 #include "platform/TempFolder.h"
 #include "trans/Engine.h"
@@ -112,6 +116,95 @@ TEST_F(SlideshowWindowTest, PresentationPauseStopsTheTimerAndPlayResumes) {
   w.ActPlayExecute();
   EXPECT_TRUE(w.SlideTimer()->isActive());
   EXPECT_EQ(w.SlideTimer()->interval(), 1);
+}
+
+// Sends a key press and release to the window as the windowing system would deliver it.
+void PressKey(TSSWindow& w, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.windowHandle(), &press);
+  QCoreApplication::sendEvent(w.windowHandle(), &release);
+}
+
+bool WaitForItem(const TSSWindow& w, int item) {
+  for (int i = 0; i < 200 && w.Composer().ShownItem != item; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return w.Composer().ShownItem == item;
+}
+
+TEST_F(SlideshowWindowTest, PresentationKeysStepThroughTheSlidesAndPause) {
+  const std::string scr = testing::WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
+  // A .scr asked to present itself.
+  TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(scr), {}, {}, true});
+  ASSERT_FALSE(w.EndRequested());
+  w.show();
+  ASSERT_TRUE(Flags().PresentationMode);
+  ASSERT_EQ(w.Composer().ShownItem, 0);
+
+  PressKey(w, Qt::Key_Right);
+  EXPECT_TRUE(WaitForItem(w, 1));
+  EXPECT_EQ(CentreOfScreen(w), 0x0000FFu);
+  PressKey(w, Qt::Key_Left);
+  EXPECT_TRUE(WaitForItem(w, 0));
+  EXPECT_EQ(CentreOfScreen(w), 0xFF0000u);
+  PressKey(w, Qt::Key_Space);
+  EXPECT_TRUE(WaitForItem(w, 1));
+  PressKey(w, Qt::Key_Backspace);
+  EXPECT_TRUE(WaitForItem(w, 0));
+
+  PressKey(w, Qt::Key_P);
+  EXPECT_FALSE(Flags().PresentationPlaying);
+  EXPECT_FALSE(w.SlideTimer()->isActive());
+  PressKey(w, Qt::Key_P);
+  EXPECT_TRUE(Flags().PresentationPlaying);
+  EXPECT_TRUE(w.isVisible());  // no key but Esc ends a presentation
+  PressKey(w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SlideshowWindowTest, InTheSaverAnArrowKeyEndsIt) {
+  auto w = StartShow(testing::TwoSlidePackage());
+  PressKey(*w, Qt::Key_Right);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->Composer().ShownItem, 0);
+}
+
+// A package at the end of someone else's program, its texts in Windows-1252, played with
+// the package switch: the title and the caption read as their author wrote them.
+TEST_F(SlideshowWindowTest, PlaysTheForeignPackageOfAnotherFileWithItsTexts) {
+  const std::string slide = testsupport::SolidBmp(64, 48, 0, 128, 0);
+  auto write = [&](const char* name, const std::string& title, const std::string& caption) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(testsupport::ForeignSaverBytes(title, caption, slide)));
+    return path;
+  };
+  const std::string cp1252 = "Caf\xE9 \x97 \xC4rger";
+  const std::string utf8 = "Café — Ärger";
+  auto play = [&](const QString& file) {
+    auto w = std::make_unique<TSSWindow>(
+        TSSWindow::StartInfo{QString::fromStdString(testing::RuntimePath()), {"/s"}, file});
+    EXPECT_FALSE(w->EndRequested());
+    w->show();
+    return w;
+  };
+  auto windows = play(write("Foreign.exe", cp1252, cp1252));
+  EXPECT_FALSE(Flags().PresentationMode);  // the file's name decides nothing
+  EXPECT_EQ(windows->windowTitle(), QString::fromUtf8(utf8));
+  EXPECT_EQ(CentreOfScreen(*windows), 0x008000u);
+  const QImage shown = gfx::ToImage(windows->MainDisplay()->Surface());
+  windows.reset();
+
+  Flags() = RunModeFlags{};
+  auto same_in_utf8 = play(write("Utf8.bin", utf8, utf8));
+  EXPECT_EQ(gfx::ToImage(same_in_utf8->MainDisplay()->Surface()), shown);
+  same_in_utf8.reset();
+
+  Flags() = RunModeFlags{};
+  auto without_caption = play(write("Plain.bin", utf8, ""));
+  EXPECT_NE(gfx::ToImage(without_caption->MainDisplay()->Surface()), shown);  // the caption shows
 }
 
 }  // namespace
