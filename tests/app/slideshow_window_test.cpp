@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
@@ -126,9 +129,13 @@ void PressKey(TSSWindow& w, Qt::Key key) {
   QCoreApplication::sendEvent(w.windowHandle(), &release);
 }
 
+// Runs the event loop until slide `item` is on screen, for at most 10 s.
 bool WaitForItem(const TSSWindow& w, int item) {
-  for (int i = 0; i < 200 && w.Composer().ShownItem != item; ++i) {
+  QElapsedTimer waited;
+  waited.start();
+  while (w.Composer().ShownItem != item && waited.elapsed() < 10000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
   }
   return w.Composer().ShownItem == item;
 }

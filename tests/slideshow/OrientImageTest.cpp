@@ -44,17 +44,25 @@ TEST(OrientImage, EachOrientationShowsTheViewExactly) {
   QImage view(3, 2, QImage::Format_RGB32);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) view.setPixel(x, y, qRgb(x * 80, y * 200, 7));
-  for (int orientation = 1; orientation <= 8; ++orientation) {
-    EXPECT_EQ(OrientImage(Stored(view, orientation), orientation), view) << orientation;
+  // 32-bit pixels take the one-pass paths; others Qt's mirror and turn.
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+    const QImage want = view.convertToFormat(format);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      const QImage stored = Stored(view, orientation).convertToFormat(format);
+      EXPECT_EQ(OrientImage(stored, orientation), want) << orientation << " format " << format;
+    }
   }
   EXPECT_EQ(OrientImage(view, 0), view);
   EXPECT_EQ(OrientImage(view, 9), view);
 }
 
+// The largest channel difference away from the quadrants' borders, where JPEG's chroma
+// smoothing mixes neighbouring colours in any orientation.
 int MaxDifference(const QImage& a, const QImage& b) {
   int worst = 0;
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {
+      if (std::abs(x - a.width() / 2) < 3 || std::abs(y - a.height() / 2) < 3) continue;
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
       worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                         std::abs(qBlue(p) - qBlue(q))});

@@ -10,13 +10,14 @@ class NewTest : public SaverpackTest {};
 
 TEST_F(NewTest, MakesAShowOfTheFolderInNameOrderAndListsWhatItSkips) {
   const fs::path photos = dir_ / "Harbour Days";
-  // 37 good pictures, widths 1..37 so that their sizes show the order they were taken in.
+  // 37 good pictures, heights 1..37 so that their sizes show the order they were taken in;
+  // "pic2" comes before "PIC10".
   for (int i = 1; i <= 37; ++i) {
-    Save(photos / ("pic" + std::to_string(i) + ".bmp"),
-         testsupport::SolidBmp(i, 4, static_cast<uint8_t>(i * 6), 100, 50));
+    Save(photos / ((i % 2 ? "pic" : "PIC") + std::to_string(i) + ".bmp"),
+         testsupport::SolidBmp(4, i, static_cast<uint8_t>(i * 6), 100, 50));
   }
   Save(photos / "broken.jpg", "\xFF\xD8\xFF\xE0" + Noise(3000, 4));
-  Save(photos / "cut.bmp", testsupport::SolidBmp(40, 40, 1, 2, 3).substr(0, 60));
+  Save(photos / "cut.bmp", testsupport::SolidBmp(40, 40, 1, 2, 3).substr(0, 20));
   Save(photos / "notes.txt", "remember the ferry");
   Save(dir_ / "music/b.wav", Noise(2000, 5));
   Save(dir_ / "music/a.mp3", Noise(1500, 6));

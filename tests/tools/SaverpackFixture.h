@@ -25,7 +25,7 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun Saverpack(const QStringList& args, const fs::path& program = kSaverpack) {
+inline ToolRun Saverpack(const QStringList& args, const fs::path& program = kSaverpack) {
   QProcess process;
   process.start(QString::fromStdString(program.string()), args);
   ToolRun run;
@@ -36,17 +36,17 @@ ToolRun Saverpack(const QStringList& args, const fs::path& program = kSaverpack)
   return run;
 }
 
-std::string Load(const fs::path& path) {
+inline std::string Load(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void Save(const fs::path& path, const std::string& bytes) {
+inline void Save(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Noise(size_t size, unsigned seed) {
+inline std::string Noise(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (auto& c : bytes) {
     seed = seed * 1103515245u + 12345u;
@@ -55,7 +55,7 @@ std::string Noise(size_t size, unsigned seed) {
   return bytes;
 }
 
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+inline QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 class SaverpackTest : public ::testing::Test {
  protected:

@@ -188,7 +188,7 @@ TEST_F(SaverpackTest, BuildInfoAndExtractAgreeWithTheManifest) {
   const ToolRun text = Saverpack({"info", Q(output)});
   ASSERT_EQ(text.code, 0);
   for (const char* line :
-       {"  Seconds: 12\n", "  Title: \"Caf\\xE9 Nights\"\n", "  EffectList: [1, 17, 120]\n",
+       {"  Seconds: 12\n", "  Title: \"Café Nights\"\n", "  EffectList: [1, 17, 120]\n",
         "Slides (3):\n", "Melodies (2):\n", "    CaptionText: \"First\"\n"}) {
     EXPECT_NE(text.out.find(line), std::string::npos) << line;
   }
@@ -220,8 +220,10 @@ TEST_F(SaverpackTest, BadManifestsNameTheFieldAndWriteNothing) {
       {doc({{"settings", QJsonObject{{"LogoExt", ".BMP"}}}}), "\"settings.LogoExt\""},
       {doc({{"settings", QJsonObject{{"Secs", 3}}}}), "\"settings.Secs\""},
       {doc({{"settings", 5}}), "\"settings\""},
-      {doc({{"strings", QJsonObject{{"Title", QString::fromUtf8("\xE2\x82\xAC")}}}}),
-       "\"strings.Title\""},
+      // A text longer than its field once in UTF-8: "é" takes two bytes.
+      {doc({{"slides", QJsonArray{QJsonObject{{"file", "a.jpg"},
+                                              {"CaptionText", QString(126, QChar(0xE9))}}}}}),
+       "\"slides[0].CaptionText\""},
       {doc({{"strings", QJsonObject{{"EffectList", QJsonArray{1, 300}}}}}),
        "\"strings.EffectList\""},
       {doc({{"background", QJsonObject{{"file", "a.jpg"}, {"compressed", false}}}}),

@@ -1,9 +1,9 @@
 #include "saverpack/FolderShow.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 #include <charconv>
 
@@ -51,8 +51,47 @@ std::optional<std::vector<uint8_t>> ReadBytes(const QString& file) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+// The picture formats a slide may hold, by content: Qt's lenient readers (TGA and the like)
+// take nearly any bytes for a picture, so a file is kept only when its content is one of
+// these and the run-time's loader reads it whole.
+bool IsShowablePicture(const QString& file) {
+  static const QList<QByteArray> kFormats = {"jpeg", "jpg",  "png", "gif",
+                                             "bmp",  "tiff", "tif", "webp"};
+  QImageReader reader(file);
+  reader.setDecideFormatFromContent(true);
+  if (!kFormats.contains(reader.format())) return false;
+  // At a small size: every byte is still decoded, so a damaged file fails as on screen.
+  return slideshow::LoadPicture(QFile::encodeName(file).toStdString(), 320, 240).has_value();
+}
+
 std::string Extension(const QString& file) {
   return "." + QFileInfo(file).suffix().toUpper().toStdString();
+}
+
+// Name order as people read it: runs of digits compare by their value, letters without
+// regard to case ("img2" < "IMG10"); names equal that way fall back to plain order.
+bool NaturalLess(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      const qsizetype start_a = i, start_b = j;
+      while (i < a.size() && a[i].isDigit()) ++i;
+      while (j < b.size() && b[j].isDigit()) ++j;
+      QStringView run_a = QStringView(a).mid(start_a, i - start_a);
+      QStringView run_b = QStringView(b).mid(start_b, j - start_b);
+      while (run_a.size() > 1 && run_a[0] == u'0') run_a = run_a.mid(1);
+      while (run_b.size() > 1 && run_b[0] == u'0') run_b = run_b.mid(1);
+      if (run_a.size() != run_b.size()) return run_a.size() < run_b.size();
+      if (const int c = run_a.compare(run_b); c != 0) return c < 0;
+      continue;
+    }
+    const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+    if (ca != cb) return ca < cb;
+    ++i;
+    ++j;
+  }
+  if ((a.size() - i) != (b.size() - j)) return (a.size() - i) < (b.size() - j);
+  return a < b;
 }
 
 }  // namespace
@@ -60,10 +99,8 @@ std::string Extension(const QString& file) {
 QStringList FilesInNameOrder(const QString& dir) {
   // Unreadable files are listed too, so that they are reported rather than lost.
   QStringList names = QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
-  QCollator collator;
-  collator.setNumericMode(true);
-  std::sort(names.begin(), names.end(),
-            [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return NaturalLess(a, b); });
   QStringList paths;
   for (const QString& name : names) paths << QDir(dir).filePath(name);
   return paths;
@@ -87,9 +124,7 @@ FolderShow CollectPictures(const QStringList& files, const std::function<void(in
       show.skipped.push_back({file, "not a picture the run-time shows"});
     } else if (auto bytes = ReadBytes(file); !bytes) {
       show.skipped.push_back({file, "cannot be read"});
-    } else if (!slideshow::LoadPicture(QFile::encodeName(file).toStdString(), 320, 240)) {
-      // The run-time's own loader at a small size: it reads every byte, so a damaged file
-      // fails here as it would on screen.
+    } else if (!IsShowablePicture(file)) {
       show.skipped.push_back({file, "damaged or not a picture"});
     } else {
       package::SlideEntry slide;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "package/format/PackageReader.h"
+#include "package/format/PackageText.h"
 #include "package/format/RecordLayout.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
@@ -14,15 +15,15 @@
 namespace saverpack {
 namespace {
 
-// Texts may hold anything; show control bytes and high bytes as escapes so the listing
+// Texts decoded as the run-time decodes them; control bytes shown as escapes so the listing
 // stays one line per field.
 std::string Quote(const std::string& bytes) {
   std::string out = "\"";
-  for (unsigned char c : bytes) {
+  for (unsigned char c : package::PackageTextToUtf8(bytes)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
+    } else if (c < 0x20 || c == 0x7F) {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02X", c);
       out += escape;
