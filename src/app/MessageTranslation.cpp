@@ -8,29 +8,20 @@
 namespace app {
 namespace {
 
+// Keys whose Qt code differs from their virtual key.
+constexpr struct {
+  int qt;
+  VirtualKey vk;
+} kNamedKeys[] = {
+    {Qt::Key_Escape, kVkEscape}, {Qt::Key_Backspace, kVkBack}, {Qt::Key_Space, kVkSpace},
+    {Qt::Key_PageUp, kVkPrior},  {Qt::Key_PageDown, kVkNext},  {Qt::Key_Left, kVkLeft},
+    {Qt::Key_Up, kVkUp},         {Qt::Key_Right, kVkRight},    {Qt::Key_Down, kVkDown},
+};
+
 uint32_t VirtualKeyOf(const QKeyEvent* key) {
   const int k = key->key();
-  switch (k) {
-    case Qt::Key_Escape:
-      return kVkEscape;
-    case Qt::Key_Backspace:
-      return kVkBack;
-    case Qt::Key_Space:
-      return kVkSpace;
-    case Qt::Key_PageUp:
-      return kVkPrior;
-    case Qt::Key_PageDown:
-      return kVkNext;
-    case Qt::Key_Left:
-      return kVkLeft;
-    case Qt::Key_Up:
-      return kVkUp;
-    case Qt::Key_Right:
-      return kVkRight;
-    case Qt::Key_Down:
-      return kVkDown;
-    default:
-      break;
+  for (const auto& named : kNamedKeys) {
+    if (named.qt == k) return named.vk;
   }
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return kVkF1 + static_cast<uint32_t>(k - Qt::Key_F1);
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint32_t>(k);  // same codes
