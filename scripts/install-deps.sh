@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  qt6-webengine-dev nodejs
 )
 
 as_root=()
@@ -27,4 +28,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Flash player (Ruffle) from the npm registry, at the version and checksum the lock
+# file pins, into third_party/ruffle/node_modules; the build copies it beside the run-time.
+# Debian's npm is a package of its own; a Node.js from elsewhere brings its own npm.
+if ! command -v npm >/dev/null; then
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+fi
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ ! -f "$root/third_party/ruffle/node_modules/@ruffle-rs/ruffle/ruffle.js" ]; then
+  npm ci --prefix "$root/third_party/ruffle" --ignore-scripts --no-audit --no-fund
 fi

@@ -109,6 +109,8 @@ void TSSWindow::FormClose() {
   platform::Trace(QStringLiteral("Form CLose"));
   trans::TransitionAbort = true;
   Timer->stop();
+  gif_->StopGif();
+  if (flash_->FlashPlaying()) flash_->CloseAndStopFlash();
   hide();
   platform::SetCursorVisible(true);
   package::DeleteTempFile(package::TempFilePath(package::kDataFile));

@@ -35,6 +35,7 @@ slideshow::SlideSources TSSWindow::Sources() {
   }
   s.load_slide_picture = slide_loader_;
   s.random = [this](int n) { return Random(n); };
+  s.gif_key_color = gfx::ColorToPixel(backdrop_.Settings.BackColor1);
   return s;
 }
 
@@ -47,7 +48,51 @@ void TSSWindow::ShowFrameDirectly(const gfx::Bitmap32& frame) {
   }
 }
 
+void TSSWindow::RepaintDisplays() {
+  Image32->Repaint();
+  if (DualMonitor && SecondMonitorImage) SecondMonitorImage->Repaint();
+}
+
+void TSSWindow::ShowMediaBackdrop(gfx::Bitmap32& frame) {
+  slideshow::DrawLogo(frame, backdrop_.LogoBitmap ? &*backdrop_.LogoBitmap : nullptr,
+                      backdrop_.Logo);
+  if (DualMonitor && SecondMonitorImage) {
+    SecondMonitorImage->Bitmap().CopyRect(0, 0, frame.BoundsRect(), frame);
+  }
+  Image32->Bitmap().CopyRect(0, 0, frame.BoundsRect(), frame);
+  RepaintDisplays();
+}
+
+bool TSSWindow::StartFlashSlide(int index, slideshow::ComposedSlide& slide) {
+  platform::Trace(QStringLiteral("flash slide start"));
+  ShowMediaBackdrop(slide.frame);
+  package::SlideItemRecord& item = package_.items[index];
+  const int mode = item.SizeMode == -1 ? settings_.Stretch : item.SizeMode;
+  if (!flash_->StartFlashSlide(item, mode, slide.temp_file, settings_.ExitMouseMove,
+                               &slide.error)) {
+    return false;
+  }
+  // The movie's file stays in the temporary folder for the player.
+  settings_.DesktopStart = false;
+  package_.trailer.DesktopStart = false;
+  return true;
+}
+
+void TSSWindow::LoadGif(const std::string& file, gfx::DisplayWidget* target) {
+  if (!gif_->LoadGif(QString::fromStdString(file))) return;  // the first frame stays
+  slideshow::GifAnimation::Target t;
+  t.gif_base = &composer_.GifBase;
+  t.item_rect = composer_.ItemRect;
+  t.back_color = gfx::ColorToPixel(backdrop_.Settings.BackColor1);
+  t.show = [target](const gfx::Bitmap32& work) {
+    target->Bitmap().CopyRect(0, 0, work.BoundsRect(), work);
+    target->Repaint();
+  };
+  gif_->SetTarget(std::move(t));
+}
+
 void TSSWindow::LoadImage(int index, bool desktop_start) {
+  gif_->StopGif();
   slideshow::RefreshBackdrop(backdrop_, [this](int n) { return Random(n); });
   slideshow::ComposedSlide slide = composer_.Compose(
       Sources(), index, desktop_start, Image32->Bitmap().Width(), Image32->Bitmap().Height());
@@ -64,8 +109,13 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     return;
   }
   if (slide.status == Status::kMedia) {
-    // Flash and video slides need their players; until they exist the slide is skipped
-    // and the previous picture stays.
+    // A clip or movie that cannot play leaves the previous slide on screen. Video slides
+    // need the media player, which is not here yet.
+    if (slide.kind != slideshow::ItemKind::kFlash || !StartFlashSlide(index, slide)) {
+      platform::Trace(QStringLiteral("media slide %1 not shown: %2")
+                          .arg(index)
+                          .arg(QString::fromStdString(slide.error)));
+    }
     SkipNextTransition = false;
     return;
   }
@@ -79,9 +129,12 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     target->EndUpdate();
   }
 
+  if (slide.kind == slideshow::ItemKind::kGif && !desktop_start) LoadGif(slide.temp_file, target);
+
   if (SkipNextTransition || Flags().PreviewActive) {
     ShowFrameDirectly(slide.frame);
     platform::Trace(QStringLiteral("slide shown at once"));
+    gif_->AnimateGif();
   } else {
     std::string list = settings_.EffectList;
     int speed = settings_.EffectSpeed;
@@ -122,6 +175,11 @@ void TSSWindow::TimerTimer() {
     return;
   }
   Timer->stop();
+  gif_->StopGif();
+  if (flash_->FlashPlaying()) {
+    flash_->CloseAndStopFlash();
+    RepaintDisplays();
+  }
   if (Flags().PreviewActive) {
     LoadPreviewImage();
   } else if (sequencer_) {
@@ -149,6 +207,8 @@ void TSSWindow::RestartTimer() {
   if (trans::TransitionAbort.load()) {
     FinishScreenSaver(true);
     // The exit banner comes with its own window.
+  } else {
+    gif_->AnimateGif();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QTimer>
 
@@ -61,6 +62,20 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   PresPanelHideTimer = new QTimer(this);
   connect(PresPanelHideTimer, &QTimer::timeout, this, [this] { PresPanelHideTimerTimer(); });
   sync_ = std::make_unique<trans::QtSynchronizer>();
+  gif_ = std::make_unique<slideshow::GifAnimation>(this);
+  PanelDisplay = new QWidget(this);
+  PanelDisplay->setObjectName(QStringLiteral("PanelDisplay"));
+  PanelDisplay->setAutoFillBackground(true);
+  PanelDisplay->setPalette(QPalette(Qt::black));
+  PanelDisplay->hide();
+  slideshow::FlashSlide::Environment flash_env;
+  flash_env.panel = PanelDisplay;
+  flash_env.create_control = [](QWidget* panel) { return platform::CreateFlashControl(panel); };
+  flash_env.next_slide_now = [this] { Timer->start(1); };
+  flash_env.repaint_displays = [this] { RepaintDisplays(); };
+  flash_env.random = [this](int n) { return Random(n); };
+  flash_env.screen = ScreenGeometry(0).size();
+  flash_ = std::make_unique<slideshow::FlashSlide>(std::move(flash_env), this);
 
   platform::ScreenSaverHost::Events events;
   events.on_preview_active = [this] { ScreenSaverPreviewActive(); };

@@ -9,6 +9,8 @@
 #include "package/format/Records.h"
 #include "platform/HotKeys.h"
 #include "slideshow/Backdrop.h"
+#include "slideshow/FlashSlide.h"
+#include "slideshow/GifAnimation.h"
 #include "slideshow/SlideComposer.h"
 #include "slideshow/SlideSequencer.h"
 
@@ -68,6 +70,9 @@ class TSSWindow : public QWidget {
   const slideshow::SlideComposer& Composer() const { return composer_; }
   gfx::DisplayWidget* MainDisplay() const { return Image32; }
   QTimer* SlideTimer() const { return Timer; }
+  const slideshow::GifAnimation& Gif() const { return *gif_; }
+  const slideshow::FlashSlide& Flash() const { return *flash_; }
+  QWidget* DisplayPanel() const { return PanelDisplay; }
 
   // Slides: show item `index` (see the slideshow's composer), the timer's tick, and the
   // transition's completion handler.
@@ -117,6 +122,12 @@ class TSSWindow : public QWidget {
   int Random(int n) const;
   slideshow::SlideSources Sources();
   void ShowFrameDirectly(const gfx::Bitmap32& frame);
+  // The media slides: the backdrop and logo around the panel, then the player.
+  bool StartFlashSlide(int index, slideshow::ComposedSlide& slide);
+  void ShowMediaBackdrop(gfx::Bitmap32& frame);
+  void RepaintDisplays();
+  // Hands a GIF slide just composed to the animation, drawing on `target`.
+  void LoadGif(const std::string& file, gfx::DisplayWidget* target);
 
   StartInfo start_;
   gfx::DisplayWidget* Image32 = nullptr;
@@ -130,6 +141,9 @@ class TSSWindow : public QWidget {
   std::unique_ptr<platform::ScreenSaverHost> host_;
   std::unique_ptr<platform::FlashControl> FlashControl;
   std::unique_ptr<trans::QtSynchronizer> sync_;
+  std::unique_ptr<slideshow::GifAnimation> gif_;
+  QWidget* PanelDisplay = nullptr;
+  std::unique_ptr<slideshow::FlashSlide> flash_;
   platform::HotKeys hot_keys_;
   package::PackageData package_;
   package::SaverSettings settings_;  // effective: package defaults with the user's values

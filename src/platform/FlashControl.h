@@ -7,18 +7,27 @@ class QWidget;
 
 namespace platform {
 
-// A Flash movie player shown in a panel. No player backend exists on this platform yet,
-// so CreateFlashControl returns none and packages that need one cannot start.
+// A Flash movie player shown in a panel. Movie, play, stop and the playing state are what
+// the slideshow uses; the menu switch says whether a right click opens the player's menu.
 class FlashControl {
  public:
   virtual ~FlashControl() = default;
   virtual void SetMovie(const QString& path) = 0;
+  virtual QString Movie() const = 0;
   virtual void Play() = 0;
   virtual void Stop() = 0;
+  // True from Play until the movie has stopped for good, was stopped, or cannot play.
   virtual bool IsPlaying() const = 0;
   virtual void SetMenu(bool enabled) = 0;
 };
 
+// The folder of the Flash player (our helper program, its page and the player's files):
+// $SLIDESAVER_FLASHPLAYER_DIR when set, else "flashplayer" beside the running program,
+// else where the build put it. Empty when no complete player is found.
+QString FlashPlayerDir();
+
+// A control that plays through the helper program, filling `parent`; none when the player
+// is not installed. The helper starts only at the first Play.
 std::unique_ptr<FlashControl> CreateFlashControl(QWidget* parent);
 
 }  // namespace platform

@@ -104,6 +104,16 @@ inline gfx::Pixel GreyPixel(gfx::Pixel px) {
 
 }  // namespace
 
+void KeyOutColor(gfx::Bitmap32& bitmap, gfx::Pixel back_color) {
+  const gfx::Pixel keyed = back_color & 0x00FFFFFFu;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    gfx::Pixel* row = bitmap.Row(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (gfx::AlphaOf(row[x]) == 0) row[x] = keyed;
+    }
+  }
+}
+
 void ConvertToGrey(gfx::Bitmap32& bitmap) {
   const size_t count = static_cast<size_t>(bitmap.Width()) * bitmap.Height();
   gfx::Pixel* p = bitmap.Bits();

@@ -47,6 +47,11 @@ void DrawAnchored(gfx::Bitmap32& dest, gfx::Bitmap32& src, int32_t anchor, int x
 // Mirror (bit 0), flip (bit 1) and greyscale (bit 2), in that order, in place.
 void ApplyImageEffects(gfx::Bitmap32& bitmap, int32_t flags);
 
+// Makes the transparent pixels of a decoded GIF frame (alpha 0: Qt's reader has already
+// turned the file's transparent colour into transparency) into back_color with alpha 0,
+// so that where linear stretching mixes them into their neighbours they mix in the
+// backdrop's main colour rather than black.
+void KeyOutColor(gfx::Bitmap32& bitmap, gfx::Pixel back_color);
 // Grey value round(0.3 * blue + 0.6 * green + 0.1 * red), halves to even, into the three
 // colour bytes; alpha kept.
 void ConvertToGrey(gfx::Bitmap32& bitmap);

@@ -59,6 +59,7 @@ bool SlideComposer::LoadItemPicture(const SlideSources& sources,
   ItemSize = picture->original_size;
   // A GIF's first frame keeps its transparent pixels; other pictures become opaque later.
   gfx::AssignFromImage(ItemPicture, picture->image);
+  if (IsGif) KeyOutColor(ItemPicture, sources.gif_key_color);
   ApplyImageEffects(ItemPicture, item.ImageEffects);
   if (item.MaskIndex >= 0) {
     ItemMask.emplace();

@@ -25,6 +25,7 @@ struct SlideSources {
   PictureLoadFn load_picture;             // full size: masks
   SlidePictureLoadFn load_slide_picture;  // may decode large photos smaller
   std::function<int(int)> random;         // 0..n-1, 0 for n <= 0
+  gfx::Pixel gif_key_color = 0;           // what a GIF's transparent pixels become (alpha 0)
 };
 
 struct ComposedSlide {

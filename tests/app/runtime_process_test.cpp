@@ -18,10 +18,12 @@ struct RunResult {
   bool crashed;
 };
 
-RunResult RunSaver(const QString& path, const QStringList& args) {
+RunResult RunSaver(const QString& path, const QStringList& args,
+                   const QString& flash_player_dir = QString()) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (!flash_player_dir.isNull()) env.insert("SLIDESAVER_FLASHPLAYER_DIR", flash_player_dir);
   p.setProcessEnvironment(env);
   p.start(path, args);
   p.waitForFinished(60000);
@@ -111,7 +113,8 @@ TEST(RuntimeProcess, FlashPackageEndsWithTheTwoFlashMessages) {
   package::PackageDescription d = testing::TwoSlidePackage();
   d.flash_control = std::vector<uint8_t>(64, 1);
   const std::string path = testing::WriteTestSaver(dir, "flash.scr", d);
-  const RunResult r = RunSaver(QString::fromStdString(path), {"/s"});
+  // As on a machine where the player was removed.
+  const RunResult r = RunSaver(QString::fromStdString(path), {"/s"}, dir.filePath("no-player"));
   EXPECT_FALSE(r.crashed);
   EXPECT_EQ(r.exit_code, kExitNoFlashPlayer);
   EXPECT_TRUE(r.stderr_text.contains(kFlashRegisterFailedText));

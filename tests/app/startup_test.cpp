@@ -9,6 +9,8 @@
 #include "app/TSSWindow.h"
 #include "common/QtTestApp.h"
 #include "package/Settings.h"
+#include "platform/EnvGuard.h"
+#include "platform/FlashControl.h"
 #include "platform/Registry.h"
 
 namespace app {
@@ -100,9 +102,21 @@ TEST_F(StartupTest, PackageNeedingFlashFailsCreationWithoutAPlayer) {
   package::PackageDescription d = TwoSlidePackage();
   d.flash_control = std::vector<uint8_t>(100, 0x4D);
   const std::string scr = WriteTestSaver(dir_, "flash.scr", d);
+  testing_support::EnvGuard env;
+  env.Set("SLIDESAVER_FLASHPLAYER_DIR", dir_.filePath("no-player").toStdString());
   EXPECT_THROW(Start(scr, {"/s"}), FlashControlNotRegistered);
   // The configuration box does not need the player.
   EXPECT_NO_THROW(Start(scr, {"/c"}));
+}
+
+TEST_F(StartupTest, PackageNeedingFlashStartsWhereThePlayerIsInstalled) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.flash_control = std::vector<uint8_t>(100, 0x4D);
+  const std::string scr = WriteTestSaver(dir_, "flash.scr", d);
+  ASSERT_FALSE(platform::FlashPlayerDir().isEmpty())
+      << "the build has no Flash player: run scripts/install-deps.sh";
+  auto w = Start(scr, {"/s"});
+  EXPECT_FALSE(w->EndRequested());
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+
+#include "platform/FlashControl.h"
+
+class QWindow;
+
+namespace platform {
+
+// A FlashControl whose movie plays in the Flash helper program. Its window is embedded in
+// the parent widget by X11 window id once the helper reports it. Main thread.
+class HelperFlashControl : public QObject, public FlashControl {
+  Q_OBJECT
+
+ public:
+  HelperFlashControl(QString player_dir, QWidget* parent);
+  ~HelperFlashControl() override;
+
+  void SetMovie(const QString& path) override;
+  QString Movie() const override { return movie_; }
+  void Play() override;
+  void Stop() override;
+  bool IsPlaying() const override;
+  void SetMenu(bool enabled) override { menu_ = enabled; }
+
+ signals:
+  // The movie's first frame is on screen.
+  void Shown();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void StartHelper();
+  void EndHelper();
+  void OnOutput();
+  void Embed(quintptr window_id);
+  void Send(const char* command);
+
+  QString player_dir_;
+  QPointer<QWidget> parent_;
+  QProcess* process_ = nullptr;
+  QWidget* container_ = nullptr;
+  QString movie_;
+  bool menu_ = false;
+  bool stopped_ = false;  // by Stop, by the movie's end or by a failure
+  bool shown_ = false;
+};
+
+}  // namespace platform

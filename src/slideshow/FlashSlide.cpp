@@ -1,0 +1,76 @@
+#include "slideshow/FlashSlide.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include "slideshow/DisplayPanel.h"
+#include "slideshow/SwfHeader.h"
+
+namespace slideshow {
+namespace {
+
+constexpr int kFlashTimerIntervalMs = 100;
+
+}  // namespace
+
+FlashSlide::FlashSlide(Environment env, QObject* timer_parent)
+    : env_(std::move(env)), timer_(new QTimer(timer_parent)) {
+  timer_->setObjectName(QStringLiteral("FlashTimer"));
+  timer_->setInterval(kFlashTimerIntervalMs);
+  QObject::connect(timer_, &QTimer::timeout, timer_, [this] { FlashTimerTimer(); });
+}
+
+FlashSlide::~FlashSlide() {
+  timer_->stop();
+  control_.reset();
+}
+
+bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode,
+                                 const std::string& movie, bool exit_mouse_move,
+                                 std::string* error) {
+  if (control_) control_->Stop();
+  control_.reset();
+  if (env_.create_control) control_ = env_.create_control(env_.panel);
+  if (!control_) {
+    if (error) *error = "no Flash player";
+    return false;
+  }
+  control_->SetMenu(false);
+  control_->SetMovie(QString::fromStdString(movie));
+  if (exit_mouse_move) env_.panel->setEnabled(false);  // never enabled again in the run
+
+  const std::optional<SwfFrameSize> size = ReadSwfFrameSize(movie);
+  if (!size) {
+    control_.reset();
+    if (error) *error = "the movie's header cannot be read";
+    return false;
+  }
+  const gfx::Rect r = PlaceDisplayPanel(mode, {0, 0, size->width, size->height},
+                                        env_.screen.width(), env_.screen.height(), env_.random);
+  env_.panel->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+  env_.panel->show();
+  env_.panel->raise();
+  playing_ = true;
+  if (item.Duration != kFlashNoEnd) timer_->start();
+  if (item.Duration < 0) item.Duration = kOneDaySeconds;
+  control_->Play();
+  return true;
+}
+
+void FlashSlide::FlashTimerTimer() {
+  if (!playing_ || !control_ || control_->IsPlaying()) return;
+  if (env_.next_slide_now) env_.next_slide_now();
+  if (env_.repaint_displays) env_.repaint_displays();
+}
+
+void FlashSlide::CloseAndStopFlash() {
+  if (control_) {
+    control_->Stop();
+    control_->SetMovie(QStringLiteral("none"));
+  }
+  env_.panel->hide();
+  playing_ = false;
+  timer_->stop();
+}
+
+}  // namespace slideshow

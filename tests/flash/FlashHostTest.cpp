@@ -1,0 +1,128 @@
+// The Flash helper program with the real engine and player on a private X server: it
+// shows a movie written at test time, tells when its first frame is up and when its
+// timeline has stopped, and its page reads nothing but our local files.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "LocalOnlyInterceptor.h"
+#include "common/QtTestApp.h"
+#include "common/SwfWriter.h"
+#include "common/Xvfb.h"
+#include "platform/FlashControl.h"
+
+namespace {
+
+// Waits for the helper's next line that starts with `prefix`; the lines before it are
+// appended to `seen`.
+QString WaitForLine(QProcess& p, const QString& prefix, int timeout_ms, QStringList* seen) {
+  QDeadlineTimer deadline(timeout_ms);
+  while (!deadline.hasExpired()) {
+    while (p.canReadLine()) {
+      const QString line = QString::fromUtf8(p.readLine()).trimmed();
+      seen->append(line);
+      if (line.startsWith(prefix)) return line;
+    }
+    if (p.state() == QProcess::NotRunning) break;
+    p.waitForReadyRead(200);
+  }
+  return QString();
+}
+
+QImage Screenshot(const QString& display) {
+  QProcess import;
+  import.start("import", {"-display", display, "-window", "root", "png:-"});
+  import.waitForFinished(30000);
+  return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+bool Near(QRgb a, QColor b) {
+  return std::abs(qRed(a) - b.red()) < 16 && std::abs(qGreen(a) - b.green()) < 16 &&
+         std::abs(qBlue(a) - b.blue()) < 16;
+}
+
+TEST(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
+  testsupport::EnsureQtApplication();
+  const QString player = platform::FlashPlayerDir();
+  ASSERT_FALSE(player.isEmpty()) << "the build has no Flash player: run scripts/install-deps.sh";
+  testsupport::Xvfb x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+
+  QTemporaryDir dir;
+  testsupport::SwfMovie m;  // 2 seconds, stops on its last frame
+  m.width = 320;
+  m.height = 240;
+  m.compressed = true;
+  const QString movie = dir.filePath("movie.swf");
+  QFile f(movie);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(testsupport::WriteSwf(m));
+  f.close();
+
+  QProcess host;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", x.Display());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  host.setProcessEnvironment(env);
+  host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  host.start(player + "/slidesaver-flashhost",
+             {"--player", player, "--movie", movie, "--size", "320x240"});
+  QStringList seen;
+  EXPECT_FALSE(WaitForLine(host, "window ", 30000, &seen).isEmpty()) << seen.join('|').toStdString();
+  // Compiling the player's WebAssembly takes a while on a busy machine.
+  ASSERT_EQ(WaitForLine(host, "shown", 120000, &seen), "shown") << seen.join('|').toStdString();
+
+  // Without a window manager the helper's window sits at the top-left corner. Above the
+  // moving square the movie's background shows.
+  const QImage shot = Screenshot(x.Display());
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(Near(shot.pixel(160, 20), m.background))
+      << std::hex << shot.pixel(160, 20);
+
+  EXPECT_EQ(WaitForLine(host, "stopped", 60000, &seen), "stopped") << seen.join('|').toStdString();
+  host.write("quit\n");
+  EXPECT_TRUE(host.waitForFinished(10000));
+  if (host.state() != QProcess::NotRunning) host.kill();
+}
+
+TEST(FlashHostTest, PageReadsOnlyThePlayerAndTheMovie) {
+  testsupport::EnsureQtApplication();
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("player/ruffle"));
+  const QString player = dir.filePath("player");
+  for (const QString name : {"player/ruffle/ruffle.js", "movie.swf", "other.txt"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // A link inside the player's folder that leads out of it.
+  ASSERT_TRUE(QFile::link(dir.filePath("other.txt"), dir.filePath("player/escape.txt")));
+  flashhost::LocalOnlyInterceptor rule(player, dir.filePath("movie.swf"));
+  struct Case {
+    QUrl url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {QUrl::fromLocalFile(dir.filePath("player/ruffle/ruffle.js")), true},
+      {QUrl::fromLocalFile(dir.filePath("movie.swf")), true},
+      {QUrl("blob:file:///0f3c-11"), true},
+      {QUrl("data:application/octet-stream;base64,AAAA"), true},
+      {QUrl::fromLocalFile(dir.filePath("other.txt")), false},
+      {QUrl::fromLocalFile(dir.filePath("player/escape.txt")), false},
+      {QUrl::fromLocalFile(dir.filePath("player/../other.txt")), false},
+      {QUrl::fromLocalFile("/etc/passwd"), false},
+      {QUrl("https://example.com/ruffle.js"), false},
+      {QUrl("http://127.0.0.1:8080/"), false},
+      {QUrl("ws://example.com/"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rule.Allowed(c.url), c.allowed) << c.url.toString().toStdString();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// A Flash movie as the current slide, with a stand-in player: the Duration rules, the end
+// of the movie moving the show on, the panel's place, and stopping before the next slide.
+#include "slideshow/FlashSlide.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include "common/QtTestApp.h"
+#include "common/SwfWriter.h"
+
+namespace slideshow {
+namespace {
+
+// Records what the slide asks of its player; the test says when the movie has stopped.
+struct FakeState {
+  QString movie;
+  bool menu = true;
+  int plays = 0;
+  int stops = 0;
+  bool playing = false;
+};
+
+class FakeControl : public platform::FlashControl {
+ public:
+  explicit FakeControl(FakeState* s) : s_(s) {}
+  void SetMovie(const QString& path) override { s_->movie = path; }
+  QString Movie() const override { return s_->movie; }
+  void Play() override {
+    ++s_->plays;
+    s_->playing = true;
+  }
+  void Stop() override {
+    ++s_->stops;
+    s_->playing = false;
+  }
+  bool IsPlaying() const override { return s_->playing; }
+  void SetMenu(bool enabled) override { s_->menu = enabled; }
+
+ private:
+  FakeState* s_;
+};
+
+class FlashSlideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::EnsureQtApplication();
+    ASSERT_TRUE(dir_.isValid());
+    panel_ = std::make_unique<QWidget>();
+    testsupport::SwfMovie m;
+    m.width = 640;
+    m.height = 480;
+    m.compressed = true;
+    movie_ = dir_.filePath("SSIMG.swf").toStdString();
+    QFile f(QString::fromStdString(movie_));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(testsupport::WriteSwf(m));
+  }
+
+  FlashSlide::Environment Env(bool with_player = true) {
+    FlashSlide::Environment env;
+    env.panel = panel_.get();
+    if (with_player) {
+      env.create_control = [this](QWidget*) { return std::make_unique<FakeControl>(&state_); };
+    } else {
+      env.create_control = [](QWidget*) { return nullptr; };
+    }
+    env.next_slide_now = [this] { ++next_slides_; };
+    env.repaint_displays = [this] { ++repaints_; };
+    env.random = [](int) { return 0; };
+    env.screen = QSize(1024, 768);
+    return env;
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QWidget> panel_;
+  std::string movie_;
+  FakeState state_;
+  int next_slides_ = 0;
+  int repaints_ = 0;
+};
+
+TEST_F(FlashSlideTest, DurationRules) {
+  struct Case {
+    const char* name;
+    int32_t duration;
+    bool watched;          // FlashTimer runs and the end of the movie moves the show on
+    int32_t kept_duration;  // what the slide timer will use
+  };
+  const Case cases[] = {
+      {"-2: the end is not watched, stays a day", -2, false, 86400},
+      {"-1: ends with the movie, at the latest after a day", -1, true, 86400},
+      {"30: ends with the movie, at the latest after 30 s", 30, true, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_ = {};
+    next_slides_ = 0;
+    FlashSlide flash(Env(), nullptr);
+    package::SlideItemRecord item;
+    item.Duration = c.duration;
+    std::string error;
+    ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+    EXPECT_EQ(item.Duration, c.kept_duration);
+    EXPECT_TRUE(flash.FlashPlaying());
+    EXPECT_EQ(state_.plays, 1);
+    EXPECT_FALSE(state_.menu);
+    EXPECT_EQ(state_.movie.toStdString(), movie_);
+    EXPECT_EQ(flash.FlashTimer()->isActive(), c.watched);
+    if (c.watched) {
+      EXPECT_EQ(flash.FlashTimer()->interval(), 100);
+    }
+
+    // While the movie plays, the timer changes nothing; once it stops the show goes on.
+    flash.FlashTimerTimer();
+    EXPECT_EQ(next_slides_, 0);
+    state_.playing = false;
+    flash.FlashTimerTimer();
+    EXPECT_EQ(next_slides_, 1);
+    EXPECT_EQ(repaints_, 1);
+    repaints_ = 0;
+  }
+}
+
+TEST_F(FlashSlideTest, PanelTakesTheMoviesPlaceAndTheMouseSettingDisablesIt) {
+  FlashSlide flash(Env(), nullptr);
+  package::SlideItemRecord item;
+  item.Duration = -1;
+  std::string error;
+  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+  EXPECT_EQ(panel_->geometry(), QRect(192, 144, 641, 481));
+  EXPECT_TRUE(panel_->isEnabled());
+  EXPECT_FALSE(panel_->isHidden());
+
+  ASSERT_TRUE(flash.StartFlashSlide(item, 0, movie_, true, &error)) << error;
+  EXPECT_EQ(panel_->geometry(), QRect(0, 0, 1024, 769));
+  EXPECT_FALSE(panel_->isEnabled());
+  EXPECT_EQ(state_.stops, 1);  // the previous movie was stopped first
+}
+
+TEST_F(FlashSlideTest, CloseAndStopFlashEndsTheMovieBeforeTheNextSlide) {
+  FlashSlide flash(Env(), nullptr);
+  package::SlideItemRecord item;
+  item.Duration = -1;
+  std::string error;
+  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+  flash.CloseAndStopFlash();
+  EXPECT_FALSE(flash.FlashPlaying());
+  EXPECT_FALSE(flash.FlashTimer()->isActive());
+  EXPECT_TRUE(panel_->isHidden());
+  EXPECT_EQ(state_.stops, 1);
+  EXPECT_EQ(state_.movie, "none");
+  // A late tick of the timer does not move the show on twice.
+  flash.FlashTimerTimer();
+  EXPECT_EQ(next_slides_, 0);
+}
+
+TEST_F(FlashSlideTest, MoviesThatCannotPlayAreRefused) {
+  package::SlideItemRecord item;
+  item.Duration = -1;
+  std::string error;
+  {
+    FlashSlide flash(Env(false), nullptr);
+    EXPECT_FALSE(flash.StartFlashSlide(item, 2, movie_, false, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(flash.FlashPlaying());
+  }
+  {
+    const std::string bad = dir_.filePath("bad.swf").toStdString();
+    QFile f(QString::fromStdString(bad));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a movie");
+    f.close();
+    FlashSlide flash(Env(), nullptr);
+    error.clear();
+    EXPECT_FALSE(flash.StartFlashSlide(item, 2, bad, false, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(flash.FlashPlaying());
+    EXPECT_EQ(state_.plays, 0);
+    EXPECT_TRUE(panel_->isHidden());
+  }
+}
+
+}  // namespace
+}  // namespace slideshow

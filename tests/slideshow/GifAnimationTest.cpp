@@ -1,0 +1,180 @@
+// Animated GIF slides: frames drawn over the slide's base in the picture's rectangle, the
+// loop flag, frame delays, transparency, and the timer that drives it all.
+#include "slideshow/GifAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <vector>
+
+#include "common/GifMaker.h"
+#include "common/QtTestApp.h"
+#include "gfx/Color.h"
+
+namespace slideshow {
+namespace {
+
+constexpr gfx::Pixel kBase = gfx::MakePixel(10, 20, 30);
+constexpr gfx::Pixel kRed = gfx::MakePixel(255, 0, 0);
+constexpr gfx::Pixel kLime = gfx::MakePixel(0, 255, 0);
+constexpr gfx::Pixel kBlue = gfx::MakePixel(0, 0, 255);
+
+class GifAnimationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::EnsureQtApplication();
+    ASSERT_TRUE(dir_.isValid());
+    base_.SetSize(40, 30);
+    base_.Clear(kBase);
+  }
+
+  QString Make(int frames, bool loop, int delay_cs = 5) {
+    const QString path = dir_.filePath(QStringLiteral("a%1.gif").arg(counter_++));
+    const QString error = testsupport::MakeGif(path, 8, 8, {"red", "lime", "blue"}, frames,
+                                               delay_cs, loop);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return path;
+  }
+
+  // Loads the GIF and points it at base_, unscaled in (10, 10, 18, 18).
+  void Start(GifAnimation& gif, const QString& path) {
+    ASSERT_TRUE(gif.LoadGif(path));
+    GifAnimation::Target t;
+    t.gif_base = &base_;
+    t.item_rect = gfx::Rect{10, 10, 18, 18};
+    t.back_color = kBase;
+    t.show = [this](const gfx::Bitmap32& work) { shown_.push_back(work); };
+    gif.SetTarget(std::move(t));
+  }
+
+  // The colour of the frame's opaque half, or 0 when the base shows there.
+  gfx::Pixel LeftHalf(const gfx::Bitmap32& work) const { return work.GetPixel(11, 14); }
+
+  QTemporaryDir dir_;
+  int counter_ = 0;
+  gfx::Bitmap32 base_;
+  std::vector<gfx::Bitmap32> shown_;
+};
+
+TEST_F(GifAnimationTest, FramesFollowTheLoopFlag) {
+  struct Case {
+    const char* name;
+    int frames;
+    bool loop;
+    int ticks;
+    std::vector<gfx::Pixel> expected;  // left-half colour after each tick
+    bool running_after;
+  };
+  const Case cases[] = {
+      {"non-looping stops on its last frame", 3, false, 3, {kRed, kLime, kBlue}, false},
+      {"looping restarts at frame 0", 3, true, 5, {kRed, kLime, kBlue, kRed, kLime}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown_.clear();
+    GifAnimation gif(nullptr);
+    Start(gif, Make(c.frames, c.loop));
+    gif.AnimateGif();
+    ASSERT_TRUE(gif.GifTimer()->isActive());
+    EXPECT_EQ(gif.GifTimer()->interval(), 1);  // the first frame comes at once
+    for (int i = 0; i < c.ticks; ++i) gif.GifTimerTimer();
+    ASSERT_EQ(shown_.size(), c.expected.size());
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      EXPECT_EQ(LeftHalf(shown_[i]), c.expected[i]) << "tick " << i;
+    }
+    EXPECT_EQ(gif.GifTimer()->isActive(), c.running_after);
+  }
+}
+
+TEST_F(GifAnimationTest, SingleFrameIsNeverAnimated) {
+  GifAnimation gif(nullptr);
+  Start(gif, Make(1, true));
+  gif.AnimateGif();
+  EXPECT_FALSE(gif.GifTimer()->isActive());
+}
+
+TEST_F(GifAnimationTest, BaseShowsThroughTransparentPixelsOfEveryFrame) {
+  GifAnimation gif(nullptr);
+  Start(gif, Make(3, true));
+  for (int i = 0; i < 3; ++i) gif.GifTimerTimer();
+  ASSERT_EQ(shown_.size(), 3u);
+  for (const gfx::Bitmap32& work : shown_) {
+    EXPECT_EQ(work.GetPixel(16, 14), kBase);  // the transparent right half
+    EXPECT_EQ(work.GetPixel(5, 5), kBase);    // outside the picture's rectangle
+    EXPECT_NE(LeftHalf(work), kBase);
+  }
+}
+
+TEST_F(GifAnimationTest, TimerUsesTheFrameDelayWithAFloorForTinyOnes) {
+  struct Case {
+    int delay_cs;
+    int expected_ms;
+  };
+  for (const Case c : {Case{7, 70}, Case{0, 100}, Case{1, 100}, Case{2, 20}}) {
+    SCOPED_TRACE(c.delay_cs);
+    GifAnimation gif(nullptr);
+    Start(gif, Make(2, true, c.delay_cs));
+    gif.GifTimerTimer();
+    EXPECT_EQ(gif.GifTimer()->interval(), c.expected_ms);
+  }
+}
+
+TEST_F(GifAnimationTest, StopGifEndsTheAnimation) {
+  GifAnimation gif(nullptr);
+  Start(gif, Make(3, true));
+  gif.AnimateGif();
+  gif.GifTimerTimer();
+  gif.StopGif();
+  EXPECT_FALSE(gif.GifTimer()->isActive());
+  EXPECT_FALSE(gif.Loaded());
+  gif.GifTimerTimer();  // a late tick draws nothing
+  EXPECT_EQ(shown_.size(), 1u);
+}
+
+TEST_F(GifAnimationTest, TheTimerDrivesTheFramesThroughTheEventLoop) {
+  GifAnimation gif(nullptr);
+  Start(gif, Make(3, true, 2));
+  gif.AnimateGif();
+  QDeadlineTimer deadline(5000);
+  while (shown_.size() < 4 && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  ASSERT_GE(shown_.size(), 4u);
+  EXPECT_EQ(LeftHalf(shown_[3]), kRed);  // wrapped to frame 0
+  gif.StopGif();
+}
+
+TEST_F(GifAnimationTest, FilesThatAreNoGifAreRefused) {
+  const QString path = dir_.filePath("bad.gif");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("GIF89a but not really");
+  f.close();
+  GifAnimation gif(nullptr);
+  EXPECT_FALSE(gif.LoadGif(path));
+  EXPECT_FALSE(gif.LoadGif(dir_.filePath("missing.gif")));
+  gif.AnimateGif();
+  EXPECT_FALSE(gif.GifTimer()->isActive());
+}
+
+TEST(GifAnimatorTest, FramesCanBeReadAgainAfterTheFileIsGone) {
+  testsupport::EnsureQtApplication();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("x.gif");
+  ASSERT_TRUE(testsupport::MakeGif(path, 4, 4, {"red", "blue"}, 2, 5, true).isEmpty());
+  GifAnimator animator;
+  ASSERT_TRUE(animator.Load(path));
+  QFile::remove(path);
+  EXPECT_EQ(animator.FrameCount(), 2);
+  EXPECT_TRUE(animator.Looping());
+  EXPECT_EQ(animator.Frame(1).pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(animator.Frame(0).pixel(0, 0), qRgb(255, 0, 0));  // back to the start
+  EXPECT_TRUE(animator.Frame(2).isNull());
+}
+
+}  // namespace
+}  // namespace slideshow

@@ -1,0 +1,8 @@
+# Copies the player's files (scripts, WebAssembly, licences) when they are installed.
+if(NOT EXISTS "${SRC}/ruffle.js")
+  message(STATUS "Ruffle is not installed in ${SRC}: run scripts/install-deps.sh")
+  return()
+endif()
+file(GLOB files "${SRC}/*.js" "${SRC}/*.wasm" "${SRC}/LICENSE*" "${SRC}/package.json")
+file(MAKE_DIRECTORY "${DST}")
+file(COPY ${files} DESTINATION "${DST}")

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+class QWebEngineView;
+class QWebEngineProfile;
+
+namespace flashhost {
+
+class LocalOnlyInterceptor;
+
+// What the helper is asked to play and how.
+struct HostOptions {
+  QString player_dir;  // holds flashhost.html and ruffle/
+  QString movie;       // the movie file
+  bool menu = false;   // show the player's context menu
+  bool pass_input = false;  // mouse input goes through to the window below
+  int width = 640;
+  int height = 480;
+};
+
+// Plays one movie in a borderless web view and talks to the run-time through its standard
+// streams. Out, one line each: "window ID" once the view's X11 window exists, "shown" when
+// the first frame is on screen, "stopped" when the movie's timeline has stopped for good,
+// "error TEXT" when it cannot play. In: "play", "stop", "quit". End of input quits too.
+class FlashHost : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit FlashHost(HostOptions options);
+  ~FlashHost() override;
+  bool Start();
+
+ private:
+  void Say(const QString& line);
+  void OnPageMessage(const QString& message);
+  void OnCommand();
+  void RunScript(const QString& script);
+
+  HostOptions options_;
+  std::unique_ptr<QWebEngineProfile> profile_;
+  std::unique_ptr<QWebEngineView> view_;
+  LocalOnlyInterceptor* interceptor_ = nullptr;
+  QSocketNotifier stdin_notifier_;
+  QTimer end_timer_;
+  QByteArray pending_input_;
+  bool shown_ = false;
+};
+
+}  // namespace flashhost

@@ -1,0 +1,53 @@
+// The Flash helper: plays one movie for the run-time, which embeds its window. The
+// run-time never loads the browser engine itself; this program does, only while a Flash
+// slide is on screen.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "FlashHost.h"
+
+namespace {
+
+void PrepareEngine() {
+  // Software drawing works everywhere, a virtual display included; the player then draws
+  // with its canvas renderer.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--disable-gpu")) flags += " --disable-gpu";
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+  // The engine refuses to start its sandbox as root.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareEngine();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("slidesaver-flashhost"));
+
+  QCommandLineParser parser;
+  const QCommandLineOption player(QStringLiteral("player"), "folder with flashhost.html and ruffle/", "dir");
+  const QCommandLineOption movie(QStringLiteral("movie"), "the movie file", "file");
+  const QCommandLineOption menu(QStringLiteral("menu"), "show the context menu");
+  const QCommandLineOption pass_input(QStringLiteral("pass-input"), "mouse input goes to the window below");
+  const QCommandLineOption size(QStringLiteral("size"), "initial window size WxH", "size");
+  parser.addOptions({player, movie, menu, pass_input, size});
+  parser.process(app);
+
+  flashhost::HostOptions options;
+  options.player_dir = parser.value(player);
+  options.movie = parser.value(movie);
+  options.menu = parser.isSet(menu);
+  options.pass_input = parser.isSet(pass_input);
+  const QStringList wh = parser.value(size).split('x');
+  if (wh.size() == 2) {
+    options.width = std::max(1, wh[0].toInt());
+    options.height = std::max(1, wh[1].toInt());
+  }
+  flashhost::FlashHost host(options);
+  if (!host.Start()) return 2;
+  return app.exec();
+}
