@@ -92,6 +92,7 @@ void TSSWindow::LoadGif(const std::string& file, gfx::DisplayWidget* target) {
 }
 
 void TSSWindow::LoadImage(int index, bool desktop_start) {
+  platform::Trace(QStringLiteral("load slide %1").arg(index));
   gif_->StopGif();
   slideshow::RefreshBackdrop(backdrop_, [this](int n) { return Random(n); });
   slideshow::ComposedSlide slide = composer_.Compose(
@@ -144,9 +145,11 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
       speed = item.ItemEffectSpeed;
     }
     const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
-    trans::StartTransition(
+    const bool running = trans::StartTransition(
         *target, slide.frame, effect, 9, trans::TransitionStepsFor(width(), speed),
         [this] { RestartTimer(); }, *sync_);
+    // Without an effect the frame is already on screen and no completion follows.
+    if (!running) gif_->AnimateGif();
   }
   package::DeleteTempFile(slide.temp_file);
   SkipNextTransition = false;

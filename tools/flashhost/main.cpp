@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLoggingCategory>
 
 #include "FlashHost.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   PrepareEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  // The engine describes its set-up at every start; the run-time's error output is no place
+  // for that.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   QApplication::setApplicationName(QStringLiteral("slidesaver-flashhost"));
 
   QCommandLineParser parser;
