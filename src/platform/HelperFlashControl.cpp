@@ -60,7 +60,9 @@ void HelperFlashControl::StartHelper() {
   if (parent_ && !parent_->isEnabled()) args << QStringLiteral("--pass-input");
   if (parent_) {
     args << QStringLiteral("--size")
-         << QStringLiteral("%1x%2").arg(std::max(1, parent_->width())).arg(std::max(1, parent_->height()));
+         << QStringLiteral("%1x%2")
+                .arg(std::max(1, parent_->width()))
+                .arg(std::max(1, parent_->height()));
   }
   process_->setArguments(args);
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -25,9 +25,8 @@ FlashSlide::~FlashSlide() {
   control_.reset();
 }
 
-bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode,
-                                 const std::string& movie, bool exit_mouse_move,
-                                 std::string* error) {
+bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const std::string& movie,
+                                 bool exit_mouse_move, std::string* error) {
   if (control_) control_->Stop();
   control_.reset();
   if (env_.create_control) control_ = env_.create_control(env_.panel);

@@ -11,8 +11,8 @@
 namespace slideshow {
 namespace {
 
-constexpr size_t kHeaderStart = 8;      // signature, version, file length
-constexpr size_t kRectMaxBytes = 17;    // 5 + 4 x 31 bits
+constexpr size_t kHeaderStart = 8;             // signature, version, file length
+constexpr size_t kRectMaxBytes = 17;           // 5 + 4 x 31 bits
 constexpr size_t kMaxMovieBytes = 256u << 20;  // more than any slide movie needs
 
 // Reads the whole file, or its first `limit` bytes.

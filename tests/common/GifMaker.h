@@ -14,8 +14,9 @@ inline QString MakeGif(const QString& path, int w, int h, const QStringList& col
                        int delay_cs, bool loop) {
   QStringList args{"-dispose", "Background", "-delay", QString::number(delay_cs)};
   for (int k = 0; k < frames; ++k) {
-    args << "(" << "-size" << QStringLiteral("%1x%2").arg(w).arg(h) << "xc:none" << "-fill"
-         << colours[k % colours.size()] << "-draw"
+    args << "("
+         << "-size" << QStringLiteral("%1x%2").arg(w).arg(h) << "xc:none"
+         << "-fill" << colours[k % colours.size()] << "-draw"
          << QStringLiteral("rectangle 0,0 %1,%2").arg(w / 2 - 1).arg(h - 1) << ")";
   }
   // ImageMagick writes no loop extension for "-loop 1" and loops forever for "-loop 0".

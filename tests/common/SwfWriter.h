@@ -121,11 +121,11 @@ inline QByteArray Square(int s, const QColor& colour) {
   b += static_cast<char>(1);  // one fill style
   b += static_cast<char>(0);  // solid
   b += Rgb(colour);
-  b += static_cast<char>(0);  // no line styles
+  b += static_cast<char>(0);     // no line styles
   b += static_cast<char>(0x10);  // 1 fill bit, 0 line bits
   BitWriter w;
   const int move_bits = 1;
-  w.Unsigned(0, 1);  // style change record
+  w.Unsigned(0, 1);        // style change record
   w.Unsigned(0b00101, 5);  // move to, fill style 1
   w.Unsigned(move_bits, 5);
   w.Signed(0, move_bits);

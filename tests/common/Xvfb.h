@@ -10,8 +10,8 @@ namespace testsupport {
 class Xvfb {
  public:
   explicit Xvfb(const QString& screen = QStringLiteral("800x600x24")) {
-    process_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", screen,
-                                            "-nolisten", "tcp", "-noreset"});
+    process_.start(QStringLiteral("Xvfb"),
+                   {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
     QDeadlineTimer deadline(20000);
     while (!process_.canReadLine() && !deadline.hasExpired() &&
            process_.state() != QProcess::NotRunning) {

@@ -74,7 +74,8 @@ TEST(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
   host.start(player + "/slidesaver-flashhost",
              {"--player", player, "--movie", movie, "--size", "320x240"});
   QStringList seen;
-  EXPECT_FALSE(WaitForLine(host, "window ", 30000, &seen).isEmpty()) << seen.join('|').toStdString();
+  EXPECT_FALSE(WaitForLine(host, "window ", 30000, &seen).isEmpty())
+      << seen.join('|').toStdString();
   // Compiling the player's WebAssembly takes a while on a busy machine.
   ASSERT_EQ(WaitForLine(host, "shown", 120000, &seen), "shown") << seen.join('|').toStdString();
 
@@ -82,8 +83,7 @@ TEST(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
   // moving square the movie's background shows.
   const QImage shot = Screenshot(x.Display());
   ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(Near(shot.pixel(160, 20), m.background))
-      << std::hex << shot.pixel(160, 20);
+  EXPECT_TRUE(Near(shot.pixel(160, 20), m.background)) << std::hex << shot.pixel(160, 20);
 
   EXPECT_EQ(WaitForLine(host, "stopped", 60000, &seen), "stopped") << seen.join('|').toStdString();
   host.write("quit\n");

@@ -38,8 +38,7 @@ TEST(DisplayPanelTest, PanelGeometryOnA1024x768Screen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Recorder random;
-    EXPECT_EQ(PlaceDisplayPanel(c.mode, {0, 0, c.w, c.h}, 1024, 768, std::ref(random)),
-              c.expected);
+    EXPECT_EQ(PlaceDisplayPanel(c.mode, {0, 0, c.w, c.h}, 1024, 768, std::ref(random)), c.expected);
     EXPECT_TRUE(random.asked.empty());
   }
 }

@@ -87,7 +87,7 @@ TEST_F(FlashSlideTest, DurationRules) {
   struct Case {
     const char* name;
     int32_t duration;
-    bool watched;          // FlashTimer runs and the end of the movie moves the show on
+    bool watched;           // FlashTimer runs and the end of the movie moves the show on
     int32_t kept_duration;  // what the slide timer will use
   };
   const Case cases[] = {

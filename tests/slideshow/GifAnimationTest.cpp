@@ -34,8 +34,8 @@ class GifAnimationTest : public ::testing::Test {
 
   QString Make(int frames, bool loop, int delay_cs = 5) {
     const QString path = dir_.filePath(QStringLiteral("a%1.gif").arg(counter_++));
-    const QString error = testsupport::MakeGif(path, 8, 8, {"red", "lime", "blue"}, frames,
-                                               delay_cs, loop);
+    const QString error =
+        testsupport::MakeGif(path, 8, 8, {"red", "lime", "blue"}, frames, delay_cs, loop);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return path;
   }

@@ -112,7 +112,8 @@ TEST_F(SwfHeaderTest, ScriptsThatJumpMakeTheEndUnknown) {
   QByteArray bytes = testsupport::WriteSwf({});
   // Turn the final stop action into a jump back to frame 0 (GotoFrame 0, then stop).
   const QByteArray stop = testsupport::swf_detail::Tag(12, QByteArray("\x07\x00", 2));
-  const QByteArray go = testsupport::swf_detail::Tag(12, QByteArray("\x81\x02\x00\x00\x00\x07\x00", 7));
+  const QByteArray go =
+      testsupport::swf_detail::Tag(12, QByteArray("\x81\x02\x00\x00\x00\x07\x00", 7));
   const int at = bytes.lastIndexOf(stop);
   ASSERT_GT(at, 0);
   bytes.replace(at, stop.size(), go);

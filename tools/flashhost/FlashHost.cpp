@@ -106,9 +106,9 @@ bool FlashHost::Start() {
       Say(QStringLiteral("error the player page did not load"));
       return;
     }
-    const QJsonArray args{QUrl::fromLocalFile(QFileInfo(options_.movie).absoluteFilePath())
-                              .toString(),
-                          options_.menu};
+    const QJsonArray args{
+        QUrl::fromLocalFile(QFileInfo(options_.movie).absoluteFilePath()).toString(),
+        options_.menu};
     RunScript(QStringLiteral("startMovie(%1);")
                   .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
   });

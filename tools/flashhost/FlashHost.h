@@ -15,9 +15,9 @@ class LocalOnlyInterceptor;
 
 // What the helper is asked to play and how.
 struct HostOptions {
-  QString player_dir;  // holds flashhost.html and ruffle/
-  QString movie;       // the movie file
-  bool menu = false;   // show the player's context menu
+  QString player_dir;       // holds flashhost.html and ruffle/
+  QString movie;            // the movie file
+  bool menu = false;        // show the player's context menu
   bool pass_input = false;  // mouse input goes through to the window below
   int width = 640;
   int height = 480;

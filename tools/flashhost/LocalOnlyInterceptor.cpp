@@ -12,8 +12,7 @@ QString Canonical(const QString& path) {
 
 }  // namespace
 
-LocalOnlyInterceptor::LocalOnlyInterceptor(QString player_dir, QString movie_path,
-                                           QObject* parent)
+LocalOnlyInterceptor::LocalOnlyInterceptor(QString player_dir, QString movie_path, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent),
       player_dir_(Canonical(player_dir) + QLatin1Char('/')),
       movie_path_(Canonical(movie_path)) {}

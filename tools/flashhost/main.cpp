@@ -33,10 +33,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("slidesaver-flashhost"));
 
   QCommandLineParser parser;
-  const QCommandLineOption player(QStringLiteral("player"), "folder with flashhost.html and ruffle/", "dir");
+  const QCommandLineOption player(QStringLiteral("player"),
+                                  "folder with flashhost.html and ruffle/", "dir");
   const QCommandLineOption movie(QStringLiteral("movie"), "the movie file", "file");
   const QCommandLineOption menu(QStringLiteral("menu"), "show the context menu");
-  const QCommandLineOption pass_input(QStringLiteral("pass-input"), "mouse input goes to the window below");
+  const QCommandLineOption pass_input(QStringLiteral("pass-input"),
+                                      "mouse input goes to the window below");
   const QCommandLineOption size(QStringLiteral("size"), "initial window size WxH", "size");
   parser.addOptions({player, movie, menu, pass_input, size});
   parser.process(app);
