@@ -2,6 +2,8 @@
 // close requested during a transition.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,11 +12,13 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <set>
 
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "common/ForeignSaver.h"
+#include "common/GifMaker.h"
 #include "common/QtTestApp.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
@@ -29,7 +33,7 @@ gfx::Pixel CentreOfScreen(const TSSWindow& w) {
   return s.GetPixel(s.Width() / 2, s.Height() / 2) & 0x00FFFFFFu;
 }
 
-class SlideshowWindowTest : public ::testing::Test {
+class SlideshowWindowTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApplication();
@@ -54,6 +58,8 @@ class SlideshowWindowTest : public ::testing::Test {
   }
   QTemporaryDir dir_;
 };
+
+class SlideshowWindowTest : public SlideshowWindowTestBase {};
 
 TEST_F(SlideshowWindowTest, SlidesFollowInOrderAndABrokenSlideLeavesThePreviousOne) {
   package::PackageDescription d = testing::TwoSlidePackage();  // red, blue; no effects
@@ -212,6 +218,55 @@ TEST_F(SlideshowWindowTest, PlaysTheForeignPackageOfAnotherFileWithItsTexts) {
   Flags() = RunModeFlags{};
   auto without_caption = play(write("Plain.bin", utf8, ""));
   EXPECT_NE(gfx::ToImage(without_caption->MainDisplay()->Surface()), shown);  // the caption shows
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+std::vector<uint8_t> ReadBytes(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  return {b.begin(), b.end()};
+}
+
+class GifSlideWindowTest : public SlideshowWindowTestBase {};
+
+TEST_F(GifSlideWindowTest, GifAnimatesOnceOnScreenAndStopsForTheNextSlide) {
+  const QString gif = dir_.filePath("anim.gif");
+  const QString error = testsupport::MakeGif(gif, 64, 48, {"red", "lime", "blue"}, 3, 2, true);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  package::PackageDescription d = testing::TwoSlidePackage();  // red, blue; no effects
+  package::SlideEntry animated;
+  animated.record.FileExt = ".GIF";
+  animated.media.bytes = ReadBytes(gif);
+  d.slides.insert(d.slides.begin() + 1, animated);
+  d.trailer.Seconds = 30;
+
+  auto w = StartShow(d);
+  EXPECT_FALSE(w->Gif().GifTimer()->isActive());
+  // Without an effect the GIF is on screen at once, so its frames start at once.
+  w->TimerTimer();
+  EXPECT_EQ(w->Composer().ShownItem, 1);
+  EXPECT_TRUE(w->Gif().GifTimer()->isActive());
+  std::set<gfx::Pixel> seen;
+  QDeadlineTimer deadline(10000);
+  while (seen.size() < 3 && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // Left quarter of the picture: the opaque half of every frame.
+    const gfx::Bitmap32& s = w->MainDisplay()->Surface();
+    seen.insert(s.GetPixel(s.Width() / 2 - 16, s.Height() / 2) & 0x00FFFFFFu);
+  }
+  EXPECT_TRUE(seen.count(0xFF0000u) && seen.count(0x00FF00u) && seen.count(0x0000FFu))
+      << seen.size() << " colours seen";
+
+  w->TimerTimer();  // the next slide stops the animation
+  EXPECT_FALSE(w->Gif().GifTimer()->isActive());
+  EXPECT_FALSE(w->Gif().Loaded());
+  EXPECT_EQ(CentreOfScreen(*w), 0x0000FFu);
 }
 
 }  // namespace
