@@ -15,6 +15,7 @@ packages=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils
   qt6-webengine-dev nodejs
+  gsettings-desktop-schemas libglib2.0-bin x11-utils xdotool
 )
 
 as_root=()

@@ -68,6 +68,7 @@ bool TSSWindow::ReadData(bool config_only) {
   }
   package_ = std::move(data);
   settings_ = settings;
+  ExitLink = package_.strings.ExitLink;  // F1 may replace it in memory
   if (!config_only && !BuildBackdrop()) {
     ShowDamagedPackageMessage(true);
     return false;

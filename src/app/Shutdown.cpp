@@ -10,15 +10,16 @@
 #include "app/PresentationPanel.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "extras/ExitLink.h"
 #include "package/PackageText.h"
 #include "package/Settings.h"
 #include "package/TempFiles.h"
 #include "package/Translation.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
-#include "platform/Process.h"
 #include "platform/ScreenSaverHost.h"
 #include "platform/Trace.h"
+#include "platform/WindowsVersion.h"
 #include "trans/Engine.h"
 
 namespace app {
@@ -65,7 +66,7 @@ void TSSWindow::HandleMessage(const QueuedMessage& msg) {
       break;
   }
   if (d.use_f1_link) ExitLink = package_.strings.F1Link;
-  // Setting the wallpaper comes with its own feature; F2 then only keeps the saver running.
+  if (d.set_wallpaper) SetCurrentImageAsWallpaper();
   if (d.call_finish) FinishScreenSaver(d.exit);
 }
 
@@ -124,7 +125,7 @@ void TSSWindow::FormClose() {
     platform::Trace(QStringLiteral("Delete snd files"));
     if (flags.SaverActive) {
       platform::Trace(QStringLiteral("Extradata exitlink stuff"));
-      if (!ExitLink.empty()) platform::OpenAddress(package::PackageText(ExitLink), false);
+      extras::OpenExitLink(package::PackageText(ExitLink), platform::GetWindowsVersion());
     } else {
       // The configuration box has no cancel: closing it saves every setting.
       const package::Status saved = package::WriteSettings(package_.strings.Title, settings_);
@@ -151,6 +152,8 @@ void TSSWindow::FormClose() {
     }
     package_.items.clear();
   }
+  released_ = true;
+  ShowExitBanner();
 }
 
 void TSSWindow::FormDestroy() {

@@ -209,7 +209,7 @@ void TSSWindow::RestartTimer() {
   if (!(Flags().PresentationMode && !Flags().PresentationPlaying)) Timer->start();
   if (trans::TransitionAbort.load()) {
     FinishScreenSaver(true);
-    // The exit banner comes with its own window.
+    ShowExitBanner();
   } else {
     gif_->AnimateGif();
   }

@@ -116,6 +116,9 @@ class TSSWindow : public QWidget {
   // The shown slide's own duration, or the global one, in milliseconds.
   int SlideInterval() const;
   void PresPanelHideTimerTimer();
+  // The exit extras: F2's wallpaper, and the banner once shutdown has released everything.
+  void SetCurrentImageAsWallpaper();
+  void ShowExitBanner();
   void RequestEnd(int exit_code);
   void ShowDamagedPackageMessage(bool title_known);
   void DeleteTempFiles();
@@ -160,6 +163,8 @@ class TSSWindow : public QWidget {
   bool DualMonitor = false;
   bool UseMainMonitor = false;
   bool closing_ = false;
+  bool released_ = false;             // FormClose has come to the exit banner's step
+  bool exit_banner_created_ = false;  // at most one banner per run
 };
 
 }  // namespace app

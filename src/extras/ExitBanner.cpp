@@ -1,0 +1,65 @@
+#include "extras/ExitBanner.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <memory>
+
+#include "extras/TExitWindow.h"
+#include "package/Extraction.h"
+#include "package/TempFiles.h"
+#include "package/format/EmbeddedRanges.h"
+
+namespace extras {
+namespace {
+
+bool NobodyCanClick() {
+  const QString name = QGuiApplication::platformName();
+  return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+void RunModal(TExitWindow& window) {
+  if (NobodyCanClick()) return;
+  window.exec();
+}
+
+// The picture, or a null image when any step fails; the temporary file is gone either way.
+QImage ExtractBannerPicture(const ExitBannerSource& source) {
+  const package::PackageData& data = *source.package;
+  const package::EmbeddedRange range =
+      package::SectionRange(data, package::EmbeddedKind::ExitBanner);
+  const std::string file =
+      package::TempFilePath(package::kExitBannerTag, data.trailer.ExitBannerExt);
+  if (file.empty() || !package::CheckRange(data, range).empty()) return {};
+  QImage picture;
+  if (package::ExtractEmbeddedRange(source.exe_path, range, file)) {
+    picture.load(QString::fromStdString(file));
+  }
+  package::DeleteTempFile(file);
+  return picture;
+}
+
+}  // namespace
+
+ExitBannerOutcome DisplayExitBanner(const ExitBannerSource& source, bool& created,
+                                    const ExitBannerRunner& run) {
+  if (created) return ExitBannerOutcome::kAlreadyShown;
+  if (!source.package || source.package->trailer.ExitBannerPackedSize <= 0) {
+    return ExitBannerOutcome::kNone;
+  }
+  created = true;
+  auto window = std::make_unique<TExitWindow>(source.package->strings.ExitBannerLink);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return ExitBannerOutcome::kFailed;
+  if (!window->SetBanner(ExtractBannerPicture(source), screen->geometry())) {
+    return ExitBannerOutcome::kFailed;
+  }
+  if (run) {
+    run(*window);
+  } else {
+    RunModal(*window);
+  }
+  return ExitBannerOutcome::kShown;
+}
+
+}  // namespace extras

@@ -1,0 +1,188 @@
+#include "extras/Wallpaper.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSaveFile>
+#include <cstdlib>
+
+#include "gfx/BitmapImage.h"
+#include "gfx/DisplayWidget.h"
+#include "package/Extraction.h"
+#include "package/TempFiles.h"
+#include "package/format/EmbeddedRanges.h"
+#include "platform/Registry.h"
+#include "platform/TempFolder.h"
+
+namespace extras {
+namespace {
+
+constexpr char kDesktopKey[] = "\\Control Panel\\Desktop";
+const QString kNotice = QStringLiteral("Setting this picture as wallpaper");
+
+// The notice stays on the frame until the next slide replaces it. Drawn as a canvas'
+// text output draws: its font, black on a white box.
+void ShowNotice(gfx::DisplayWidget* display) {
+  if (!display || display->Bitmap().Empty()) return;
+  {
+    QImage view = gfx::ImageView(display->Bitmap());
+    QPainter p(&view);
+    const QFont font;
+    const QFontMetrics metrics(font);
+    const QRect box(QPoint(100, 200), metrics.size(Qt::TextSingleLine, kNotice));
+    p.setFont(font);
+    p.fillRect(box, Qt::white);
+    p.setPen(Qt::black);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, kNotice);
+  }
+  display->Repaint();
+}
+
+bool IsBitmapExtension(const std::string& file) {
+  const QString name = QString::fromStdString(file).toLower();
+  return name.endsWith(QLatin1String(".bmp"));
+}
+
+package::Status CopyBytes(const std::string& from, const std::string& to) {
+  QFile in(QString::fromStdString(from));
+  if (!in.open(QIODevice::ReadOnly)) return package::Status::Error(in.errorString().toStdString());
+  QSaveFile out(QString::fromStdString(to));
+  if (!out.open(QIODevice::WriteOnly)) {
+    return package::Status::Error(out.errorString().toStdString());
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    const qint64 n = in.read(buffer, sizeof buffer);
+    if (n < 0) return package::Status::Error(in.errorString().toStdString());
+    if (n == 0) break;
+    if (out.write(buffer, n) != n) return package::Status::Error(out.errorString().toStdString());
+  }
+  if (!out.commit()) return package::Status::Error(out.errorString().toStdString());
+  return package::Status::Ok();
+}
+
+struct StyleValues {
+  std::string tile, style, origin_x, origin_y;
+};
+
+StyleValues ValuesForStyle(int style, int x, int y) {
+  switch (style) {
+    case kStyleTiled:
+      return {"1", "0", "0", "0"};
+    case kStyleCentred:
+      return {"0", "0", "0", "0"};
+    case kStyleStretched:
+      return {"0", "2", "0", "0"};
+    case 3:
+      return {"0", "0", std::to_string(x), std::to_string(y)};
+    default:
+      return {"0", std::to_string(style), "0", "0"};
+  }
+}
+
+platform::RegValue Text(const char* name, std::string value) {
+  platform::RegValue v;
+  v.name = name;
+  v.type = platform::RegType::kString;
+  v.text = std::move(value);
+  return v;
+}
+
+}  // namespace
+
+std::string WallpaperFilePath() {
+  const std::string folder = platform::GetWindowsFolder();
+  if (folder.empty()) return {};
+  return folder + "Screen Saver Wallpaper.bmp";
+}
+
+package::Status WriteWallpaperFile(
+    const std::string& picture_file, const std::string& output,
+    const std::function<std::optional<QImage>(const std::string&)>& load_picture) {
+  if (IsBitmapExtension(picture_file)) return CopyBytes(picture_file, output);
+  const std::optional<QImage> picture = load_picture(picture_file);
+  if (!picture || picture->isNull()) {
+    return package::Status::Error("the picture cannot be read: " + picture_file);
+  }
+  // An ordinary bitmap: opaque, so transparent parts of the picture show white.
+  QImage bitmap(picture->size(), QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  {
+    QPainter p(&bitmap);
+    p.drawImage(0, 0, *picture);
+  }
+  QSaveFile out(QString::fromStdString(output));
+  if (!out.open(QIODevice::WriteOnly) || !bitmap.save(&out, "BMP") || !out.commit()) {
+    return package::Status::Error("the wallpaper cannot be written: " + output);
+  }
+  return package::Status::Ok();
+}
+
+package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
+                               const ToolRunner& run_tool) {
+  const StyleValues v = ValuesForStyle(style, x, y);
+  platform::RegistryKey key;
+  std::string error;
+  if (key.Open(platform::RegistryHive::kCurrentUser, kDesktopKey, true, &error) !=
+      platform::RegOpenStatus::kOpened) {
+    return package::Status::Error(error);
+  }
+  if (!key.WriteValues(
+          {Text("Wallpaper", path), Text("TileWallpaper", v.tile), Text("WallpaperStyle", v.style),
+           Text("WallpaperOriginX", v.origin_x), Text("WallpaperOriginY", v.origin_y)},
+          &error)) {
+    return package::Status::Error(error);
+  }
+  key.Close();
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  const ToolRunner run =
+      run_tool ? run_tool : ToolRunner([](const QString& p, const QStringList& a) {
+        return platform::RunTool(p, a);
+      });
+  TellDesktop(DetectDesktop(desktop ? desktop : ""), QString::fromStdString(path), style, run);
+  return package::Status::Ok();
+}
+
+WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
+  WallpaperResult result;
+  const package::PackageData* data = source.package;
+  if (!data || source.current_item < 0 ||
+      source.current_item >= static_cast<int>(data->items.size())) {
+    return result;
+  }
+  ShowNotice(source.display);
+  result.outcome = WallpaperOutcome::kFailed;
+
+  const package::SlideItemRecord& item = data->items[source.current_item];
+  const package::EmbeddedRange range = package::SlideItemRange(*data, source.current_item);
+  const std::string temp = package::TempFilePath(package::kWallpaperSourceTag, item.FileExt);
+  const std::string output = WallpaperFilePath();
+  if (temp.empty() || output.empty()) {
+    result.error = "no folder for the wallpaper's files";
+    return result;
+  }
+  result.error = package::CheckRange(*data, range);
+  if (!result.error.empty()) return result;
+  if (!package::ExtractEmbeddedRange(source.exe_path, range, temp, &result.error)) {
+    package::DeleteTempFile(temp);
+    return result;
+  }
+  const package::Status written = WriteWallpaperFile(temp, output, source.load_picture);
+  package::DeleteTempFile(temp);
+  if (!written.ok()) {
+    result.error = written.error();
+    return result;
+  }
+  const int style = source.stretch == 1 ? kStyleStretched : kStyleCentred;
+  const package::Status applied = ApplyWallpaper(output, style, 0, 0, source.run_tool);
+  if (!applied.ok()) {
+    result.error = applied.error();
+    return result;
+  }
+  result.outcome = WallpaperOutcome::kApplied;
+  result.file = output;
+  result.error.clear();
+  return result;
+}
+
+}  // namespace extras
