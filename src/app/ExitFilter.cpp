@@ -74,7 +74,8 @@ ExitDecision DeactivateScrSaver(const QueuedMessage& msg, ExitFilterState& state
   }
   if (exit && msg.message == kWmKeyDown && msg.wparam == kVkF2 && state.wallpaper_key) {
     exit = false;
-    d.set_wallpaper = true;
+    // A held F2 sets the wallpaper once, not at every repeat.
+    d.set_wallpaper = !msg.repeat;
   }
   d.exit = exit;
   d.call_finish = true;

@@ -45,6 +45,7 @@ struct QueuedMessage {
   uint32_t message = 0;
   uint32_t wparam = 0;  // the virtual key of key messages
   ScreenPoint cursor;   // the cursor position when the message was taken
+  bool repeat = false;  // a key press repeated by a held key
 };
 
 // What the filter knows when a message arrives.

@@ -70,6 +70,10 @@ std::optional<QueuedMessage> TranslateEvent(QObject* receiver, QEvent* event) {
     case QEvent::KeyRelease: {
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool down = event->type() == QEvent::KeyPress;
+      // A held key repeats its press only; X11 also sends a release before each repeat,
+      // which must not count as letting go of the key.
+      if (!down && key->isAutoRepeat()) return std::nullopt;
+      msg.repeat = down && key->isAutoRepeat();
       // Alt combinations are the system keys.
       const bool sys = key->modifiers().testFlag(Qt::AltModifier) || key->key() == Qt::Key_Alt;
       msg.message = sys ? (down ? kWmSysKeyDown : kWmSysKeyUp) : (down ? kWmKeyDown : kWmKeyUp);

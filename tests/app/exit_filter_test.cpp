@@ -77,6 +77,11 @@ TEST(DeactivateScrSaver, F1AndF2) {
   EXPECT_FALSE(d.exit);
   EXPECT_TRUE(d.set_wallpaper);
   EXPECT_TRUE(DeactivateScrSaver(Key(kWmKeyUp, kVkF2), s).exit);  // the release still ends it
+  QueuedMessage held = Key(kWmKeyDown, kVkF2);
+  held.repeat = true;  // a held F2 neither ends the saver nor sets the wallpaper again
+  d = DeactivateScrSaver(held, s);
+  EXPECT_FALSE(d.exit);
+  EXPECT_FALSE(d.set_wallpaper);
 
   // F2 does nothing special when keys don't end the saver.
   s.exit_keyboard = false;
