@@ -20,6 +20,7 @@ void TSSWindow::SetCurrentImageAsWallpaper() {
   source.stretch = settings_.Stretch;
   source.load_picture = &slideshow::LoadFullPicture;
   source.display = Image32;
+  source.tell_desktop_in_background = true;
   const extras::WallpaperResult result = extras::SetCurrentImageAsWallpaper(source);
   if (result.outcome == extras::WallpaperOutcome::kFailed) {
     platform::Trace(

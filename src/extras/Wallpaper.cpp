@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
@@ -80,6 +82,10 @@ StyleValues ValuesForStyle(int style, int x, int y) {
   }
 }
 
+std::optional<platform::ToolResult> RunRealTool(const QString& program, const QStringList& args) {
+  return platform::RunTool(program, args);
+}
+
 platform::RegValue Text(const char* name, std::string value) {
   platform::RegValue v;
   v.name = name;
@@ -119,7 +125,7 @@ package::Status WriteWallpaperFile(
 }
 
 package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
-                               const ToolRunner& run_tool) {
+                               const ToolRunner& run_tool, bool in_background) {
   const StyleValues v = ValuesForStyle(style, x, y);
   platform::RegistryKey key;
   std::string error;
@@ -135,11 +141,19 @@ package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
   }
   key.Close();
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  const ToolRunner run =
-      run_tool ? run_tool : ToolRunner([](const QString& p, const QStringList& a) {
-        return platform::RunTool(p, a);
-      });
-  TellDesktop(DetectDesktop(desktop ? desktop : ""), QString::fromStdString(path), style, run);
+  const DesktopFamily family = DetectDesktop(desktop ? desktop : "");
+  const ToolRunner run = run_tool ? run_tool : ToolRunner(&RunRealTool);
+  const QString file = QString::fromStdString(path);
+  if (!in_background) {
+    TellDesktop(family, file, style, run);
+  } else {
+    std::thread([family, file, style, run] {
+      // Two quick F2 presses must not interleave their settings.
+      static std::mutex one_at_a_time;
+      const std::lock_guard<std::mutex> lock(one_at_a_time);
+      TellDesktop(family, file, style, run);
+    }).detach();
+  }
   return package::Status::Ok();
 }
 
@@ -174,7 +188,8 @@ WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
     return result;
   }
   const int style = source.stretch == 1 ? kStyleStretched : kStyleCentred;
-  const package::Status applied = ApplyWallpaper(output, style, 0, 0, source.run_tool);
+  const package::Status applied =
+      ApplyWallpaper(output, style, 0, 0, source.run_tool, source.tell_desktop_in_background);
   if (!applied.ok()) {
     result.error = applied.error();
     return result;

@@ -30,6 +30,8 @@ struct WallpaperSource {
   std::function<std::optional<QImage>(const std::string& path)> load_picture;
   gfx::DisplayWidget* display = nullptr;  // shows the notice; may be null
   ToolRunner run_tool;                    // empty: the real tools
+  // The desktop's tools take a while; the show need not wait for them.
+  bool tell_desktop_in_background = false;
 };
 
 enum class WallpaperOutcome { kNoPicture, kFailed, kApplied };
@@ -48,10 +50,11 @@ WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source);
 
 // Records `path` and the style's values ("Wallpaper", "TileWallpaper", "WallpaperStyle",
 // "WallpaperOriginX", "WallpaperOriginY", strings, under the user's "Control Panel\Desktop")
-// and tells the running desktop, found by XDG_CURRENT_DESKTOP. Fails only when the values
-// cannot be stored.
+// and tells the running desktop, found by XDG_CURRENT_DESKTOP, with `run_tool` (empty: the
+// real tools). In the background, the tools run on a thread of their own, one call after
+// the other, and the function returns at once. Fails only when the values cannot be stored.
 package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
-                               const ToolRunner& run_tool = {});
+                               const ToolRunner& run_tool = {}, bool in_background = false);
 
 // Writes `picture_file` to `output` as a bitmap file, through a temporary file renamed over
 // `output`, so a failure leaves an older wallpaper whole.

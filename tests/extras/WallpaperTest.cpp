@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "common/QtTestApp.h"
 #include "gfx/DisplayWidget.h"
@@ -204,6 +207,28 @@ TEST_F(WallpaperTest, StoredValuesFollowTheStretchSettingAndTheDesktopIsTold) {
     EXPECT_EQ(tool_calls_[2],
               QString("gsettings set org.gnome.desktop.background picture-options ") + c.option);
   }
+}
+
+TEST_F(WallpaperTest, DesktopToolsInTheBackgroundDoNotHoldTheShow) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<QStringList> first_call;
+  std::atomic<int> calls{0};
+  const ToolRunner blocking = [&](const QString&, const QStringList& args) {
+    if (calls++ == 0) {
+      first_call.set_value(args);
+      released.wait();  // the tool "hangs" until the test lets it go
+    }
+    return std::optional<platform::ToolResult>(platform::ToolResult{});
+  };
+  ASSERT_TRUE(ApplyWallpaper("/w.bmp", kStyleStretched, 0, 0, blocking, true).ok());
+  // Back while the first tool still runs; the store already holds the new values.
+  EXPECT_EQ(ReadStoredValues()->wallpaper, "/w.bmp");
+  EXPECT_EQ(first_call.get_future().get().value(2), "picture-uri");
+  release.set_value();
+  for (int i = 0; i < 500 && calls.load() < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(calls.load(), 3);
 }
 
 TEST_F(WallpaperTest, ApplyWallpaperStyleTable) {
