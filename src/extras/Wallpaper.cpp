@@ -110,12 +110,16 @@ package::Status WriteWallpaperFile(
   if (!picture || picture->isNull()) {
     return package::Status::Error("the picture cannot be read: " + picture_file);
   }
-  // An ordinary bitmap: opaque, so transparent parts of the picture show white.
-  QImage bitmap(picture->size(), QImage::Format_RGB32);
-  bitmap.fill(Qt::white);
-  {
+  // An ordinary bitmap: opaque, so transparent parts of the picture show white. An opaque
+  // picture (every photo) is written as it is, without a pass over its pixels.
+  QImage bitmap;
+  if (picture->hasAlphaChannel()) {
+    bitmap = QImage(picture->size(), QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
     QPainter p(&bitmap);
     p.drawImage(0, 0, *picture);
+  } else {
+    bitmap = *picture;
   }
   QSaveFile out(QString::fromStdString(output));
   if (!out.open(QIODevice::WriteOnly) || !bitmap.save(&out, "BMP") || !out.commit()) {

@@ -16,19 +16,14 @@
 #include "SaverFixture.h"
 #include "common/PrivateXServer.h"
 #include "common/QtTestApp.h"
+#include "extras/SaverFiles.h"
 #include "extras/StandInOpener.h"
 #include "slideshow/PictureLoader.h"
 
 namespace app {
 namespace {
 
-std::vector<uint8_t> Encode(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, format));
-  return {bytes.begin(), bytes.end()};
-}
+using extras::testing::Encode;
 
 bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
   QElapsedTimer timer;

@@ -10,13 +10,12 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "SaverFiles.h"
 #include "StandInOpener.h"
 #include "common/QtTestApp.h"
 #include "extras/ExitLink.h"
 #include "extras/ExitWindowControls.h"
 #include "extras/TExitWindow.h"
-#include "package/format/PackageReader.h"
-#include "package/format/PackageWriter.h"
 #include "platform/TempFolder.h"
 
 namespace extras {
@@ -29,11 +28,7 @@ std::vector<uint8_t> BannerPng() {
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgba(0, 0, 0, 0));
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return {bytes.begin(), bytes.end()};
+  return testing::Encode(image, "PNG");
 }
 
 void Click(QWidget* widget, QPoint at) {
@@ -57,21 +52,17 @@ class ExitBannerTest : public ::testing::Test {
 
   ExitBannerSource Saver(std::vector<uint8_t> banner, const std::string& link,
                          const std::string& ext = ".png") {
-    const std::string runtime = dir_.filePath("runtime").toStdString();
-    QFile f(QString::fromStdString(runtime));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("stand-in run-time");
-    f.close();
     package::PackageDescription d;
     d.strings.Title = "Banner Test";
     d.strings.ExitBannerLink = link;
     d.trailer.ExitBannerExt = ext;
     d.exit_banner = std::move(banner);
-    exe_ = dir_.filePath("saver.scr").toStdString();
-    EXPECT_TRUE(package::WriteSaver(runtime, exe_, d).ok());
-    auto read = package::ReadPackageFile(exe_, package::ReadForm::Full);
-    EXPECT_TRUE(read.ok()) << read.error();
-    if (read.ok()) package_ = read.value();
+    std::optional<testing::TestSaver> saver = testing::WriteTestSaver(dir_, d);
+    EXPECT_TRUE(saver.has_value());
+    if (saver) {
+      exe_ = saver->exe;
+      package_ = std::move(saver->package);
+    }
     return {exe_, &package_};
   }
 

@@ -14,10 +14,9 @@
 #include <future>
 #include <thread>
 
+#include "SaverFiles.h"
 #include "common/QtTestApp.h"
 #include "gfx/DisplayWidget.h"
-#include "package/format/PackageReader.h"
-#include "package/format/PackageWriter.h"
 #include "platform/EnvGuard.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -26,13 +25,7 @@
 namespace extras {
 namespace {
 
-std::vector<uint8_t> Encode(const QImage& image, const char* format, int quality = -1) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, format, quality));
-  return {bytes.begin(), bytes.end()};
-}
+using testing::Encode;
 
 // A picture whose every pixel differs from its neighbours, so a lossy or shifted copy shows.
 QImage Pattern(int w, int h) {
@@ -83,14 +76,9 @@ class WallpaperTest : public ::testing::Test {
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
-  // Writes a saver with these slides (a few bytes stand in for the run-time) and reads it.
+  // A saver with these slides, read back.
   void MakeSaver(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& slides,
                  bool compressed = false) {
-    const std::string runtime = dir_.filePath("runtime").toStdString();
-    QFile f(QString::fromStdString(runtime));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not really a program");
-    f.close();
     package::PackageDescription d;
     d.strings.Title = "Wallpaper Test";
     for (const auto& [ext, bytes] : slides) {
@@ -100,11 +88,10 @@ class WallpaperTest : public ::testing::Test {
       e.media.compressed = compressed;
       d.slides.push_back(e);
     }
-    exe_ = dir_.filePath("saver.scr").toStdString();
-    ASSERT_TRUE(package::WriteSaver(runtime, exe_, d).ok());
-    auto read = package::ReadPackageFile(exe_, package::ReadForm::Full);
-    ASSERT_TRUE(read.ok()) << read.error();
-    package_ = read.value();
+    std::optional<testing::TestSaver> saver = testing::WriteTestSaver(dir_, d);
+    ASSERT_TRUE(saver.has_value());
+    exe_ = saver->exe;
+    package_ = std::move(saver->package);
   }
 
   WallpaperResult SetFrom(int item, int stretch, gfx::DisplayWidget* display = nullptr) {
