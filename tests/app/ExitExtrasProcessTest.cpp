@@ -75,17 +75,24 @@ class ExitExtrasProcessTest : public ::testing::Test {
   // Starts the saver and waits until its full-screen window is on the display.
   void Start(const package::PackageDescription& d) {
     const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
+    QFile::remove(dir_.filePath("trace.txt"));
     saver_.setProcessEnvironment(env_);
     saver_.start(QString::fromStdString(scr), {"/s"});
     ASSERT_TRUE(saver_.waitForStarted(10000));
     QString id;
+    // Generous: the machine may be busy with other builds.
     ASSERT_TRUE(WaitFor(
-        [&] {
-          id = Tool("xdotool", {"search", "--onlyvisible", "--name",
-                                "^" + QString::fromStdString(d.strings.Title) + "$"});
-          return !id.isEmpty();
-        },
-        30000));
+                    [&] {
+                      id = Tool("xdotool", {"search", "--onlyvisible", "--name",
+                                            "^" + QString::fromStdString(d.strings.Title) + "$"});
+                      return !id.isEmpty() || saver_.waitForFinished(1);
+                    },
+                    60000) &&
+                !id.isEmpty())
+        << "no saver window; running: " << (saver_.state() == QProcess::Running) << ", exit code "
+        << saver_.exitCode() << ", stderr " << saver_.readAllStandardError().toStdString()
+        << ", trace:\n"
+        << Trace();
     Tool("xdotool", {"windowfocus", "--sync", id.split('\n').first()});
   }
 
