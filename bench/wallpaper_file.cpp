@@ -36,25 +36,17 @@ Files& Shared() {
   return files;
 }
 
-void BM_JpegSlideToBitmapFile(benchmark::State& state) {
+// Arg 0: the JPEG slide, decoded and written; 1: the bitmap slide, copied.
+void BM_WallpaperFile(benchmark::State& state) {
   Files& f = Shared();
+  const std::string& slide = state.range(0) == 0 ? f.jpeg : f.bmp;
   for (auto _ : state) {
     const package::Status s =
-        extras::WriteWallpaperFile(f.jpeg, f.output, &slideshow::LoadFullPicture);
+        extras::WriteWallpaperFile(slide, f.output, &slideshow::LoadFullPicture);
     if (!s.ok()) state.SkipWithError(s.error().c_str());
   }
 }
-BENCHMARK(BM_JpegSlideToBitmapFile)->Unit(benchmark::kMillisecond);
-
-void BM_BitmapSlideCopied(benchmark::State& state) {
-  Files& f = Shared();
-  for (auto _ : state) {
-    const package::Status s =
-        extras::WriteWallpaperFile(f.bmp, f.output, &slideshow::LoadFullPicture);
-    if (!s.ok()) state.SkipWithError(s.error().c_str());
-  }
-}
-BENCHMARK(BM_BitmapSlideCopied)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallpaperFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
