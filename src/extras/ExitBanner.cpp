@@ -7,6 +7,7 @@
 
 #include "extras/TExitWindow.h"
 #include "package/Extraction.h"
+#include "package/PackageText.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 
@@ -48,7 +49,8 @@ ExitBannerOutcome DisplayExitBanner(const ExitBannerSource& source, bool& create
     return ExitBannerOutcome::kNone;
   }
   created = true;
-  auto window = std::make_unique<TExitWindow>(source.package->strings.ExitBannerLink);
+  auto window =
+      std::make_unique<TExitWindow>(package::PackageText(source.package->strings.ExitBannerLink));
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return ExitBannerOutcome::kFailed;
   if (!window->SetBanner(ExtractBannerPicture(source), screen->geometry())) {

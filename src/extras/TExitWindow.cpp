@@ -14,7 +14,7 @@ constexpr int kGlyphRight = 9;
 
 }  // namespace
 
-TExitWindow::TExitWindow(std::string link, QWidget* parent)
+TExitWindow::TExitWindow(QString link, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), link_(std::move(link)) {
   setObjectName(QStringLiteral("ExitWindow"));
   setWindowTitle(QStringLiteral("Exit Banner"));
@@ -22,7 +22,7 @@ TExitWindow::TExitWindow(std::string link, QWidget* parent)
   Shape1 = new ShapeControl(this);
   imgBanner = new PictureControl(this);
   imgBanner->setObjectName(QStringLiteral("imgBanner"));
-  imgBanner->setCursor(link_.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+  imgBanner->setCursor(link_.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
   imgBanner->SetOnClick([this] { imgBannerClick(); });
   imgClose = new PictureControl(this);
   imgClose->setObjectName(QStringLiteral("imgClose"));
@@ -61,7 +61,7 @@ void TExitWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void TExitWindow::imgBannerClick() {
-  if (!link_.empty()) platform::OpenAddress(QString::fromStdString(link_), false);
+  if (!link_.isEmpty()) platform::OpenAddress(link_, false);
   close();
 }
 

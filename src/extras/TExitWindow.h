@@ -2,7 +2,7 @@
 
 #include <QDialog>
 #include <QImage>
-#include <string>
+#include <QString>
 
 namespace extras {
 
@@ -16,7 +16,7 @@ class PictureControl;
 class TExitWindow : public QDialog {
  public:
   // link: the banner's address; empty = a click only closes the window.
-  explicit TExitWindow(std::string link, QWidget* parent = nullptr);
+  explicit TExitWindow(QString link, QWidget* parent = nullptr);
 
   // Shows `picture` and gives the window its size, centred on `screen` (a picture larger
   // than the screen reaches over its edges alike). False for a null picture.
@@ -36,7 +36,7 @@ class TExitWindow : public QDialog {
  private:
   void LayOut();
 
-  std::string link_;
+  QString link_;
 };
 
 }  // namespace extras

@@ -80,7 +80,7 @@ class ExitBannerTest : public ::testing::Test {
 };
 
 TEST_F(ExitBannerTest, WindowHasThePicturesSizeCentredWithItsControls) {
-  const ExitBannerSource source = Saver(BannerPng(), "example.com/offer?a=1&b=2");
+  const ExitBannerSource source = Saver(BannerPng(), "example.com/caf\xE9?a=1&b=2");  // a Windows-1252 byte
   bool created = false;
   int runs = 0;
   const ExitBannerOutcome outcome = DisplayExitBanner(source, created, [&](TExitWindow& w) {
@@ -117,7 +117,7 @@ TEST_F(ExitBannerTest, WindowHasThePicturesSizeCentredWithItsControls) {
   EXPECT_EQ(outcome, ExitBannerOutcome::kShown);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(created);
-  EXPECT_EQ(opener_.WaitForCalls(1), QStringList{"1|http://example.com/offer?a=1&b=2"});
+  EXPECT_EQ(opener_.WaitForCalls(1), QStringList{"1|http://example.com/caf%C3%A9?a=1&b=2"});
   EXPECT_TRUE(NoBannerFileLeft());
 
   // One banner per run.
@@ -190,7 +190,7 @@ TEST_F(ExitBannerTest, ExitLinkGoesToTheOpenerAsOneCheckedArgument) {
   };
   int expected_calls = 0;
   for (const auto& c : cases) {
-    EXPECT_EQ(OpenExitLink(c.link, c.version), c.started) << c.link;
+    EXPECT_EQ(OpenExitLink(QString::fromStdString(c.link), c.version), c.started) << c.link;
     if (c.recorded) {
       ++expected_calls;
       // A version of 5 or more waits for the browser: its line is there on return.
