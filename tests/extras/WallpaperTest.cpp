@@ -20,6 +20,7 @@
 #include "platform/EnvGuard.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
+#include "slideshow/ExifTestJpeg.h"
 #include "slideshow/PictureLoader.h"
 
 namespace extras {
@@ -166,6 +167,16 @@ TEST_F(WallpaperTest, BmpIsCopiedByteForByteOtherPicturesAreConverted) {
   // Nothing of the extraction is left behind.
   const QDir temp(QString::fromStdString(platform::GetTempFolder()));
   EXPECT_TRUE(temp.entryList({"SSWIMG*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(WallpaperTest, JpegIsTurnedAsItsOrientationSays) {
+  // Stored 40 x 20 on its side; orientation 6 shows it 20 x 40.
+  std::vector<uint8_t> jpeg = Encode(Pattern(40, 20), "JPG");
+  const std::string exif = testsupport::ExifSegment(6, false);
+  jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());  // right after the start marker
+  MakeSaver({{".jpg", jpeg}});
+  ASSERT_EQ(SetFrom(0, 0).outcome, WallpaperOutcome::kApplied);
+  EXPECT_EQ(QImage(WallpaperFile(), "BMP").size(), QSize(20, 40));
 }
 
 TEST_F(WallpaperTest, StoredValuesFollowTheStretchSettingAndTheDesktopIsTold) {
