@@ -1,6 +1,7 @@
 #include "app/Entry.h"
 
 #include <QApplication>
+#include <QFile>
 #include <memory>
 
 #include "app/FlashRegistration.h"
@@ -10,6 +11,7 @@
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Trace.h"
 
 namespace app {
@@ -24,12 +26,15 @@ std::unique_ptr<TSSWindow> CreateMainWindow(const TSSWindow::StartInfo& start) {
 
 int RunEntry(int argc, char** argv) {
   platform::Trace(QStringLiteral("start"));
+  // Before anything slow: a signal during start-up waits in the handlers' pipe.
+  platform::InstallTerminationHandlers();
   QApplication application(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
   platform::Trace(QStringLiteral("application ready"));
 
   TSSWindow::StartInfo start;
   start.executable_path = QCoreApplication::applicationFilePath();
+  start.invoked_path = argc > 0 ? QFile::decodeName(argv[0]) : QString();
   start.arguments = QCoreApplication::arguments().mid(1);
   const PackageArguments package = TakePackageArguments(&start.arguments);
   if (!package.error.isEmpty()) {
@@ -38,6 +43,7 @@ int RunEntry(int argc, char** argv) {
   }
   start.package_file = package.package_file;
   start.presentation = package.presentation;
+  start.xscreensaver_window = qEnvironmentVariable("XSCREENSAVER_WINDOW");
 
   std::unique_ptr<TSSWindow> window;
   try {
@@ -58,6 +64,10 @@ int RunEntry(int argc, char** argv) {
   }
   if (window->EndRequested()) return window->ExitCode();
 
+  platform::TerminationNotifier on_signal([&window](int signal_number) {
+    platform::Trace(QStringLiteral("signal %1").arg(signal_number));
+    window->EndFromOutside();
+  });
   window->show();
   return application.exec();
 }

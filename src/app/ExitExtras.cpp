@@ -32,8 +32,9 @@ void TSSWindow::ShowExitBanner() {
   // Only at the end of a slideshow run, after the exit link and the releases, and never
   // over a running effect.
   const RunModeFlags& flags = Flags();
-  if (!released_ || exit_banner_created_ || !flags.SaverActive || flags.PreviewActive ||
-      package_.trailer.ExitBannerPackedSize <= 0 || trans::TransitionBusy.load()) {
+  if (!released_ || exit_banner_created_ || EndsQuietly() || !flags.SaverActive ||
+      flags.PreviewActive || package_.trailer.ExitBannerPackedSize <= 0 ||
+      trans::TransitionBusy.load()) {
     return;
   }
   platform::Trace(QStringLiteral("Displaying exit banner"));

@@ -99,6 +99,20 @@ void TSSWindow::FinishScreenSaver(bool exit) {
   close();
 }
 
+void TSSWindow::EndFromOutside() {
+  ended_from_outside_ = true;
+  if (trans::TransitionBusy.load()) {
+    trans::TransitionNoFinalCopy = true;
+    trans::TransitionAbort = true;
+  }
+  close();
+  // A window that was never shown, or one whose host window is gone, does not end the
+  // loop by closing.
+  QCoreApplication::quit();
+}
+
+bool TSSWindow::EndsQuietly() const { return ended_from_outside_ || host_->HostOwnsInput(); }
+
 void TSSWindow::closeEvent(QCloseEvent* event) {
   FormClose();
   QWidget::closeEvent(event);
@@ -125,7 +139,11 @@ void TSSWindow::FormClose() {
     platform::Trace(QStringLiteral("Delete snd files"));
     if (flags.SaverActive) {
       platform::Trace(QStringLiteral("Extradata exitlink stuff"));
-      extras::OpenExitLink(package::PackageText(ExitLink), platform::GetWindowsVersion());
+      // Nobody asked for the link when a signal or the screen locker ends the run, and a
+      // browser over a locked screen would be worse.
+      if (!EndsQuietly()) {
+        extras::OpenExitLink(package::PackageText(ExitLink), platform::GetWindowsVersion());
+      }
     } else {
       // The configuration box has no cancel: closing it saves every setting.
       const package::Status saved = package::WriteSettings(package_.strings.Title, settings_);

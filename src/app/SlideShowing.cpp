@@ -145,6 +145,7 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
       speed = item.ItemEffectSpeed;
     }
     const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
+    platform::Trace(QStringLiteral("transition %1 started").arg(effect));
     const bool running = trans::StartTransition(
         *target, slide.frame, effect, 9, trans::TransitionStepsFor(width(), speed),
         [this] { RestartTimer(); }, *sync_);

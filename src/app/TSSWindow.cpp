@@ -19,22 +19,19 @@
 #include "platform/MessageBox.h"
 #include "platform/RunModeHost.h"
 #include "platform/ScreenSaverHost.h"
+#include "platform/Screens.h"
 #include "trans/QtSynchronizer.h"
 #include "trans/Random.h"
 
 namespace app {
-namespace {
 
-QRect ScreenGeometry(int index) {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (index < screens.size()) return screens[index]->geometry();
-  return QRect(0, 0, 1024, 768);
-}
-
-}  // namespace
+using platform::ScreenGeometry;
+using platform::ScreenPixelSize;
 
 bool TSSWindow::StartInfo::IsPresentation() const {
-  return presentation || (package_file.isEmpty() && platform::IsPresentationName(executable_path));
+  // A link's name counts, so `Show.exe -> Show.scr` runs as a presentation.
+  const QString& name = invoked_path.isEmpty() ? executable_path : invoked_path;
+  return presentation || (package_file.isEmpty() && platform::IsPresentationName(name));
 }
 
 TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_(std::move(start)) {
@@ -82,6 +79,7 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   events.on_main_saver_active = [this] { ScreenSaverMainSaverActive(); };
   events.on_config_box_active = [this] { ScreenSaverConfigBoxActive(); };
   events.request_end = [this] { RequestEnd(0); };
+  events.on_host_window_gone = [this] { EndFromOutside(); };
   host_ = std::make_unique<platform::ScreenSaverHost>(this, CfgBox, std::move(events));
 
   FormCreate();
@@ -115,13 +113,14 @@ void TSSWindow::FormCreate() {
                     screen.height() - PresPanel->height() - 20);
     platform::SetCursorVisible(false);
   } else {
-    host_->Dispatch(start_.arguments);
+    host_->Dispatch(start_.arguments, start_.xscreensaver_window);
     flags.PresentationMode = false;
   }
   if (end_requested_) return;
 
-  const QRect screen = ScreenGeometry(0);
-  Image32->Bitmap().SetSize(screen.width(), screen.height());
+  // Slides are composed at device pixels; a locker's hack at its window's size.
+  const QSize pixels = host_->HostWindowPixelSize().value_or(ScreenPixelSize(0));
+  Image32->Bitmap().SetSize(pixels.width(), pixels.height());
 
   if (flags.SaverActive) {
     SkipNextTransition = true;
@@ -133,7 +132,7 @@ void TSSWindow::FormCreate() {
       StartSlideShowingModes();
     }
   }
-  if (end_requested_) return;
+  if (end_requested_ || host_->HostOwnsInput()) return;
 
   // Keep Print Screen from its usual handler while the window exists.
   hot_keys_.Register(1, platform::kKeysymPrint, platform::HotKeys::kNone);
@@ -154,8 +153,11 @@ void TSSWindow::StartSlideShowingModes() {
     if (!FlashControl) throw FlashControlNotRegistered();
     FlashControl->SetMenu(false);
   }
-  qApp->installEventFilter(this);
-  filter_installed_ = true;
+  // Under a screen locker the locker decides when we end; input is its business.
+  if (!host_->HostOwnsInput()) {
+    qApp->installEventFilter(this);
+    filter_installed_ = true;
+  }
 
   DualMonitor = QGuiApplication::screens().size() > 1 && !settings_.DisableTwoMonitors;
   if (DualMonitor) CreateSecondMonitor();
@@ -202,12 +204,13 @@ void TSSWindow::ArmFirstTimer() {
 
 void TSSWindow::CreateSecondMonitor() {
   const QRect second = ScreenGeometry(1);
+  const QSize second_pixels = ScreenPixelSize(1);
   SecondMonitorForm = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
   SecondMonitorForm->setAttribute(Qt::WA_DeleteOnClose, false);
   SecondMonitorForm->setGeometry(second);
   SecondMonitorImage = new gfx::DisplayWidget(SecondMonitorForm);
   SecondMonitorImage->setGeometry(0, 0, second.width(), second.height());
-  SecondMonitorImage->Bitmap().SetSize(second.width(), second.height());
+  SecondMonitorImage->Bitmap().SetSize(second_pixels.width(), second_pixels.height());
   SecondMonitorImage->show();
   SecondMonitorForm->show();
 }

@@ -45,7 +45,9 @@ class TSSWindow : public QWidget {
     // Another file whose end holds the package to play (any program's, never run); empty:
     // the executable's own.
     QString package_file;
-    bool presentation = false;  // a presentation whatever the executable's name
+    bool presentation = false;      // a presentation whatever the executable's name
+    QString invoked_path{};         // the name it was started under (a link's name): picks the mode
+    QString xscreensaver_window{};  // a screen locker's window for its hack, empty when none
 
     const QString& PackageFile() const {
       return package_file.isEmpty() ? executable_path : package_file;
@@ -84,6 +86,11 @@ class TSSWindow : public QWidget {
   // The exit path.
   void HandleMessage(const QueuedMessage& msg);
   void FinishScreenSaver(bool exit);
+  // The run ends from outside (a termination signal, the host's window destroyed): no
+  // password, no exit link and no exit banner, everything else as in a normal close.
+  void EndFromOutside();
+  // No exit link and no exit banner: the run was ended from outside or runs as a hack.
+  bool EndsQuietly() const;
   void Suspend();
   void Resume();
 
@@ -165,6 +172,7 @@ class TSSWindow : public QWidget {
   bool closing_ = false;
   bool released_ = false;             // FormClose has come to the exit banner's step
   bool exit_banner_created_ = false;  // at most one banner per run
+  bool ended_from_outside_ = false;
 };
 
 }  // namespace app

@@ -18,9 +18,12 @@ ScreenSaverHost::ScreenSaverHost(QWidget* window, QWidget* config_panel, Events 
 
 ScreenSaverHost::~ScreenSaverHost() { Release(); }
 
-void ScreenSaverHost::Dispatch(const QStringList& args) {
-  request_ = ParseRunModeArguments(args);
+void ScreenSaverHost::Dispatch(const QStringList& args, const QString& xscreensaver_window) {
+  request_ = ParseRunModeArguments(args, xscreensaver_window);
   switch (request_.mode) {
+    case RunMode::kHack:
+      StartHack();
+      break;
     case RunMode::kPreview:
       StartPreview();
       break;
@@ -40,29 +43,66 @@ void ScreenSaverHost::StartFullScreen() {
   ShowCursor(false);
   cursor_hidden_by_host_ = true;
   window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  ShowOnWholeScreen();
+  if (events_.on_main_saver_active) events_.on_main_saver_active();
+}
+
+void ScreenSaverHost::ShowOnWholeScreen() {
   // Without a window manager (Xvfb) showFullScreen alone leaves a small window: set the
   // screen's geometry first.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     window_->setGeometry(screen->geometry());
   }
   window_->setWindowState(Qt::WindowFullScreen);
+}
+
+void ScreenSaverHost::StartHack() {
+  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  bool placed = false;
+  if (request_.target_window) {
+    if (const std::optional<QSize> size = ForeignWindowSize(*request_.target_window)) {
+      placed = EmbedInto(*request_.target_window);
+      if (placed) {
+        host_window_size_ = size;
+        // X11 sizes are device pixels; the widget's are not on a scaled screen.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        window_->resize(qMax(1, qRound(size->width() / ratio)),
+                        qMax(1, qRound(size->height() / ratio)));
+      }
+    } else if (HasX11Connection()) {
+      // The host's window is gone before we could draw in it: nothing to show, ever.
+      if (events_.request_end) events_.request_end();
+    }
+  }
+  // `--root` without a host window, or no way to embed: the whole screen.
+  if (!placed) ShowOnWholeScreen();
   if (events_.on_main_saver_active) events_.on_main_saver_active();
+}
+
+bool ScreenSaverHost::EmbedInto(uint64_t window_id) {
+  window_->winId();
+  QWindow* handle = window_->windowHandle();
+  QWindow* foreign = QWindow::fromWinId(static_cast<WId>(window_id));
+  if (!handle || !foreign) return false;
+  handle->setParent(foreign);
+  window_->move(0, 0);
+  host_window_watch_ =
+      std::make_unique<ForeignWindowWatch>(window_id, [this] { HostWindowGone(); });
+  host_window_watch_->Start();
+  return true;
+}
+
+void ScreenSaverHost::HostWindowGone() {
+  if (events_.on_host_window_gone) events_.on_host_window_gone();
 }
 
 void ScreenSaverHost::StartPreview() {
   window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   window_->resize(kPreviewWidth, kPreviewHeight);
-  if (request_.target_window) {
-    // Embedding works where the platform has foreign windows (X11); elsewhere the window
-    // stays where it is, as with a non-numeric argument.
-    window_->winId();
-    if (QWindow* handle = window_->windowHandle()) {
-      if (QWindow* foreign = QWindow::fromWinId(static_cast<WId>(*request_.target_window))) {
-        handle->setParent(foreign);
-        window_->move(0, 0);
-      }
-    }
-  }
+  // Embedding works where the platform has foreign windows (X11); elsewhere the window
+  // stays where it is, as with a non-numeric argument.
+  if (request_.target_window) EmbedInto(*request_.target_window);
   if (events_.on_preview_active) events_.on_preview_active();
 }
 
@@ -92,6 +132,7 @@ void ScreenSaverHost::StartPasswordChange() {
 }
 
 bool ScreenSaverHost::VerifyPassword() {
+  if (HostOwnsInput()) return true;
   SetCursorVisible(true);
   if (request_.switch_char != u'S') return true;
   if (verifier_->Verify(window_)) return true;
@@ -102,6 +143,7 @@ bool ScreenSaverHost::VerifyPassword() {
 void ScreenSaverHost::Release() {
   if (released_) return;
   released_ = true;
+  host_window_watch_.reset();
   if (cursor_hidden_by_host_) {
     ShowCursor(true);
     cursor_hidden_by_host_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include "SaverFixture.h"
@@ -30,8 +32,10 @@ class StartupTest : public ::testing::Test {
   }
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
     Flags() = RunModeFlags{};
-    return std::make_unique<TSSWindow>(
-        TSSWindow::StartInfo{QString::fromStdString(saver), std::move(args)});
+    TSSWindow::StartInfo start;
+    start.executable_path = QString::fromStdString(saver);
+    start.arguments = std::move(args);
+    return std::make_unique<TSSWindow>(std::move(start));
   }
   QTemporaryDir dir_;
 };
@@ -85,6 +89,58 @@ TEST_F(StartupTest, PresentationOnlyWhenThePackageAllowsItAndOnlyEscEndsIt) {
   auto refused = Start(WriteTestSaver(dir_, "closed.exe", d), {});
   EXPECT_TRUE(refused->EndRequested());
   EXPECT_EQ(refused->ExitCode(), 0);
+}
+
+TEST_F(StartupTest, TheNameStartedUnderPicksTheModeAndThePackageComesFromTheFile) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.trailer.AllowPresentation = true;
+  const QString scr = QString::fromStdString(WriteTestSaver(dir_, "Show.scr", d));
+  Flags() = RunModeFlags{};
+  TSSWindow linked(
+      TSSWindow::StartInfo{.executable_path = scr, .invoked_path = dir_.filePath("Show.exe")});
+  EXPECT_FALSE(linked.EndRequested());
+  EXPECT_TRUE(Flags().PresentationMode);
+  EXPECT_EQ(linked.Package().items.size(), 2u);
+
+  Flags() = RunModeFlags{};
+  TSSWindow plain(TSSWindow::StartInfo{.executable_path = scr, .invoked_path = scr});
+  EXPECT_FALSE(Flags().PresentationMode);
+  EXPECT_FALSE(Flags().SaverActive);  // no argument: the configuration box
+}
+
+// Under a screen locker the locker decides when we end: a key that ends "/s" does nothing.
+TEST_F(StartupTest, AHackPlaysTheShowAndNeverEndsOnInput) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.trailer.ExitKeyboard = d.trailer.ExitESC = true;
+  const std::string scr = WriteTestSaver(dir_, "show.scr", d);
+  struct Case {
+    QStringList args;
+    QString locker_window;
+    bool hack;
+  };
+  const Case cases[] = {
+      {{"/s"}, {}, false},
+      {{"--root"}, {}, true},
+      {{"-root", "-install", "-visual", "default"}, {}, true},
+      {{}, "0x2a00007", true},
+  };
+  for (const Case& c : cases) {
+    Flags() = RunModeFlags{};
+    TSSWindow window(TSSWindow::StartInfo{.executable_path = QString::fromStdString(scr),
+                                          .arguments = c.args,
+                                          .xscreensaver_window = c.locker_window});
+    const std::string name = c.args.join(' ').toStdString() + " " + c.locker_window.toStdString();
+    ASSERT_FALSE(window.EndRequested()) << name;
+    EXPECT_TRUE(Flags().SaverActive) << name;
+    EXPECT_FALSE(Flags().PreviewActive) << name;
+    EXPECT_EQ(window.Package().items.size(), 2u) << name;
+    window.show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.isVisible(), c.hack) << name;
+    window.close();
+  }
 }
 
 TEST_F(StartupTest, DamagedPackageEndsWithFailureStatus) {

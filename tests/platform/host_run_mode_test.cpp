@@ -35,6 +35,46 @@ TEST(RunModeArguments, SecondCharacterOfFirstArgumentDecides) {
   }
 }
 
+struct HackCase {
+  QStringList args;
+  QString locker_window;  // XSCREENSAVER_WINDOW
+  RunMode mode;
+  std::optional<uint64_t> window;
+};
+
+TEST(RunModeArguments, HackSwitchesAndTheLockersWindow) {
+  const HackCase cases[] = {
+      {{"--root"}, {}, RunMode::kHack, std::nullopt},
+      {{"-root"}, {}, RunMode::kHack, std::nullopt},
+      {{"--root"}, "0x1c00007", RunMode::kHack, 0x1c00007},
+      {{}, "29360135", RunMode::kHack, 29360135},
+      {{"--window-id", "0x2A"}, {}, RunMode::kHack, 42},
+      {{"-window-id", "42"}, {}, RunMode::kHack, 42},
+      {{"--window-id=0x2a"}, {}, RunMode::kHack, 42},
+      // An explicit id wins over the environment's.
+      {{"-window-id", "7"}, "0x2a", RunMode::kHack, 7},
+      // What a locker adds around them is ignored, -visual with its value.
+      {{"-install", "-visual", "s", "--fps", "-root"}, {}, RunMode::kHack, std::nullopt},
+      {{"--fps", "--root", "-visual", "default"}, {}, RunMode::kHack, std::nullopt},
+      // Unusable ids: hack mode without a window (the whole screen).
+      {{"--window-id", "window"}, {}, RunMode::kHack, std::nullopt},
+      {{"--window-id"}, {}, RunMode::kHack, std::nullopt},
+      {{"--window-id", "0"}, {}, RunMode::kHack, std::nullopt},
+      {{"--root"}, "junk", RunMode::kHack, std::nullopt},
+      // Without any of them the convention holds, ignored options or not.
+      {{"/s", "--fps"}, {}, RunMode::kSaver, std::nullopt},
+      {{"-visual", "root"}, {}, RunMode::kConfigBox, std::nullopt},
+      {{"/p", "0x10"}, {}, RunMode::kPreview, std::nullopt},
+  };
+  for (const HackCase& c : cases) {
+    const std::string name =
+        c.args.join(' ').toStdString() + " env=" + c.locker_window.toStdString();
+    const RunModeRequest r = ParseRunModeArguments(c.args, c.locker_window);
+    EXPECT_EQ(r.mode, c.mode) << name;
+    EXPECT_EQ(r.target_window, c.window) << name;
+  }
+}
+
 TEST(RunModeArguments, PresentationByExtensionInAnyCase) {
   EXPECT_TRUE(IsPresentationName("/home/u/Show.EXE"));
   EXPECT_TRUE(IsPresentationName("/home/u/show.exe"));
