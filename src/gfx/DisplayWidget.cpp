@@ -18,7 +18,11 @@ void MakeOpaque(Bitmap32& b, const Rect& r) {
   }
 }
 
-QRect ToQRect(const Rect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+// A rectangle of device pixels as the widget's (logical) coordinates, rounded outwards.
+QRect ToLogical(const Rect& r, qreal ratio) {
+  return QRectF(r.Left / ratio, r.Top / ratio, r.Width() / ratio, r.Height() / ratio)
+      .toAlignedRect();
+}
 
 }  // namespace
 
@@ -27,9 +31,15 @@ DisplayWidget::DisplayWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QSize DisplayWidget::PixelSize() const {
+  const qreal ratio = devicePixelRatioF();
+  return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
 Bitmap32& DisplayWidget::SyncedSurface() const {
-  if (surface_.Width() != width() || surface_.Height() != height()) {
-    surface_.SetSize(width(), height());
+  const QSize pixels = PixelSize();
+  if (surface_.Width() != pixels.width() || surface_.Height() != pixels.height()) {
+    surface_.SetSize(pixels.width(), pixels.height());
     RenderBitmap();
   }
   return surface_;
@@ -61,7 +71,7 @@ void DisplayWidget::CopyRect(const Rect& dst_rect, const Bitmap32& src, const Re
   const Rect shown = Intersect(dst_rect, surface_.BoundsRect());
   if (shown.IsEmpty()) return;
   MakeOpaque(surface_, shown);
-  update(ToQRect(shown));
+  update(ToLogical(shown, devicePixelRatioF()));
 }
 
 void DisplayWidget::ReadRect(const Rect& r, Bitmap32& dst) const {
@@ -76,12 +86,15 @@ void DisplayWidget::ReadRect(const Rect& r, Bitmap32& dst) const {
 void DisplayWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (SyncedSurface().Empty()) return;
-  // The surface is opaque, so it can be shown as RGB32 without a conversion.
-  const QImage view(reinterpret_cast<const uchar*>(surface_.Bits()), surface_.Width(),
-                    surface_.Height(), surface_.Width() * static_cast<int>(sizeof(Pixel)),
-                    QImage::Format_RGB32);
-  const QRect r = event->rect();
-  painter.drawImage(r, view, r);
+  // The surface is opaque, so it can be shown as RGB32 without a conversion. It holds
+  // device pixels: with the ratio set, a scaled screen shows it one to one.
+  const qreal ratio = devicePixelRatioF();
+  QImage view(reinterpret_cast<const uchar*>(surface_.Bits()), surface_.Width(), surface_.Height(),
+              surface_.Width() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
+  view.setDevicePixelRatio(ratio);
+  const QRectF r = event->rect();
+  const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+  painter.drawImage(r, view, source);
 }
 
 void DisplayWidget::resizeEvent(QResizeEvent* event) {

@@ -37,7 +37,8 @@ class DisplayWidget : public QWidget, public Canvas {
   // Colour of the surface where the bitmap does not reach.
   void SetBackground(const QColor& color) { background_ = color; }
 
-  // The window canvas: the surface as shown, the widget's size.
+  // The window canvas: the surface as shown, the widget's size in device pixels (larger
+  // than width() x height() on a scaled screen).
   int Width() const override { return SyncedSurface().Width(); }
   int Height() const override { return SyncedSurface().Height(); }
   void CopyRect(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect) override;
@@ -45,6 +46,8 @@ class DisplayWidget : public QWidget, public Canvas {
 
   // What the surface shows now (for tests and screenshots).
   const Bitmap32& Surface() const { return SyncedSurface(); }
+  // The widget's size in device pixels.
+  QSize PixelSize() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -152,8 +152,10 @@ void DrawBackgroundPicture(QImage& canvas, int w, int h, int32_t placement, cons
 bool CopyDesktopTo(QImage& canvas) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr || canvas.isNull()) return false;
-  const QPixmap shot = screen->grabWindow(0);
+  QPixmap shot = screen->grabWindow(0);
   if (shot.isNull()) return false;
+  // The grab holds device pixels, as the canvas does: draw it one to one, not scaled down.
+  shot.setDevicePixelRatio(1.0);
   QPainter painter(&canvas);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawPixmap(0, 0, shot);
