@@ -20,5 +20,6 @@ int RunInfo(int argc, char** argv);
 int RunExtract(int argc, char** argv);
 int RunRebase(int argc, char** argv);
 int RunNew(int argc, char** argv);
+int RunInstallHack(int argc, char** argv);
 
 }  // namespace saverpack

@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"rebase", saverpack::RunRebase, "rebase FILE -o OUTPUT [--runtime PATH]"},
     {"new", saverpack::RunNew,
      "new DIR -o OUTPUT [--music DIR] [--title TEXT] [--seconds N] [--runtime PATH]"},
+    {"install-hack", saverpack::RunInstallHack, "install-hack FILE.scr"},
     {"render-effect", saverpack::RunRenderEffect,
      "render-effect --effect N --size WxH [--steps S] [--from IMAGE] [--to IMAGE] -o DIR"},
 };

@@ -1,0 +1,197 @@
+// `saverpack install-hack` run on a home folder of the test's own.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "package/format/PackageWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSaverpack = SLIDESAVER_BINARY_DIR "/tools/saverpack/saverpack";
+const char* const kRuntime = SLIDESAVER_BINARY_DIR "/src/slidesaver";
+
+std::string Load(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Save(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A locker settings file as its settings tool writes one: other resources around a list.
+const char* const kUserFile =
+    "# XScreenSaver Preferences File\n"
+    "timeout:\t0:10:00\n"
+    "mode:\t\tone\n"
+    "selected:\t1\n"
+    "\n"
+    "programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+    "\t\t\t\tattraction --root\t\t\t    \\n\n"
+    "\n"
+    "pointerHysteresis:\t10\n";
+
+class InstallHackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    home_ = fs::path(dir_.path().toStdString()) / "home";
+    fs::create_directories(home_);
+  }
+
+  fs::path MakeSaver(const std::string& name, const std::string& title) {
+    package::PackageDescription d;
+    d.strings.Title = title;
+    const fs::path path = fs::path(dir_.path().toStdString()) / name;
+    EXPECT_TRUE(package::WriteSaver(kRuntime, path.string(), d).ok());
+    return path;
+  }
+
+  // Runs the command with HOME pointing at the test's folder; returns the exit code.
+  int Install(const fs::path& saver, std::string* out = nullptr) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home_.string()));
+    env.remove("XDG_DATA_HOME");
+    process.setProcessEnvironment(env);
+    process.start(kSaverpack, {"install-hack", QString::fromStdString(saver.string())});
+    if (!process.waitForFinished(60000)) return -1;
+    if (out) *out = process.readAllStandardOutput().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+
+  fs::path Config() const { return home_ / ".xscreensaver"; }
+  fs::path HackCopy(const std::string& name) const {
+    return home_ / ".local/share/slidesaver/hacks" / name;
+  }
+
+  QTemporaryDir dir_;
+  fs::path home_;
+};
+
+TEST_F(InstallHackTest, AppendsToTheListAndKeepsEverythingElse) {
+  Save(Config(), kUserFile);
+  const fs::path saver = MakeSaver("Show.scr", "Holiday");
+  std::string out;
+  ASSERT_EQ(Install(saver, &out), 0);
+
+  const fs::path hack = HackCopy("Show.scr");
+  EXPECT_EQ(Load(hack), Load(saver));
+  struct stat st;
+  ASSERT_EQ(::stat(hack.c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+
+  // The old last entry now continues onto ours; the rest is byte for byte as it was, so
+  // "selected: 1" still names the same hack.
+  std::string expected = kUserFile;
+  const std::string old_last = "attraction --root\t\t\t    \\n\n";
+  expected.replace(
+      expected.find(old_last), old_last.size(),
+      "attraction --root\t\t\t    \\n\\\n\t\t\t\t\"Holiday\"  " + hack.string() + " --root\t\\n\n");
+  EXPECT_EQ(Load(Config()), expected);
+  EXPECT_EQ(Load(home_ / ".xscreensaver.bak"), kUserFile);
+  EXPECT_NE(out.find("xscreensaver-settings"), std::string::npos);
+}
+
+TEST_F(InstallHackTest, InstallingAgainReplacesTheEntryAndKeepsEachBackup) {
+  Save(Config(), kUserFile);
+  const fs::path saver = MakeSaver("Show.scr", "Holiday");
+  ASSERT_EQ(Install(saver), 0);
+  const std::string first = Load(Config());
+  // The user disables it in the settings tool: a leading "-".
+  std::string disabled = first;
+  const size_t at = disabled.find("\t\t\t\t\"Holiday\"");
+  ASSERT_NE(at, std::string::npos);
+  disabled.replace(at, 4, "- ");
+  Save(Config(), disabled);
+
+  ASSERT_EQ(Install(MakeSaver("Show.scr", "Summer")), 0);
+  const std::string second = Load(Config());
+  EXPECT_EQ(Count(second, HackCopy("Show.scr").string()), 1u);
+  EXPECT_EQ(Count(second, "\"Summer\""), 1u);
+  EXPECT_EQ(Count(second, "\"Holiday\""), 0u);
+  EXPECT_NE(second.find("- \t\t\t\t\"Summer\""), std::string::npos) << second;
+  EXPECT_EQ(Load(home_ / ".xscreensaver.bak"), kUserFile);
+  EXPECT_EQ(Load(home_ / ".xscreensaver.bak.1"), disabled);
+}
+
+TEST_F(InstallHackTest, FilesWithoutAListGetOneAndKeepTheirText) {
+  const std::string settings_only = "timeout:\t0:05:00\nlock:\t\tFalse";  // no final newline
+  struct Case {
+    const char* name;
+    bool exists;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no file", false, ""},
+      {"settings only", true, settings_only},
+      {"empty list", true, "programs:\nlock:\t\tFalse\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    if (c.exists) Save(Config(), c.text);
+    ASSERT_EQ(Install(MakeSaver("Show.scr", "Holiday")), 0) << c.name;
+    const std::string text = Load(Config());
+    const std::string entry = "\"Holiday\"  " + HackCopy("Show.scr").string() + " --root\t\\n\n";
+    EXPECT_EQ(Count(text, entry), 1u) << c.name << ":\n" << text;
+    EXPECT_EQ(Count(text, "programs:"), 1u) << c.name;
+    if (c.name == std::string("settings only")) EXPECT_EQ(text.rfind(settings_only + "\n", 0), 0u);
+    if (c.name == std::string("empty list")) {
+      EXPECT_EQ(text, "programs:\t\\\n\t\t\t\t" + entry + "lock:\t\tFalse\n");
+    }
+    EXPECT_EQ(fs::exists(home_ / ".xscreensaver.bak"), c.exists) << c.name;
+  }
+}
+
+TEST_F(InstallHackTest, OutsideTextCannotBreakTheEntryOrTheCommand) {
+  Save(Config(), kUserFile);
+  ASSERT_EQ(Install(MakeSaver("My $(touch x) Show.scr", "Say \"hi\"\n\\n\\ now")), 0);
+  const fs::path hack = HackCopy("My___touch_x__Show.scr");
+  EXPECT_TRUE(fs::exists(hack));
+  const std::string text = Load(Config());
+  EXPECT_NE(text.find("\t\t\t\t\"Say hin now\"  " + hack.string() + " --root\t\\n\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(InstallHackTest, ALinkedSettingsFileStaysALink) {
+  const fs::path real = fs::path(dir_.path().toStdString()) / "dotfiles" / "xscreensaver";
+  Save(real, kUserFile);
+  fs::create_symlink(real, Config());
+  ASSERT_EQ(Install(MakeSaver("Show.scr", "Holiday")), 0);
+  EXPECT_TRUE(fs::is_symlink(Config()));
+  EXPECT_NE(Load(real).find("\"Holiday\""), std::string::npos);
+}
+
+TEST_F(InstallHackTest, RefusesWhatCannotRunAsAHackAndWritesNothing) {
+  Save(Config(), kUserFile);
+  const fs::path presentation = MakeSaver("Show.exe", "Holiday");
+  const fs::path bare = fs::path(dir_.path().toStdString()) / "bare.scr";
+  fs::copy_file(kRuntime, bare);
+  EXPECT_EQ(Install(presentation), 1);
+  EXPECT_EQ(Install(bare), 1);
+  EXPECT_EQ(Install(fs::path(dir_.path().toStdString()) / "missing.scr"), 1);
+  EXPECT_EQ(Load(Config()), kUserFile);
+  EXPECT_FALSE(fs::exists(home_ / ".xscreensaver.bak"));
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/slidesaver/hacks"));
+}
+
+}  // namespace
