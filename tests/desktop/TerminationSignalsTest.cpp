@@ -80,6 +80,12 @@ TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
     EXPECT_EQ(run.Process().exitCode(), 0) << run.Process().readAllStandardError().toStdString();
     const QByteArray trace = run.Trace();
     EXPECT_TRUE(trace.contains("Form CLose")) << trace.toStdString();
+    if (QByteArray(c.wait_for).startsWith("transition")) {
+      // The signal came while the transition ran: it had not completed yet.
+      const qsizetype started = trace.indexOf(c.wait_for);
+      const qsizetype completed = trace.indexOf("Restart Timer", started);
+      EXPECT_TRUE(completed < 0 || completed > trace.indexOf("signal")) << trace.toStdString();
+    }
     EXPECT_EQ(FilesIn(dir.filePath("runtime/slidesaver")), QStringList());
     if (c.saves_settings) {
       EXPECT_TRUE(Read(registry).contains("Desktop")) << Read(registry).toStdString();
