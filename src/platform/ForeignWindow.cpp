@@ -8,14 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/X11Connection.h"
+
 namespace platform {
 namespace {
-
-xcb_connection_t* X11Connection() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
 
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;

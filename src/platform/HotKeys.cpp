@@ -6,14 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/X11Connection.h"
+
 namespace platform {
 namespace {
-
-xcb_connection_t* X11Connection() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t RootWindow(xcb_connection_t* c) {
   const xcb_setup_t* setup = xcb_get_setup(c);

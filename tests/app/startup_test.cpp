@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "SaverFixture.h"
 #include "app/Messages.h"
@@ -96,14 +97,15 @@ TEST_F(StartupTest, TheNameStartedUnderPicksTheModeAndThePackageComesFromTheFile
   d.trailer.AllowPresentation = true;
   const QString scr = QString::fromStdString(WriteTestSaver(dir_, "Show.scr", d));
   Flags() = RunModeFlags{};
-  TSSWindow linked(
-      TSSWindow::StartInfo{.executable_path = scr, .invoked_path = dir_.filePath("Show.exe")});
+  TSSWindow linked(TSSWindow::StartInfo{
+      .executable_path = scr, .arguments = {}, .invoked_path = dir_.filePath("Show.exe")});
   EXPECT_FALSE(linked.EndRequested());
   EXPECT_TRUE(Flags().PresentationMode);
   EXPECT_EQ(linked.Package().items.size(), 2u);
 
   Flags() = RunModeFlags{};
-  TSSWindow plain(TSSWindow::StartInfo{.executable_path = scr, .invoked_path = scr});
+  TSSWindow plain(
+      TSSWindow::StartInfo{.executable_path = scr, .arguments = {}, .invoked_path = scr});
   EXPECT_FALSE(Flags().PresentationMode);
   EXPECT_FALSE(Flags().SaverActive);  // no argument: the configuration box
 }
@@ -136,7 +138,9 @@ TEST_F(StartupTest, AHackPlaysTheShowAndNeverEndsOnInput) {
     EXPECT_EQ(window.Package().items.size(), 2u) << name;
     window.show();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&window, &press);
+    // Input reaches the program through its native window, as from the window system.
+    ASSERT_NE(window.windowHandle(), nullptr);
+    QApplication::sendEvent(window.windowHandle(), &press);
     QCoreApplication::processEvents();
     EXPECT_EQ(window.isVisible(), c.hack) << name;
     window.close();

@@ -16,6 +16,19 @@ namespace {
 
 constexpr QRgb kRed = qRgb(255, 0, 0);
 
+// A private X server and a saver showing one red slide.
+class HostWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_.Running()) << x_.Error().toStdString();
+    ASSERT_TRUE(WriteSaverFile(saver_, SlidesPackage({Plain(Qt::red)})));
+  }
+
+  XvfbServer x_{1024, 768};
+  QTemporaryDir dir_;
+  const QString saver_ = dir_.filePath("Show.scr");
+};
+
 struct EmbedCase {
   const char* name;
   // The command line and XSCREENSAVER_WINDOW for host window `id`.
@@ -24,12 +37,8 @@ struct EmbedCase {
   bool shows_slides;  // a preview shows only the preview picture, none here
 };
 
-TEST(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
-  XvfbServer x(1024, 768);
-  ASSERT_TRUE(x.Running()) << x.Error().toStdString();
-  QTemporaryDir dir;
-  const QString saver = dir.filePath("show.scr");
-  ASSERT_TRUE(WriteSaverFile(saver, SlidesPackage({Plain(Qt::red)})));
+TEST_F(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
+  XvfbServer& x = x_;
 
   const auto hex = [](xcb_window_t id) { return "0x" + QString::number(id, 16); };
   const auto none = [](xcb_window_t) { return QString(); };
@@ -61,12 +70,12 @@ TEST(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
     // frame composed at the screen's size and cut to the window would not.
     const xcb_window_t host = x.CreateWindow(100, 100, 400, 100);
     ASSERT_NE(host, 0u);
-    const QString root = dir.filePath(c.name);
+    const QString root = dir_.filePath(c.name);
     QProcessEnvironment env = SaverEnvironment(x.Display(), root);
     if (!c.locker_window(host).isEmpty()) env.insert("XSCREENSAVER_WINDOW", c.locker_window(host));
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(saver, c.args(host));
+    process.start(saver_, c.args(host));
     ASSERT_TRUE(process.waitForStarted());
 
     if (c.shows_slides) {
@@ -95,19 +104,15 @@ TEST(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
   }
 }
 
-TEST(HostWindow, AWindowThatIsAlreadyGoneEndsTheRun) {
-  XvfbServer x(640, 480);
-  ASSERT_TRUE(x.Running()) << x.Error().toStdString();
-  QTemporaryDir dir;
-  const QString saver = dir.filePath("show.scr");
-  ASSERT_TRUE(WriteSaverFile(saver, SlidesPackage({Plain(Qt::red)})));
+TEST_F(HostWindow, AWindowThatIsAlreadyGoneEndsTheRun) {
+  XvfbServer& x = x_;
   const xcb_window_t host = x.CreateWindow(0, 0, 100, 100);
   x.DestroyWindow(host);
   for (const QStringList& args : {QStringList{"--window-id", QString::number(host)},
                                   QStringList{"/p", QString::number(host)}}) {
     QProcess process;
-    process.setProcessEnvironment(SaverEnvironment(x.Display(), dir.path()));
-    process.start(saver, args);
+    process.setProcessEnvironment(SaverEnvironment(x.Display(), dir_.path()));
+    process.start(saver_, args);
     EXPECT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
     EXPECT_EQ(process.exitCode(), 0);
     if (process.state() != QProcess::NotRunning) process.kill(), process.waitForFinished();
@@ -116,20 +121,15 @@ TEST(HostWindow, AWindowThatIsAlreadyGoneEndsTheRun) {
 
 // The name the saver was started under picks the mode: a link Show.exe to Show.scr runs
 // the presentation, full screen, while the package still comes from Show.scr.
-TEST(HostWindow, ALinkNamedExeRunsThePresentation) {
-  XvfbServer x(640, 480);
-  ASSERT_TRUE(x.Running()) << x.Error().toStdString();
-  QTemporaryDir dir;
-  const QString saver = dir.filePath("Show.scr");
-  ASSERT_TRUE(WriteSaverFile(saver, SlidesPackage({Plain(Qt::red)})));
-  const QString link = dir.filePath("Show.exe");
-  ASSERT_TRUE(QFile::link(saver, link));
+TEST_F(HostWindow, ALinkNamedExeRunsThePresentation) {
+  const QString link = dir_.filePath("Show.exe");
+  ASSERT_TRUE(QFile::link(saver_, link));
   QProcess process;
-  process.setProcessEnvironment(SaverEnvironment(x.Display(), dir.path()));
+  process.setProcessEnvironment(SaverEnvironment(x_.Display(), dir_.path()));
   process.start(link, {});
   ASSERT_TRUE(process.waitForStarted());
   EXPECT_TRUE(WaitFor(
-      [&] { return MostlyColour(x.Grab(x.Root()), QRect(100, 100, 440, 280), kRed); }, 30000));
+      [&] { return MostlyColour(x_.Grab(x_.Root()), QRect(100, 100, 820, 560), kRed); }, 30000));
   process.terminate();
   EXPECT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitCode(), 0);

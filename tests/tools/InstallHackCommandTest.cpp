@@ -10,23 +10,11 @@
 #include <iterator>
 
 #include "package/format/PackageWriter.h"
+#include "tools/SaverpackFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kSaverpack = SLIDESAVER_BINARY_DIR "/tools/saverpack/saverpack";
 const char* const kRuntime = SLIDESAVER_BINARY_DIR "/src/slidesaver";
-
-std::string Load(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Save(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -153,7 +141,9 @@ TEST_F(InstallHackTest, FilesWithoutAListGetOneAndKeepTheirText) {
     const std::string entry = "\"Holiday\"  " + HackCopy("Show.scr").string() + " --root\t\\n\n";
     EXPECT_EQ(Count(text, entry), 1u) << c.name << ":\n" << text;
     EXPECT_EQ(Count(text, "programs:"), 1u) << c.name;
-    if (c.name == std::string("settings only")) EXPECT_EQ(text.rfind(settings_only + "\n", 0), 0u);
+    if (c.name == std::string("settings only")) {
+      EXPECT_EQ(text.rfind(settings_only + "\n", 0), 0u);
+    }
     if (c.name == std::string("empty list")) {
       EXPECT_EQ(text, "programs:\t\\\n\t\t\t\t" + entry + "lock:\t\tFalse\n");
     }
