@@ -32,7 +32,10 @@ struct HackUser {
 std::optional<HackUser> FindOrMakeUser(std::string* why) {
   if (::geteuid() != 0) return HackUser{::getuid(), ::getgid(), false};
   if (!::getpwnam(kUserName)) {
-    QProcess::execute("useradd",
+    // Not every root shell has the system folders on its PATH.
+    const QString useradd =
+        QFile::exists("/usr/sbin/useradd") ? QString("/usr/sbin/useradd") : QString("useradd");
+    QProcess::execute(useradd,
                       {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", kUserName});
   }
   const passwd* pw = ::getpwnam(kUserName);
