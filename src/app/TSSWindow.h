@@ -44,7 +44,7 @@ class TSSWindow : public QWidget {
     QStringList arguments;    // without the program name
     // Another file whose end holds the package to play (any program's, never run); empty:
     // the executable's own.
-    QString package_file;
+    QString package_file{};
     bool presentation = false;      // a presentation whatever the executable's name
     QString invoked_path{};         // the name it was started under (a link's name): picks the mode
     QString xscreensaver_window{};  // a screen locker's window for its hack, empty when none
