@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Time from process start to the configuration box on screen, for a saver of N slides
 # (default 500), under Xvfb. Uses the trace the run-time writes when SLIDESAVER_TRACE names
-# a file. Usage: bench/config_box.sh [BUILD_DIR] [N] [RUNS]
+# a file, and the process's CPU time up to then. Usage: bench/config_box.sh [BUILD_DIR] [N] [RUNS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -34,9 +34,14 @@ XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
       grep -q "configuration box shown" "$1/trace" 2>/dev/null && break
       sleep 0.02
     done
+    # CPU time so far (user + system, clock ticks): steadier than wall time on a busy machine.
+    read -r -a stat < "/proc/$pid/stat" || stat=()
+    ticks=$(( ${stat[13]:-0} + ${stat[14]:-0} ))
     kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
     shown=$(grep -m1 "configuration box shown" "$1/trace" | cut -d" " -f1)
     shown_ms=$(date -d "$shown" +%s%3N)
-    echo "run $r: configuration box shown after $((shown_ms - start)) ms"
+    echo "run $r: configuration box shown after $((shown_ms - start)) ms," \
+      "CPU $((ticks * 1000 / $(getconf CLK_TCK))) ms"
+    [ -n "${SHOW_TRACE:-}" ] && cat "$1/trace"
   done
 ' _ "$work" "$runs"

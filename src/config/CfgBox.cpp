@@ -149,9 +149,9 @@ void CfgBox::BuildPositionTab() {
 }
 
 void CfgBox::BuildEffectsTab() {
-  GroupBox9 = MakeGroup(tsEffects, "GroupBox9", {kGroupX, 6, kGroupWidth, 176});
+  GroupBox9 = MakeGroup(tsEffects, "GroupBox9", {kGroupX, 6, kGroupWidth, 184});
   lbEffects = Make<QListWidget>(GroupBox9, "lbEffects");
-  lbEffects->setGeometry(10, 22, 212, 144);
+  lbEffects->setGeometry(10, 22, 212, 152);
   lbEffects->setUniformItemSizes(true);
   lbEffects->setSelectionMode(QAbstractItemView::SingleSelection);
   for (const trans::CatalogueEntry& e : trans::Catalogue()) {
@@ -166,13 +166,13 @@ void CfgBox::BuildEffectsTab() {
           [this] { preview_->lbEffectsClick(); });
   connect(lbEffects, &QListWidget::itemClicked, this, [this] { preview_->lbEffectsClick(); });
   btnSelectAll = Make<QPushButton>(GroupBox9, "btnSelectAll");
-  btnSelectAll->setGeometry(232, 128, 121, 25);
+  btnSelectAll->setGeometry(232, 124, 121, 25);
   connect(btnSelectAll, &QPushButton::clicked, this, [this] { btnSelectAllClick(); });
   btnSelectNone = Make<QPushButton>(GroupBox9, "btnSelectNone");
-  btnSelectNone->setGeometry(232, 156, 121, 25);
+  btnSelectNone->setGeometry(232, 152, 121, 25);
   connect(btnSelectNone, &QPushButton::clicked, this, [this] { btnSelectNoneClick(); });
 
-  GroupBox6 = MakeGroup(tsEffects, "GroupBox6", {kGroupX, 188, kGroupWidth, 54});
+  GroupBox6 = MakeGroup(tsEffects, "GroupBox6", {kGroupX, 192, kGroupWidth, 52});
   Label16 = MakeAt<QLabel>(GroupBox6, "Label16", 12, 24);
   tbEffectSpeed = Make<QSlider>(GroupBox6, "tbEffectSpeed");
   tbEffectSpeed->setOrientation(Qt::Horizontal);

@@ -16,6 +16,7 @@
 #include "common/QtTestApp.h"
 #include "config/CfgBox.h"
 #include "config/TAboutWindow.h"
+#include "gfx/DisplayWidget.h"
 #include "package/Settings.h"
 
 namespace app {
