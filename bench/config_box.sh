@@ -1,47 +1,5 @@
 #!/usr/bin/env bash
 # Time from process start to the configuration box on screen, for a saver of N slides
-# (default 500), under Xvfb. Uses the trace the run-time writes when SLIDESAVER_TRACE names
-# a file, and the process's CPU time up to then. Usage: bench/config_box.sh [BUILD_DIR] [N] [RUNS]
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-count="${2:-500}"
-runs="${3:-5}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-"$build/tools/demomedia/demomedia" "$work/media" >/dev/null 2>&1
-{
-  echo '{"strings": {"Title": "Config box bench"},'
-  echo ' "slides": ['
-  pictures=(morning.jpg dusk.png dunes.bmp bubbles.jpg large.jpg)
-  for ((i = 0; i < count; i++)); do
-    sep=$([ $i -lt $((count - 1)) ] && echo , || true)
-    echo "  {\"file\": \"$work/media/${pictures[i % 5]}\"}$sep"
-  done
-  echo ']}'
-} > "$work/bench.json"
-"$build/tools/saverpack/saverpack" build "$work/bench.json" -o "$work/Bench.scr" \
-  --runtime "$build/src/slidesaver" >/dev/null
-echo "saver: $count slides, $(du -h "$work/Bench.scr" | cut -f1)"
-
-XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-  for ((r = 1; r <= $2; r++)); do
-    rm -f "$1/trace"
-    start=$(date +%s%3N)
-    SLIDESAVER_TRACE="$1/trace" "$1/Bench.scr" /c & pid=$!
-    for ((t = 0; t < 200; t++)); do
-      grep -q "configuration box shown" "$1/trace" 2>/dev/null && break
-      sleep 0.02
-    done
-    # CPU time so far (user + system, clock ticks): steadier than wall time on a busy machine.
-    read -r -a stat < "/proc/$pid/stat" || stat=()
-    ticks=$(( ${stat[13]:-0} + ${stat[14]:-0} ))
-    kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
-    shown=$(grep -m1 "configuration box shown" "$1/trace" | cut -d" " -f1)
-    shown_ms=$(date -d "$shown" +%s%3N)
-    echo "run $r: configuration box shown after $((shown_ms - start)) ms," \
-      "CPU $((ticks * 1000 / $(getconf CLK_TCK))) ms"
-    [ -n "${SHOW_TRACE:-}" ] && cat "$1/trace"
-  done
-' _ "$work" "$runs"
+# (default 500), under Xvfb; the configuration form reads no slide tables.
+# Usage: bench/config_box.sh [BUILD_DIR] [N] [RUNS]
+RUN_MODE=/c TRACE_MARK="configuration box shown" exec "$(dirname "$0")/first_slide.sh" "$@"

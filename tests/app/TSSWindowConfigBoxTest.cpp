@@ -14,6 +14,7 @@
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "common/QtTestApp.h"
+#include "common/TempUserDirs.h"
 #include "config/CfgBox.h"
 #include "config/TAboutWindow.h"
 #include "gfx/DisplayWidget.h"
@@ -30,8 +31,7 @@ class TSSWindowConfigBoxTest : public ::testing::Test {
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+    testsupport::UseTemporaryUserDirs(dir_);
   }
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
     Flags() = RunModeFlags{};

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/QtTestApp.h"
+#include "common/TempUserDirs.h"
 #include "config/CfgBox.h"
 #include "package/Translation.h"
 #include "package/format/PackageReader.h"
@@ -75,8 +76,7 @@ class ConfigBoxTest : public ::testing::Test {
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+    testsupport::UseTemporaryUserDirs(dir_);
     package::FreeTranslation();
     package_.trailer.MelodyCount = 2;
     package_.trailer.AllowCustomPlaylist = true;
