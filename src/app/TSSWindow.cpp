@@ -106,7 +106,7 @@ void TSSWindow::ScreenSaverPreviewActive() {
 void TSSWindow::ScreenSaverConfigBoxActive() {
   if (!ReadData(true)) return;
   config::CfgBoxSetup setup;
-  setup.exe_path = QFile::encodeName(start_.executable_path).toStdString();
+  setup.exe_path = QFile::encodeName(start_.PackageFile()).toStdString();
   setup.package = package_;
   setup.settings = settings_;
   setup.monitor_count = static_cast<int>(QGuiApplication::screens().size());

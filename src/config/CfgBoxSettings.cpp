@@ -14,6 +14,7 @@
 #include "config/EffectPreview.h"
 #include "config/TAboutWindow.h"
 #include "config/WebAddress.h"
+#include "package/PackageText.h"
 #include "platform/Process.h"
 
 namespace config {
@@ -233,7 +234,7 @@ void CfgBox::btnAboutClick() {
 void CfgBox::btnWebsiteClick() {
   std::string& url = setup_.package.strings.WebsiteUrl;
   url = WithWebScheme(url);
-  OpenAddress(QString::fromStdString(url));
+  OpenAddress(package::PackageText(url));
 }
 
 void CfgBox::btnPlaylistEditorClick() {
@@ -242,7 +243,7 @@ void CfgBox::btnPlaylistEditorClick() {
 
 void CfgBox::imgBannerClick() {
   if (!setup_.package.strings.ConfigBannerLink.empty()) {
-    OpenAddress(QString::fromStdString(setup_.package.strings.ConfigBannerLink));
+    OpenAddress(package::PackageText(setup_.package.strings.ConfigBannerLink));
   }
 }
 

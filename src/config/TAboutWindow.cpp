@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include "package/PackageText.h"
 #include "package/Translation.h"
 
 namespace config {
@@ -89,14 +90,14 @@ void TAboutWindow::FormCreate() {
 }
 
 void TAboutWindow::FormShow() {
-  if (!strings_.Title.empty()) Title->setText(QString::fromStdString(strings_.Title));
-  if (!strings_.AboutText.empty()) Text->setText(QString::fromStdString(strings_.AboutText));
+  if (!strings_.Title.empty()) Title->setText(package::PackageText(strings_.Title));
+  if (!strings_.AboutText.empty()) Text->setText(package::PackageText(strings_.AboutText));
   if (strings_.WebsiteUrl.empty()) {
     Link->hide();
     return;
   }
   // The address is shown as text: whatever it holds is never read as markup.
-  const QString address = QString::fromStdString(strings_.WebsiteUrl);
+  const QString address = package::PackageText(strings_.WebsiteUrl);
   const QString shown = Link->fontMetrics().elidedText(address, Qt::ElideRight, Link->width());
   Link->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(shown.toHtmlEscaped()));
   Link->setToolTip(address);
@@ -113,7 +114,7 @@ void TAboutWindow::showEvent(QShowEvent* event) {
 }
 
 void TAboutWindow::LinkClick() {
-  if (open_address_) open_address_(QString::fromStdString(strings_.WebsiteUrl));
+  if (open_address_) open_address_(package::PackageText(strings_.WebsiteUrl));
 }
 
 }  // namespace config

@@ -35,8 +35,10 @@ class TSSWindowConfigBoxTest : public ::testing::Test {
   }
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
     Flags() = RunModeFlags{};
-    return std::make_unique<TSSWindow>(
-        TSSWindow::StartInfo{QString::fromStdString(saver), std::move(args)});
+    TSSWindow::StartInfo start;
+    start.executable_path = QString::fromStdString(saver);
+    start.arguments = std::move(args);
+    return std::make_unique<TSSWindow>(start);
   }
   static void ClickEffect(config::CfgBox* box, int row) {
     QListWidget* list = box->lbEffects;

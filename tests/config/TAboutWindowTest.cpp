@@ -39,6 +39,7 @@ TEST_F(AboutWindowTest, ShowsThePackageTextsOrItsOwnWhereTheyAreEmpty) {
       {"", "", "", "Screen Saver", "Version 1.0"},
       {"Ocean Views", "Photos by A. Author", "", "Ocean Views", "Photos by A. Author"},
       {"<b>T</b>", "<i>x</i>", "example.org", "<b>T</b>", "<i>x</i>"},  // never markup
+      {"Caf\xe9", "\xc9t\xe9", "", "Caf\u00e9", "\u00c9t\u00e9"},       // Windows-1252 package text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -47,9 +48,9 @@ TEST_F(AboutWindowTest, ShowsThePackageTextsOrItsOwnWhereTheyAreEmpty) {
     strings_.WebsiteUrl = c.url;
     auto about = Show();
     EXPECT_EQ(about->size(), QSize(354, 211));
-    EXPECT_EQ(about->TitleLabel()->text(), c.shown_title);
+    EXPECT_EQ(about->TitleLabel()->text(), QString::fromUtf8(c.shown_title));
     EXPECT_EQ(about->TitleLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(about->TextLabel()->text(), c.shown_text);
+    EXPECT_EQ(about->TextLabel()->text(), QString::fromUtf8(c.shown_text));
     EXPECT_EQ(about->TextLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(about->LinkLabel()->isVisible(), *c.url != 0);
     EXPECT_EQ(about->windowTitle(), "About");
