@@ -17,6 +17,7 @@ packages=(
   qt6-webengine-dev nodejs
   gsettings-desktop-schemas libglib2.0-bin x11-utils xdotool
   xscreensaver
+  xdg-utils
 )
 
 as_root=()

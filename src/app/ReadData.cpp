@@ -5,6 +5,7 @@
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "config/CfgBox.h"
 #include "gfx/Color.h"
 #include "gfx/DisplayWidget.h"
 #include "package/PackageText.h"
@@ -48,6 +49,7 @@ bool TSSWindow::ReadData(bool config_only) {
 
   package::LoadTranslation(package::PackageTextToUtf8(data.strings.Translation),
                            package::kTranslationSection);
+  CfgBox->RenameFormControls();
 
   package::SaverSettings settings = package::DefaultSettings(data.trailer, data.strings);
   if (!package::ReadSettings(data.strings.Title, &settings).ok()) {

@@ -10,6 +10,7 @@
 #include "app/PresentationPanel.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "config/CfgBox.h"
 #include "extras/ExitLink.h"
 #include "package/PackageText.h"
 #include "package/Settings.h"
@@ -126,6 +127,7 @@ void TSSWindow::FormClose() {
   Timer->stop();
   gif_->StopGif();
   if (flash_->FlashPlaying()) flash_->CloseAndStopFlash();
+  CfgBox->StopPreview();
   hide();
   platform::SetCursorVisible(true);
   package::DeleteTempFile(package::TempFilePath(package::kDataFile));
@@ -144,8 +146,9 @@ void TSSWindow::FormClose() {
       if (!EndsQuietly()) {
         extras::OpenExitLink(package::PackageText(ExitLink), platform::GetWindowsVersion());
       }
-    } else {
+    } else if (CfgBox->Activated()) {
       // The configuration box has no cancel: closing it saves every setting.
+      settings_ = CfgBox->Settings();
       const package::Status saved = package::WriteSettings(package_.strings.Title, settings_);
       if (!saved.ok()) {
         platform::ShowMessage(windowTitle(), QString::fromStdString(saved.error()),

@@ -2,6 +2,7 @@
 #include "app/TSSWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
@@ -12,6 +13,7 @@
 #include "app/PresentationPanel.h"
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
+#include "config/CfgBox.h"
 #include "gfx/DisplayWidget.h"
 #include "package/PackageText.h"
 #include "platform/Cursor.h"
@@ -42,9 +44,7 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   PrImage->setObjectName(QStringLiteral("PrImage"));
   PrImage->setScaledContents(true);
   PrImage->hide();
-  CfgBox = new QWidget(this);
-  CfgBox->setObjectName(QStringLiteral("CfgBox"));
-  CfgBox->resize(460, 360);
+  CfgBox = new config::CfgBox(this);
   CfgBox->hide();
   PresPanel = new PresentationPanel(this);
   PresPanel->hide();
@@ -101,7 +101,17 @@ void TSSWindow::ScreenSaverPreviewActive() {
   ScreenSaverMainSaverActive();
 }
 
-void TSSWindow::ScreenSaverConfigBoxActive() { ReadData(true); }
+void TSSWindow::ScreenSaverConfigBoxActive() {
+  if (!ReadData(true)) return;
+  config::CfgBoxSetup setup;
+  setup.exe_path = QFile::encodeName(start_.PackageFile()).toStdString();
+  setup.package = package_;
+  setup.settings = settings_;
+  setup.monitor_count = static_cast<int>(QGuiApplication::screens().size());
+  // The playlist editor is handed in here once it exists; until then its button is off.
+  CfgBox->Activate(std::move(setup));
+  setFixedSize(CfgBox->size());
+}
 
 void TSSWindow::FormCreate() {
   RunModeFlags& flags = Flags();

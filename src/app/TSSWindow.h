@@ -17,6 +17,9 @@
 class QTimer;
 class QLabel;
 
+namespace config {
+class CfgBox;
+}
 namespace gfx {
 class DisplayWidget;
 }
@@ -71,6 +74,7 @@ class TSSWindow : public QWidget {
   const slideshow::SlideSequencer* Sequencer() const { return sequencer_.get(); }
   const slideshow::SlideComposer& Composer() const { return composer_; }
   gfx::DisplayWidget* MainDisplay() const { return Image32; }
+  config::CfgBox* ConfigBox() const { return CfgBox; }
   QTimer* SlideTimer() const { return Timer; }
   const slideshow::GifAnimation& Gif() const { return *gif_; }
   const slideshow::FlashSlide& Flash() const { return *flash_; }
@@ -142,7 +146,7 @@ class TSSWindow : public QWidget {
   StartInfo start_;
   gfx::DisplayWidget* Image32 = nullptr;
   QLabel* PrImage = nullptr;
-  QWidget* CfgBox = nullptr;
+  config::CfgBox* CfgBox = nullptr;
   PresentationPanel* PresPanel = nullptr;
   QTimer* Timer = nullptr;
   QTimer* PresPanelHideTimer = nullptr;

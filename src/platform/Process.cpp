@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
@@ -57,7 +58,10 @@ QString NormalizeAddress(const QString& address) {
   const QString trimmed = address.trimmed();
   if (trimmed.isEmpty()) return {};
   QUrl url(trimmed, QUrl::StrictMode);
-  if (url.scheme().isEmpty() || !url.isValid()) {
+  // "host:8080/page" parses as the scheme "host"; it is an address without a scheme.
+  static const QRegularExpression kHostAndPort(
+      QStringLiteral("^(localhost|[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+):[0-9]+(/|$)"));
+  if (url.scheme().isEmpty() || !url.isValid() || kHostAndPort.match(trimmed).hasMatch()) {
     url = QUrl(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
   }
   if (!url.isValid()) return {};

@@ -1,0 +1,82 @@
+#include "config/BannerStrip.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "package/Extraction.h"
+#include "package/TempFiles.h"
+#include "package/format/EmbeddedRanges.h"
+
+namespace config {
+
+QImage LoadBannerImage(const std::string& exe_path, const package::PackageData& data) {
+  if (data.trailer.ConfigBannerSize <= 0) return {};
+  const package::EmbeddedRange range =
+      package::SectionRange(data, package::EmbeddedKind::ConfigBanner);
+  if (!package::CheckRange(data, range).empty()) return {};
+  const std::string file = package::TempFilePath(package::kConfigBannerFile);
+  if (file.empty()) return {};
+  QImage picture;
+  if (package::ExtractEmbeddedRange(exe_path, range, file)) {
+    // The file is named .BMP, but what the package holds is read by its content.
+    QImageReader reader(QFile::decodeName(file.c_str()));
+    reader.setDecideFormatFromContent(true);
+    picture = reader.read();
+  }
+  package::DeleteTempFile(file);
+  return picture;
+}
+
+BannerStrip::BannerStrip(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("BannerPlaceHolderPanel"));
+  PanelWebBanner = new QFrame(this);
+  PanelWebBanner->setObjectName(QStringLiteral("PanelWebBanner"));
+  PanelWebBanner->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PanelWebBanner->setGeometry(22, 5, 470, 62);
+  imgBanner = new QLabel(PanelWebBanner);
+  imgBanner->setObjectName(QStringLiteral("imgBanner"));
+  imgBanner->setAlignment(Qt::AlignCenter);
+  imgBanner->setGeometry(PanelWebBanner->contentsRect());
+  imgBanner->installEventFilter(this);
+}
+
+void BannerStrip::SetPicture(const QImage& picture) {
+  if (picture.isNull()) {
+    imgBanner->clear();
+  } else {
+    imgBanner->setPixmap(QPixmap::fromImage(picture));
+  }
+}
+
+void BannerStrip::SetLinked(bool linked) {
+  linked_ = linked;
+  imgBanner->setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  imgBanner->setFocusPolicy(linked ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool BannerStrip::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == imgBanner) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton &&
+          imgBanner->rect().contains(mouse->position().toPoint())) {
+        emit Clicked();
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyPress && linked_) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit Clicked();
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace config

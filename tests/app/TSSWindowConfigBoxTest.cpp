@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "SaverFixture.h"
+#include "app/RunModeFlags.h"
+#include "app/TSSWindow.h"
+#include "common/QtTestApp.h"
+#include "common/TempUserDirs.h"
+#include "config/CfgBox.h"
+#include "config/TAboutWindow.h"
+#include "gfx/DisplayWidget.h"
+#include "package/Settings.h"
+
+namespace app {
+namespace {
+
+using testing::TwoSlidePackage;
+using testing::WriteTestSaver;
+
+class TSSWindowConfigBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::EnsureQtApplication();
+    ASSERT_TRUE(dir_.isValid());
+    testsupport::UseTemporaryUserDirs(dir_);
+  }
+  std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
+    Flags() = RunModeFlags{};
+    TSSWindow::StartInfo start;
+    start.executable_path = QString::fromStdString(saver);
+    start.arguments = std::move(args);
+    return std::make_unique<TSSWindow>(start);
+  }
+  static void ClickEffect(config::CfgBox* box, int row) {
+    QListWidget* list = box->lbEffects;
+    list->scrollToItem(list->item(row));
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(TSSWindowConfigBoxTest, WindowTakesThePanelsSizeAndTheSaversTitle) {
+  package::PackageDescription d = TwoSlidePackage();
+  const std::string plain = WriteTestSaver(dir_, "plain.scr", d);
+  for (QStringList args : {QStringList{"/c"}, QStringList{}}) {
+    auto window = Start(plain, args);
+    ASSERT_FALSE(window->EndRequested());
+    window->show();
+    EXPECT_EQ(window->size(), QSize(513, 297));
+    EXPECT_EQ(window->windowTitle(), "Test Saver");
+    EXPECT_TRUE(window->ConfigBox()->isVisible());
+    EXPECT_FALSE(window->MainDisplay()->isVisible());
+  }
+
+  d.config_banner = std::vector<uint8_t>(64, 0);  // declared, if not a picture
+  auto banner = Start(WriteTestSaver(dir_, "banner.scr", d), {"/c"});
+  banner->show();
+  EXPECT_EQ(banner->size(), QSize(513, 366));
+}
+
+TEST_F(TSSWindowConfigBoxTest, ClosingSavesWhatTheUserChoseAndTheSaverRunsWithIt) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.trailer.Seconds = 5;
+  d.strings.EffectList = std::string{char(1), char(2), char(3)};
+  const std::string scr = WriteTestSaver(dir_, "show.scr", d);
+
+  auto window = Start(scr, {"/c"});
+  window->show();
+  config::CfgBox* box = window->ConfigBox();
+  box->edSeconds->setFocus();
+  QTest::keyClick(box->edSeconds, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box->edSeconds, "17");
+  QTest::mouseClick(box->rbRandom, Qt::LeftButton, {}, QPoint(6, box->rbRandom->height() / 2));
+  box->PageControl->setCurrentWidget(box->tsEffects);
+  QTest::mouseClick(box->btnSelectNone, Qt::LeftButton);
+  for (int row : {9, 114}) {  // effects 10 and 115, checked with the keyboard
+    ClickEffect(box, row);
+    QTest::keyClick(box->lbEffects->viewport(), Qt::Key_Space);
+  }
+  QTest::mouseClick(box->btnClose, Qt::LeftButton);
+  EXPECT_FALSE(window->isVisible());
+  window.reset();
+
+  package::SaverSettings stored;
+  ASSERT_TRUE(package::ReadSettings("Test Saver", &stored).ok());
+  EXPECT_EQ(stored.Seconds, 17);
+  EXPECT_EQ(stored.DisplayOrder, 1);
+  EXPECT_EQ(stored.EffectList, (std::string{char(10), char(115)}));
+
+  auto saver = Start(scr, {"/s"});
+  ASSERT_FALSE(saver->EndRequested());
+  EXPECT_EQ(saver->Settings().Seconds, 17);
+  EXPECT_EQ(saver->Settings().EffectList, (std::string{char(10), char(115)}));
+  EXPECT_EQ(saver->SlideTimer()->interval(), 17000);
+  saver.reset();
+}
+
+TEST_F(TSSWindowConfigBoxTest, TranslatedPackageShowsTranslatedCaptions) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.strings.Translation = "Screen Saver\r\nAbout=Info\r\nClose=Ende\r\nEffects=Effekte";
+  auto window = Start(WriteTestSaver(dir_, "de.scr", d), {"/c"});
+  config::CfgBox* box = window->ConfigBox();
+  EXPECT_EQ(box->btnAbout->text(), "Info...");
+  EXPECT_EQ(box->btnClose->text(), "Ende");
+  EXPECT_EQ(box->PageControl->tabText(box->PageControl->indexOf(box->tsEffects)), "Effekte");
+  EXPECT_EQ(box->AboutWindow()->windowTitle(), "Info");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,95 @@
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "ConfigFixture.h"
+#include "config/TAboutWindow.h"
+#include "config/WebAddress.h"
+
+namespace config {
+namespace {
+
+TEST(WithWebScheme, AddsHttpOnlyWhereNoWebOrMailSchemeIsGiven) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"www.example.org", "http://www.example.org"},
+      {"WWW.EXAMPLE.ORG/Path", "http://WWW.EXAMPLE.ORG/Path"},  // letters kept
+      {"http://example.org", "http://example.org"},
+      {"HTTP://EXAMPLE.ORG", "HTTP://EXAMPLE.ORG"},
+      {"https://example.org", "https://example.org"},  // not "http://https://..."
+      {"HTTPS://example.org", "HTTPS://example.org"},
+      {"mailto:someone@example.org", "mailto:someone@example.org"},
+      {"http:/example.org", "http://http:/example.org"},
+      {"ftp://example.org", "http://ftp://example.org"},  // the opener refuses it later
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithWebScheme(c.in), c.out) << c.in;
+}
+
+// The Website button and the About link go through the desktop's opener (xdg-open), which
+// hands a web address to $BROWSER when no desktop is running; a script records it.
+class DesktopOpenerTest : public testing::ConfigBoxTest {
+ protected:
+  void SetUp() override {
+    ConfigBoxTest::SetUp();
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty())
+        << "xdg-open is missing: run scripts/install-deps.sh";
+    record_ = dir_.filePath("opened.txt");
+    const QString script = dir_.filePath("browser.sh");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record_.toLocal8Bit() + "'\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    saved_browser_ = qgetenv("BROWSER");
+    saved_desktop_ = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("BROWSER", script.toLocal8Bit());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+  }
+  void TearDown() override {
+    qputenv("BROWSER", saved_browser_);
+    if (!saved_desktop_.isEmpty()) qputenv("XDG_CURRENT_DESKTOP", saved_desktop_);
+    ConfigBoxTest::TearDown();
+  }
+  // The lines the browser received once `count` of them have arrived (10 s at most).
+  QStringList Received(int count) {
+    QStringList lines;
+    (void)QTest::qWaitFor(
+        [&] {
+          QFile f(record_);
+          if (!f.open(QIODevice::ReadOnly)) return false;
+          lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+          return lines.size() >= count;
+        },
+        10000);
+    return lines;
+  }
+
+  QString record_;
+  QByteArray saved_browser_;
+  QByteArray saved_desktop_;
+};
+
+TEST_F(DesktopOpenerTest, WebsiteButtonAndAboutLinkReachTheBrowserUnchanged) {
+  package_.strings.WebsiteUrl = "example.org/a;b?x=$(id)";
+  window_ = std::make_unique<QWidget>();
+  auto* box = new CfgBox(window_.get());
+  CfgBoxSetup setup;
+  setup.package = package_;
+  setup.settings = settings_;
+  box->Activate(std::move(setup));  // no opener given: the desktop's
+  window_->show();
+
+  QTest::mouseClick(box->btnWebsite, Qt::LeftButton);
+  box->AboutWindow()->LinkClick();
+  const QStringList lines = Received(2);
+  ASSERT_EQ(lines.size(), 2);
+  // One argument each, shell characters as they were (only URL-encoded).
+  EXPECT_EQ(lines[0], "http://example.org/a;b?x=$(id)");
+  EXPECT_EQ(lines[1], lines[0]);
+}
+
+}  // namespace
+}  // namespace config
