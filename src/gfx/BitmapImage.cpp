@@ -51,6 +51,20 @@ void AssignFromImage(Bitmap32& bitmap, const QImage& image) {
   if (!keep_alpha) bitmap.ResetAlpha();
 }
 
+void AssignDrawnOnTransparent(Bitmap32& bitmap, const QImage& image) {
+  if (!image.hasAlphaChannel()) {
+    AssignFromImage(bitmap, image);
+    return;
+  }
+  // Qt's premultiplied pixels are exactly that weighting, in the bitmap's byte order.
+  const QImage weighted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  bitmap.SetSize(weighted.width(), weighted.height());
+  for (int y = 0; y < weighted.height(); ++y) {
+    const Pixel* in = reinterpret_cast<const Pixel*>(weighted.constScanLine(y));
+    std::copy(in, in + weighted.width(), bitmap.Row(y));
+  }
+}
+
 void AssignFromPixmap(Bitmap32& bitmap, const QPixmap& pixmap) {
   AssignFromImage(bitmap, pixmap.toImage());
 }
