@@ -16,6 +16,7 @@ packages=(
   pulseaudio pulseaudio-utils
   qt6-webengine-dev nodejs
   gsettings-desktop-schemas libglib2.0-bin x11-utils xdotool
+  clang libclang-rt-14-dev
 )
 
 as_root=()
