@@ -143,7 +143,8 @@ TEST(PackageReaderHostile, BadRecordMakesOnlyItsOwnFileUnusable) {
     for (const EmbeddedRange& r : ListEmbeddedFiles(d)) usable += CheckRange(d, r).empty();
     EXPECT_EQ(usable, ListEmbeddedFiles(saver.layout).size() - 1) << c.name;
   }
-  MemoryByteSource intact(MakeSaver().file);
+  const Saver whole = MakeSaver();
+  MemoryByteSource intact(whole.file);
   EXPECT_TRUE(ReadPackage(intact, ReadForm::Full).value().unusable_files.empty());
 }
 
