@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 
+#include <QImage>
+
 #include "gfx/Bitmap32.h"
+#include "gfx/BitmapImage.h"
 #include "gfx/PixelRows.h"
 #include "gfx/RecordingCanvas.h"
 
@@ -93,6 +96,24 @@ BENCHMARK(BM_Stretch)
     ->Args({1280, 720, 1920, 1080, 0, 0})
     ->Args({1280, 720, 1920, 1080, 1, 0})
     ->Args({1280, 720, 1920, 1080, 1, 1});
+
+// Taking a decoded full-HD picture with an alpha channel into a bitmap: as stored (0), or
+// drawn onto a transparent bitmap (1), as picture slides are.
+void BM_AssignPicture(benchmark::State& state) {
+  const gfx::Bitmap32 noise = Noise(1920, 1080, true);
+  const QImage picture = gfx::ToImage(noise);
+  gfx::Bitmap32 out;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      gfx::AssignFromImage(out, picture);
+    } else {
+      gfx::AssignDrawnOnTransparent(out, picture);
+    }
+    benchmark::ClobberMemory();
+  }
+  SetPixels(state, 1920, 1080);
+}
+BENCHMARK(BM_AssignPicture)->ArgName("drawn_on_transparent")->Arg(0)->Arg(1);
 
 }  // namespace
 

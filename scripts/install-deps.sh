@@ -18,6 +18,7 @@ packages=(
   gsettings-desktop-schemas libglib2.0-bin x11-utils xdotool
   xscreensaver
   xdg-utils
+  clang libclang-rt-14-dev
 )
 
 as_root=()

@@ -1,7 +1,53 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite headless.
+# Builds and runs the test suite headless.
+#   scripts/test.sh             the whole suite, normal build (build/)
+#   scripts/test.sh --sanitize  the whole suite under AddressSanitizer and
+#                               UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/test.sh --tsan      the transition engine and main-window tests under
+#                               ThreadSanitizer (build-tsan/); any report fails the run
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+root=$PWD
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j2 --timeout 300
+
+# Configures (once) a build folder of its own for a sanitizer build.
+configure() {
+  local dir=$1 flags=$2
+  local generator=() launcher=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DSLIDESAVER_BENCH=OFF "-DCMAKE_CXX_FLAGS=$flags" \
+      "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
+  fi
+}
+
+case "${1:-}" in
+  "")
+    bash scripts/build.sh
+    ctest --test-dir build --output-on-failure -j2 --timeout 300
+    ;;
+  --sanitize)
+    configure build-asan \
+      "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    # Set before building too: the test lists are read by running the test programs.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    cmake --build build-asan -j2
+    ctest --test-dir build-asan --output-on-failure -j2 --timeout 900
+    ;;
+  --tsan)
+    configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
+    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+    # Only what the engine and the window need; the rest has no threads of its own.
+    cmake --build build-tsan -j2 --target test_trans test_gfx_display test_app slidesaver
+    ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 \
+      -R '^(StartTransition|WorkerBody|FramePacing|QtSynchronizer|DisplayTransition|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
+    ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize|--tsan]" >&2
+    exit 2
+    ;;
+esac

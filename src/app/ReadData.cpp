@@ -2,6 +2,7 @@
 // over the package defaults, and the in-memory changes a presentation makes.
 #include <QFile>
 #include <QGuiApplication>
+#include <cstdio>
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
@@ -46,6 +47,10 @@ bool TSSWindow::ReadData(bool config_only) {
   }
   package::PackageData data = std::move(result.value());
   platform::Trace(QStringLiteral("package read"));
+  // A damaged record costs only its own slide, mask or sound; the rest of the show plays.
+  for (const std::string& problem : data.unusable_files) {
+    std::fprintf(stderr, "slidesaver: %s: %s, skipped\n", path.c_str(), problem.c_str());
+  }
 
   package::LoadTranslation(package::PackageTextToUtf8(data.strings.Translation),
                            package::kTranslationSection);

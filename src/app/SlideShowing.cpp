@@ -15,6 +15,7 @@
 #include "package/format/PackageReader.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureSource.h"
+#include "slideshow/SlideInterval.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 
@@ -158,11 +159,8 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
 
 int TSSWindow::SlideInterval() const {
   const int shown = composer_.ShownItem;
-  if (shown >= 0 && shown < static_cast<int>(package_.items.size()) &&
-      package_.items[shown].Duration > 0) {
-    return package_.items[shown].Duration * 1000;
-  }
-  return settings_.Seconds * 1000;
+  const bool known = shown >= 0 && shown < static_cast<int>(package_.items.size());
+  return slideshow::SlideInterval(known ? package_.items[shown].Duration : 0, settings_.Seconds);
 }
 
 void TSSWindow::ChooseNextCounter() {

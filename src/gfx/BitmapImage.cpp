@@ -20,6 +20,31 @@ QImage WithDesktopDpi(QImage image) {
   return image;
 }
 
+bool HasSixteenBitChannels(QImage::Format format) {
+  return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64 ||
+         format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_Grayscale16;
+}
+
+// The nearest 8-bit value of a 16-bit channel: v / 257 rounded (no value lies halfway).
+inline uint32_t To8Bit(uint16_t v) { return (2u * v + 257u) / 514u; }
+
+// 16-bit pictures (deep PNG and TIFF files) become 8-bit ARGB32 with each channel rounded;
+// Qt's own conversions truncate some of them. Everything else is returned as it is.
+QImage RoundedToEightBits(const QImage& image) {
+  if (!HasSixteenBitChannels(image.format())) return image;
+  const QImage deep = image.convertToFormat(QImage::Format_RGBA64);  // exact, unpremultiplied
+  QImage out(deep.size(), image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < deep.height(); ++y) {
+    const QRgba64* in = reinterpret_cast<const QRgba64*>(deep.constScanLine(y));
+    Pixel* row = reinterpret_cast<Pixel*>(out.scanLine(y));
+    for (int x = 0; x < deep.width(); ++x) {
+      row[x] = To8Bit(in[x].alpha()) << 24 | To8Bit(in[x].red()) << 16 |
+               To8Bit(in[x].green()) << 8 | To8Bit(in[x].blue());
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 QImage ImageView(Bitmap32& bitmap) {
@@ -42,13 +67,28 @@ void AssignFromImage(Bitmap32& bitmap, const QImage& image) {
     return;
   }
   const bool keep_alpha = image.hasAlphaChannel();
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = RoundedToEightBits(image).convertToFormat(QImage::Format_ARGB32);
   bitmap.SetSize(argb.width(), argb.height());
   for (int y = 0; y < argb.height(); ++y) {
     const Pixel* in = reinterpret_cast<const Pixel*>(argb.constScanLine(y));
     std::copy(in, in + argb.width(), bitmap.Row(y));
   }
   if (!keep_alpha) bitmap.ResetAlpha();
+}
+
+void AssignDrawnOnTransparent(Bitmap32& bitmap, const QImage& image) {
+  if (!image.hasAlphaChannel()) {
+    AssignFromImage(bitmap, image);
+    return;
+  }
+  // Qt's premultiplied pixels are exactly that weighting, in the bitmap's byte order.
+  const QImage weighted =
+      RoundedToEightBits(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  bitmap.SetSize(weighted.width(), weighted.height());
+  for (int y = 0; y < weighted.height(); ++y) {
+    const Pixel* in = reinterpret_cast<const Pixel*>(weighted.constScanLine(y));
+    std::copy(in, in + weighted.width(), bitmap.Row(y));
+  }
 }
 
 void AssignFromPixmap(Bitmap32& bitmap, const QPixmap& pixmap) {

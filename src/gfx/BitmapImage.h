@@ -29,6 +29,10 @@ QImage ToImage(const Bitmap32& bitmap);
 // others become opaque (alpha 255). A null image gives an empty bitmap.
 void AssignFromImage(Bitmap32& bitmap, const QImage& image);
 void AssignFromPixmap(Bitmap32& bitmap, const QPixmap& pixmap);
+// The picture drawn onto a transparent bitmap of its size: each colour weighted by its
+// pixel's opacity (rounded), the alpha kept. A fully transparent pixel becomes black
+// whatever colour the file stores under it. Pictures without alpha come out opaque.
+void AssignDrawnOnTransparent(Bitmap32& bitmap, const QImage& image);
 
 // Loads a picture file (bitmap files and every format Qt reads), keeping a 32-bit alpha
 // channel. On failure returns false, leaves bitmap unchanged and says why in *error.

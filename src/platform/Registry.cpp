@@ -109,10 +109,28 @@ std::string DamagedName(const std::string& file) {
   return name;
 }
 
-enum class LoadResult { kLoaded, kSetAside, kFailed };
+enum class LoadResult { kLoaded, kFailed };
 
-// Loads the hive. A damaged file of a writable hive is renamed aside (the caller must hold
-// the lock) and an empty tree is returned with kSetAside; `error` then tells where it went.
+bool SaveTree(const std::string& file, const RegistryTree& tree, std::string* error);
+
+// Up to a few of the bad lines, for a message that stays one line.
+std::string DescribeProblems(const std::vector<std::string>& problems) {
+  constexpr size_t kShown = 5;
+  std::string text;
+  for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
+    if (i > 0) text += "; ";
+    text += problems[i];
+  }
+  if (problems.size() > kShown) {
+    text += "; and " + std::to_string(problems.size() - kShown) + " more";
+  }
+  return text;
+}
+
+// Loads the hive. A damaged file of a writable hive (the caller must hold the lock) is
+// renamed aside as it is, and everything in it that still parses is carried into a fresh
+// file, so one bad line costs only itself, not every saver's settings. One line on
+// standard error names both files and the bad lines.
 LoadResult LoadTree(const std::string& file, bool read_only, RegistryTree* tree,
                     std::string* error) {
   std::string text;
@@ -126,18 +144,24 @@ LoadResult LoadTree(const std::string& file, bool read_only, RegistryTree* tree,
     Fail(error, "the registry file " + file + " is damaged (" + why + ")");
     return LoadResult::kFailed;
   }
+  std::vector<std::string> problems;
+  RegistryTree salvaged = SalvageRegistry(text, &problems);
   const std::string aside = DamagedName(file);
   if (::rename(file.c_str(), aside.c_str()) != 0) {
     Fail(error, "the registry file " + file + " is damaged (" + why + ") and " +
                     SystemError("cannot be renamed to", aside));
     return LoadResult::kFailed;
   }
-  const std::string message = "the registry file " + file + " was damaged (" + why +
-                              "); it was kept as " + aside + " and a new one is started";
+  std::string message = "the registry file " + file + " was damaged (" +
+                        DescribeProblems(problems) + "); it was kept as " + aside +
+                        " and every value that could be read was carried over";
+  std::string save_error;
+  // Should the fresh file fail to save, the values stay in memory and the next save writes
+  // them; reading goes on either way.
+  if (!SaveTree(file, salvaged, &save_error)) message += ", but " + save_error;
   std::fprintf(stderr, "slidesaver: %s\n", message.c_str());
-  Fail(error, message);
-  *tree = RegistryTree();
-  return LoadResult::kSetAside;
+  *tree = std::move(salvaged);
+  return LoadResult::kLoaded;
 }
 
 // Writes the tree to a temporary file, flushes it and renames it over the hive file. The
@@ -310,8 +334,8 @@ bool RegistryKey::Change(const std::vector<RegValue>& replacements, const std::s
   if (!lock.ok()) return Fail(error, lock.error());
   RegistryTree tree;
   std::string load_note;
-  // A file damaged since the key was opened has been set aside by now; the change then goes
-  // into a fresh file, so the user's save is not lost either.
+  // A file damaged since the key was opened is set aside by now and what could be read of
+  // it carried over; the change goes into that fresh file, so the user's save is not lost.
   if (LoadTree(file_, false, &tree, &load_note) == LoadResult::kFailed)
     return Fail(error, load_note);
 

@@ -146,18 +146,26 @@ std::string SerializeRegistry(const RegistryTree& tree) {
   return out;
 }
 
-std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error) {
+namespace {
+
+// One pass over the lines. Strict: the first bad line ends the parse. Salvaging: a bad line
+// is noted in `problems` and skipped, and values after a bad key line are skipped too, so
+// they never land in the wrong key.
+std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
+                                       std::vector<std::string>* problems) {
   RegistryTree tree;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return tree;
 
   RegKeyData* current = nullptr;
   int line_number = 0;
   size_t start = 0;
-  auto fail = [&](const std::string& why) -> std::optional<RegistryTree> {
-    if (error != nullptr) *error = "line " + std::to_string(line_number) + ": " + why;
-    return std::nullopt;
+  bool failed = false;
+  auto note = [&](const std::string& why) {
+    if (problems != nullptr)
+      problems->push_back("line " + std::to_string(line_number) + ": " + why);
+    failed = true;
   };
-  while (start < text.size()) {
+  while (start < text.size() && !(failed && !salvage)) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
@@ -166,34 +174,52 @@ std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* er
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited elsewhere
 
     if (line_number == 1) {
-      if (line != kRegistryHeader) return fail("not a slidesaver registry file");
+      if (line != kRegistryHeader) note("not a slidesaver registry file");
       continue;
     }
     if (line.empty() || line.front() == '#') continue;
 
     if (line.front() == '[') {
-      if (line.back() != ']' || line.size() < 3) return fail("bad key line");
+      current = nullptr;
+      if (line.back() != ']' || line.size() < 3) {
+        note("bad key line");
+        continue;
+      }
       std::vector<std::string> path;
       std::string_view inner = line.substr(1, line.size() - 2);
       size_t part_start = 0;
-      while (part_start <= inner.size()) {
+      bool good = true;
+      while (good && part_start <= inner.size()) {
         size_t part_end = inner.find('\\', part_start);
         if (part_end == std::string_view::npos) part_end = inner.size();
         std::optional<std::string> part =
             UnescapeRegText(inner.substr(part_start, part_end - part_start));
-        if (!part || part->empty()) return fail("bad key name");
-        path.push_back(std::move(*part));
+        good = part && !part->empty();
+        if (good) path.push_back(std::move(*part));
         part_start = part_end + 1;
+      }
+      if (!good) {
+        note("bad key name");
+        continue;
       }
       current = &tree.CreateKey(path);
       continue;
     }
 
     const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return fail("neither a key nor a value");
-    if (current == nullptr) return fail("value outside of any key");
+    if (equals == std::string_view::npos) {
+      note("neither a key nor a value");
+      continue;
+    }
+    if (current == nullptr) {
+      note("value outside of any key");
+      continue;
+    }
     std::optional<std::string> name = UnescapeRegText(line.substr(0, equals));
-    if (!name) return fail("bad value name");
+    if (!name) {
+      note("bad value name");
+      continue;
+    }
     const std::string_view data = line.substr(equals + 1);
     RegValue value;
     value.name = std::move(*name);
@@ -202,17 +228,23 @@ std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* er
       uint32_t number = 0;
       const auto [end_ptr, status] =
           std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      if (digits.empty() || status != std::errc() || end_ptr != digits.data() + digits.size())
-        return fail("bad number");
+      if (digits.empty() || status != std::errc() || end_ptr != digits.data() + digits.size()) {
+        note("bad number");
+        continue;
+      }
       value.type = RegType::kDword;
       value.dword = number;
     } else if (data.starts_with("string:")) {
       std::optional<std::string> content = UnescapeRegText(data.substr(7));
-      if (!content) return fail("bad string");
+      if (!content) {
+        note("bad string");
+        continue;
+      }
       value.type = RegType::kString;
       value.text = std::move(*content);
     } else {
-      return fail("unknown value type");
+      note("unknown value type");
+      continue;
     }
     if (RegValue* existing = current->Find(value.name)) {
       *existing = std::move(value);
@@ -220,7 +252,21 @@ std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* er
       current->values.push_back(std::move(value));
     }
   }
+  if (failed && !salvage) return std::nullopt;
   return tree;
+}
+
+}  // namespace
+
+std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error) {
+  std::vector<std::string> problems;
+  std::optional<RegistryTree> tree = ParseLines(text, false, &problems);
+  if (!tree && error != nullptr) *error = problems.front();
+  return tree;
+}
+
+RegistryTree SalvageRegistry(std::string_view text, std::vector<std::string>* problems) {
+  return *ParseLines(text, true, problems);
 }
 
 }  // namespace platform

@@ -61,6 +61,11 @@ std::string SerializeRegistry(const RegistryTree& tree);
 // then names the first bad line. An empty text is an empty registry.
 std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error);
 
+// Everything of a damaged registry file that still parses: each bad line is skipped and
+// described in `problems` ("line 7: bad number"), and the values under a bad key line are
+// skipped with it, since their key is unknown.
+RegistryTree SalvageRegistry(std::string_view text, std::vector<std::string>* problems);
+
 inline constexpr std::string_view kRegistryHeader = "# slidesaver registry 1";
 
 }  // namespace platform

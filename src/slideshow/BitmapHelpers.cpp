@@ -1,6 +1,8 @@
 #include "slideshow/BitmapHelpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include <QImage>
@@ -37,39 +39,44 @@ gfx::Rect FitRect(int dest_w, int dest_h, int src_w, int src_h) {
 }
 
 gfx::Rect AnchoredRect(int dest_w, int dest_h, int w, int h, int32_t anchor, int x, int y) {
-  int left = 0;
-  int top = 0;
+  // Offsets come from the package and may be anything: computed in 64 bits and held to a
+  // range far off any screen, so that neither the corners nor later margins overflow.
+  int64_t left = 0;
+  int64_t top = 0;
+  const int64_t dw = dest_w, dh = dest_h, ww = w, hh = h, xx = x, yy = y;
   switch (anchor) {
     case kAnchorTopLeft:
-      left = x;
-      top = y;
+      left = xx;
+      top = yy;
       break;
     case kAnchorTopRight:
-      left = dest_w - w - x;
-      top = y;
+      left = dw - ww - xx;
+      top = yy;
       break;
     case kAnchorTopCentre:
-      left = (dest_w - w) / 2 + x;
-      top = y;
+      left = (dw - ww) / 2 + xx;
+      top = yy;
       break;
     case kAnchorBottomLeft:
-      left = x;
-      top = dest_h - h - y;
+      left = xx;
+      top = dh - hh - yy;
       break;
     case kAnchorBottomRight:
-      left = dest_w - w - x;
-      top = dest_h - h - y;
+      left = dw - ww - xx;
+      top = dh - hh - yy;
       break;
     case kAnchorBottomCentre:
-      left = (dest_w - w) / 2 + x;
-      top = dest_h - h - y;
+      left = (dw - ww) / 2 + xx;
+      top = dh - hh - yy;
       break;
     default:
-      left = (dest_w - w) / 2 + x;
-      top = (dest_h - h) / 2 + y;
+      left = (dw - ww) / 2 + xx;
+      top = (dh - hh) / 2 + yy;
       break;
   }
-  return gfx::Rect{left, top, left + w, top + h};
+  const int l = static_cast<int>(std::clamp<int64_t>(left, -kFarOffScreen, kFarOffScreen));
+  const int t = static_cast<int>(std::clamp<int64_t>(top, -kFarOffScreen, kFarOffScreen));
+  return gfx::Rect{l, t, l + w, t + h};
 }
 
 gfx::Rect AnchoredRect(const gfx::Bitmap32& dest, const gfx::Bitmap32& src, int32_t anchor, int x,

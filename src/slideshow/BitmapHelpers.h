@@ -35,7 +35,10 @@ enum ImageEffectFlags : int32_t {
 gfx::Rect FitRect(int dest_w, int dest_h, int src_w, int src_h);
 
 // A w x h rectangle placed on a dest_w x dest_h area by the anchor code; x, y are offsets
-// (measured inward from the right or bottom edge for those anchors). Nothing is clipped.
+// (measured inward from the right or bottom edge for those anchors). Nothing is clipped,
+// but a corner further than kFarOffScreen from the area's origin is held there (it is off
+// any screen either way), so w and h up to that size never overflow the rectangle.
+inline constexpr int kFarOffScreen = 1 << 28;
 gfx::Rect AnchoredRect(int dest_w, int dest_h, int w, int h, int32_t anchor, int x, int y);
 gfx::Rect AnchoredRect(const gfx::Bitmap32& dest, const gfx::Bitmap32& src, int32_t anchor, int x,
                        int y);

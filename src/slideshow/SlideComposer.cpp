@@ -57,9 +57,15 @@ bool SlideComposer::LoadItemPicture(const SlideSources& sources,
   }
   // Placement works on the picture's own size; a reduced decode is stretched into place.
   ItemSize = picture->original_size;
-  // A GIF's first frame keeps its transparent pixels; other pictures become opaque later.
-  gfx::AssignFromImage(ItemPicture, picture->image);
-  if (IsGif) KeyOutColor(ItemPicture, sources.gif_key_color);
+  // A GIF's first frame keeps its transparent pixels for the blend. Other pictures are drawn
+  // onto a transparent bitmap and made opaque later, so what a file stores under its
+  // transparent pixels never shows.
+  if (IsGif) {
+    gfx::AssignFromImage(ItemPicture, picture->image);
+    KeyOutColor(ItemPicture, sources.gif_key_color);
+  } else {
+    gfx::AssignDrawnOnTransparent(ItemPicture, picture->image);
+  }
   ApplyImageEffects(ItemPicture, item.ImageEffects);
   if (item.MaskIndex >= 0) {
     ItemMask.emplace();

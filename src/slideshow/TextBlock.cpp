@@ -18,10 +18,14 @@ namespace {
 
 constexpr int kBoxMargin = 5;
 constexpr int kDefaultPointSize = 8;
+// A caption size comes from the package. Beyond this a single letter is taller than any
+// screen, and far larger sizes overflow the text engine's own pixel arithmetic.
+constexpr int kLargestPointSize = 1638;
 
 QFont MakeFont(const TextBlockFont& face, bool antialiased) {
   QFont font(face.FontName.isEmpty() ? QStringLiteral("Verdana") : face.FontName);
-  font.setPointSize(face.FontSize > 0 ? face.FontSize : kDefaultPointSize);
+  font.setPointSize(face.FontSize > 0 ? std::min(face.FontSize, kLargestPointSize)
+                                      : kDefaultPointSize);
   font.setUnderline(face.Style & kTextUnderline);
   font.setBold(face.Style & kTextBold);
   font.setItalic(face.Style & kTextItalic);

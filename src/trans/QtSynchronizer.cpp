@@ -1,53 +1,107 @@
 #include "trans/QtSynchronizer.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QMetaObject>
-#include <QThread>
-#include <exception>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
 
 namespace trans {
 
-QtSynchronizer::QtSynchronizer()
-    : copies_(std::make_unique<QObject>()), completions_(std::make_unique<QObject>()) {}
+QtSynchronizer::QtSynchronizer() : owner_(std::this_thread::get_id()) {
+  wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  notifier_ = std::make_unique<QSocketNotifier>(wake_fd_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnWake(); });
+}
 
-QtSynchronizer::~QtSynchronizer() = default;
+QtSynchronizer::~QtSynchronizer() {
+  notifier_.reset();
+  ::close(wake_fd_);
+}
 
 void QtSynchronizer::Run(const std::function<void()>& fn) {
-  if (QThread::currentThread() == copies_->thread()) {
+  if (std::this_thread::get_id() == owner_) {
     fn();
     return;
   }
-  std::exception_ptr error;
-  QMetaObject::invokeMethod(
-      copies_.get(),
-      [&fn, &error] {
-        try {
-          fn();
-        } catch (...) {
-          // Carried back: an exception must not unwind through the event loop.
-          error = std::current_exception();
-        }
-      },
-      Qt::BlockingQueuedConnection);
-  if (error) std::rethrow_exception(error);
+  BlockedCall call;
+  call.fn = &fn;
+  std::unique_lock lock(mutex_);
+  blocked_.push_back(&call);
+  Wake();
+  call_done_.wait(lock, [&call] { return call.done; });
+  lock.unlock();
+  if (call.error) std::rethrow_exception(call.error);
 }
 
 void QtSynchronizer::Post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(
-      completions_.get(),
-      [fn = std::move(fn)] {
-        try {
-          fn();
-        } catch (...) {
-          // A failing handler must not take the event loop down.
-        }
-      },
-      Qt::QueuedConnection);
+  {
+    const std::lock_guard lock(mutex_);
+    completions_.push_back(std::move(fn));
+  }
+  Wake();
 }
 
-void QtSynchronizer::RunPending() {
-  QCoreApplication::sendPostedEvents(copies_.get(), QEvent::MetaCall);
+void QtSynchronizer::RunPending() { RunBlockedCalls(); }
+
+void QtSynchronizer::Wake() {
+  const uint64_t one = 1;
+  // A full counter already means "wake up"; nothing else can go wrong here.
+  while (::write(wake_fd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void QtSynchronizer::OnWake() {
+  uint64_t count = 0;
+  while (::read(wake_fd_, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  RunBlockedCalls();
+  RunCompletions();
+}
+
+void QtSynchronizer::RunBlockedCalls() {
+  for (;;) {
+    BlockedCall* call = nullptr;
+    {
+      const std::lock_guard lock(mutex_);
+      if (blocked_.empty()) return;
+      call = blocked_.front();
+      blocked_.pop_front();
+    }
+    std::exception_ptr error;
+    try {
+      (*call->fn)();
+    } catch (...) {
+      // Carried back to the worker: an exception must not unwind through the event loop.
+      error = std::current_exception();
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      call->error = error;
+      call->done = true;
+    }
+    call_done_.notify_all();
+  }
+}
+
+void QtSynchronizer::RunCompletions() {
+  for (;;) {
+    std::function<void()> fn;
+    {
+      const std::lock_guard lock(mutex_);
+      if (completions_.empty()) return;
+      fn = std::move(completions_.front());
+      completions_.pop_front();
+    }
+    try {
+      fn();
+    } catch (...) {
+      // A failing handler must not take the event loop down.
+    }
+  }
 }
 
 }  // namespace trans

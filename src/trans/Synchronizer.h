@@ -5,8 +5,8 @@
 namespace trans {
 
 // How the worker reaches the thread that owns the canvas. The slideshow uses a Qt
-// implementation (blocking queued calls onto the main thread); tests and the tool may
-// run calls directly on the worker.
+// implementation (the worker waits while the main thread runs each call); tests and the
+// tool may run calls directly on the worker.
 class Synchronizer {
  public:
   virtual ~Synchronizer() = default;

@@ -22,6 +22,8 @@
 #include "common/QtTestApp.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
+#include "package/format/PackageReader.h"
+#include "package/format/RecordLayout.h"
 #include "platform/TempFolder.h"
 #include "trans/Engine.h"
 
@@ -89,6 +91,50 @@ TEST_F(SlideshowWindowTest, SlidesFollowInOrderAndABrokenSlideLeavesThePreviousO
   // Nothing of the slides is left in the temporary folder.
   const QDir temp(QString::fromStdString(platform::GetTempFolder()));
   EXPECT_TRUE(temp.entryList({"SSIMG*"}, QDir::Files).isEmpty());
+}
+
+// A record whose data lies outside the package costs only that slide: the show starts and
+// the other slides play.
+TEST_F(SlideshowWindowTest, ASlideRecordPointingOutsideThePackageIsSkipped) {
+  struct Case {
+    const char* name;
+    int field_offset;  // in the slide item record
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"data past the end of the file", 0, 0x7FFFFF00},
+      {"data before the package", 0, -100000},
+      {"negative size", 4, -7},
+  };
+  package::PackageDescription d = testing::TwoSlidePackage();  // red, blue
+  d.slides.push_back(d.slides[0]);                             // red again
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
+    auto read = package::ReadPackageFile(scr, package::ReadForm::Full);
+    ASSERT_TRUE(read.ok());
+    const int64_t record_at = read->package_start +
+                              package::SectionOffset(read->trailer, package::Section::ItemTable) +
+                              package::kSlideItemRecordSize + c.field_offset;  // item 1, blue
+    QFile file(QString::fromStdString(scr));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(record_at));
+    const char value[4] = {char(c.value), char(c.value >> 8), char(c.value >> 16),
+                           char(c.value >> 24)};
+    file.write(value, 4);
+    file.close();
+
+    TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(scr), {"/s"}});
+    ASSERT_FALSE(w.EndRequested());
+    w.show();
+    EXPECT_EQ(CentreOfScreen(w), 0xFF0000u);
+    w.TimerTimer();  // the damaged blue slide: the red one stays
+    EXPECT_EQ(CentreOfScreen(w), 0xFF0000u);
+    EXPECT_EQ(w.Composer().ShownItem, 0);
+    EXPECT_TRUE(w.SlideTimer()->isActive());
+    w.TimerTimer();
+    EXPECT_EQ(w.Composer().ShownItem, 2);
+  }
 }
 
 TEST_F(SlideshowWindowTest, CloseDuringATransitionCompletesAfterIt) {

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -206,6 +209,37 @@ TEST_F(StartupTest, StoredSettingsOverrideDefaultsAndAWrongTypeIsADamagedPackage
     EXPECT_TRUE(w->EndRequested());
     EXPECT_EQ(w->ExitCode(), kExitDamagedPackage);
   }
+}
+
+TEST_F(StartupTest, AGarbageLineInTheSettingsFileCostsOnlyThatLine) {
+  const std::string scr = WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
+  const QString file = dir_.filePath("config/slidesaver/registry");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(
+      "# slidesaver registry 1\n"
+      "[Software\\Velmora\\Test Saver]\n"
+      "Seconds=dword:9\n"
+      "%%% not a line of ours\n"
+      "[Software\\Velmora\\Another Saver]\n"
+      "Seconds=dword:21\n");
+  out.close();
+
+  auto w = Start(scr, {"/s"});
+  EXPECT_FALSE(w->EndRequested());  // no damaged-package message: the show goes on
+  EXPECT_EQ(w->Settings().Seconds, 9);
+  w.reset();
+
+  platform::RegistryKey other;
+  std::string error;
+  ASSERT_EQ(other.Open(platform::RegistryHive::kCurrentUser,
+                       package::SettingsKeyPath("Another Saver"), false, &error),
+            platform::RegOpenStatus::kOpened)
+      << error;
+  uint32_t seconds = 0;
+  ASSERT_TRUE(other.ReadDword("Seconds", &seconds, &error)) << error;
+  EXPECT_EQ(seconds, 21u);
 }
 
 }  // namespace

@@ -159,11 +159,29 @@ TEST_F(SettingsTest, PackageEffectListNamingNoEffectFails) {
   EXPECT_FALSE(package::ReadSettings(kTitle, &s).ok());
 }
 
-TEST_F(SettingsTest, DamagedRegistryFailsTheRead) {
-  std::filesystem::create_directories(dir_ / "slidesaver");
-  std::ofstream(dir_ / "slidesaver/registry") << "not a registry\n";
-  SaverSettings s = Defaults();
-  EXPECT_FALSE(package::ReadSettings(kTitle, &s).ok());
+// A damaged file is set aside and what still parses is read; a well-formed value of the
+// wrong type still fails the read.
+TEST_F(SettingsTest, DamagedRegistryKeepsWhatParsesAndWrongTypesStillFail) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t seconds;
+  };
+  const Case cases[] = {
+      {"not a registry\n", true, Defaults().Seconds},
+      {"not a registry\n[Software\\Velmora\\Sunset Saver]\nSeconds=dword:42\n", true, 42},
+      {"not a registry\n[Software\\Velmora\\Sunset Saver]\nSeconds=string:42\n", false,
+       Defaults().Seconds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove_all(dir_ / "slidesaver");
+    std::filesystem::create_directories(dir_ / "slidesaver");
+    std::ofstream(dir_ / "slidesaver/registry") << c.text;
+    SaverSettings s = Defaults();
+    EXPECT_EQ(package::ReadSettings(kTitle, &s).ok(), c.ok);
+    EXPECT_EQ(s.Seconds, c.seconds);
+  }
 }
 
 TEST_F(SettingsTest, WriteStoresAllSixteenInTableOrderAndReadsBack) {

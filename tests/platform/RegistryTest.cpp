@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -213,32 +214,74 @@ TEST_F(RegistryTest, ConcurrentProcessesKeepEveryValue) {
   EXPECT_EQ(key.ValueNames().size(), static_cast<size_t>(kProcesses * kValuesEach));
 }
 
-TEST_F(RegistryTest, DamagedFileIsReportedAndKeptAside) {
+TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   const std::string damaged =
-      "# slidesaver registry 1\n[Software\\Velmora\\T]\nSeconds=dword:oops\n";
+      "# slidesaver registry 1\n"
+      "[Software\\Velmora\\T]\n"
+      "Seconds=dword:oops\n"
+      "Stretch=dword:3\n"
+      "[Software\\Velmora\\Other Saver]\n"
+      "Effect=string:%01%05\n"
+      "\x01\x02 noise\n"
+      "[Software\\Velmora\\Broken\n"
+      "Lost=dword:1\n"  // its key line is bad: it must not land in Other Saver
+      "[Software\\Velmora\\Third]\n"
+      "Mute=dword:1\n";
   std::filesystem::create_directories(dir_ / "slidesaver");
   std::ofstream(file(), std::ios::binary) << damaged;
 
+  ::testing::internal::CaptureStderr();
   RegistryKey key;
   std::string error;
-  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false, &error),
-            RegOpenStatus::kError);
-  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false, &error),
+            RegOpenStatus::kOpened)
+      << error;
+  const std::string said = ::testing::internal::GetCapturedStderr();
 
+  // One message names the file, every bad line and the copy kept aside.
   std::vector<std::string> kept;
   for (const std::string& name : FilesInConfigFolder())
     if (name.starts_with("registry.damaged-")) kept.push_back(name);
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_NE(error.find(kept[0]), std::string::npos) << error;
   EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  for (const std::string& part : {file(), kept[0], std::string("line 3"), std::string("line 7"),
+                                  std::string("line 8"), std::string("line 9")}) {
+    EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+  }
 
-  // The next run starts afresh and its saves never touch the kept file.
-  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false, &error),
-            RegOpenStatus::kMissing);
-  RegistryKey fresh = OpenUserKey("Software\\Velmora\\T");
-  ASSERT_TRUE(fresh.WriteDword("Seconds", 3, nullptr));
+  // The saver's other value and the other savers' values are all still there.
+  uint32_t number = 0;
+  EXPECT_FALSE(key.ValueExists("Seconds"));
+  ASSERT_TRUE(key.ReadDword("Stretch", &number, &error)) << error;
+  EXPECT_EQ(number, 3u);
+  std::string effects;
+  ASSERT_TRUE(
+      OpenUserKey("Software\\Velmora\\Other Saver", false).ReadString("Effect", &effects, &error));
+  EXPECT_EQ(effects, std::string("\x01\x05"));
+  EXPECT_FALSE(OpenUserKey("Software\\Velmora\\Other Saver", false).ValueExists("Lost"));
+  EXPECT_TRUE(OpenUserKey("Software\\Velmora\\Third", false).ValueExists("Mute"));
+
+  // The new file is whole again, and saves never touch the kept copy.
+  EXPECT_TRUE(platform::ParseRegistry(ReadFile(file()), nullptr).has_value());
+  ASSERT_TRUE(key.WriteDword("Seconds", 3, nullptr));
   EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
+}
+
+TEST(RegistryFormatTest, SalvageSkipsOnlyTheBadLines) {
+  const std::string header = "# slidesaver registry 1\n";
+  std::vector<std::string> problems;
+  const platform::RegistryTree tree = platform::SalvageRegistry(
+      "garbage header\n[a]\nx=dword:1\ny=qword:2\n[b\nz=dword:3\n", &problems);
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "line 1: not a slidesaver registry file", "line 4: unknown value type",
+                          "line 5: bad key line", "line 6: value outside of any key"}));
+  ASSERT_NE(tree.FindKey({"a"}), nullptr);
+  EXPECT_EQ(tree.FindKey({"a"})->values.size(), 1u);
+  EXPECT_FALSE(tree.KeyExists({"b"}));
+  problems.clear();
+  EXPECT_EQ(platform::SalvageRegistry(header + "[a]\nx=dword:1\n", &problems).keys().size(), 1u);
+  EXPECT_TRUE(problems.empty());
 }
 
 TEST_F(RegistryTest, ReadOnlyHiveIsNeverWritten) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <QImage>
 #include <vector>
 
-#include "slideshow/BitmapHelpers.h"
 #include "common/QtTestApp.h"
+#include "slideshow/BitmapHelpers.h"
 
 namespace slideshow {
 namespace {
@@ -74,6 +76,20 @@ TEST(AnchoredRectTest, PlacesByAnchorCodeWithOffsets) {
   EXPECT_EQ(r.Bottom, 460);
   // Centring something larger divides a negative difference toward zero: -5 / 2 = -2.
   EXPECT_EQ(AnchoredRect(10, 10, 15, 15, 8, 0, 0), (Rect{-2, -2, 13, 13}));
+}
+
+TEST(AnchoredRectTest, ExtremeOffsetsStayOffScreenWithoutOverflow) {
+  // Offsets from the package at the ends of the int range, against every anchor: the
+  // rectangle keeps its size and lies wholly off the 640 x 480 area.
+  for (int32_t anchor = 0; anchor <= 6; ++anchor) {
+    for (int offset : {INT32_MAX, INT32_MIN, INT32_MAX - 5, INT32_MIN + 5}) {
+      const Rect r = AnchoredRect(640, 480, 50, 30, anchor, offset, offset);
+      EXPECT_EQ(r.Right - r.Left, 50) << anchor << " " << offset;
+      EXPECT_EQ(r.Bottom - r.Top, 30) << anchor << " " << offset;
+      EXPECT_TRUE(r.Right <= 0 || r.Left >= 640 || r.Bottom <= 0 || r.Top >= 480)
+          << anchor << " " << offset << ": " << r.Left << "," << r.Top;
+    }
+  }
 }
 
 TEST(DrawAnchoredTest, BlendsUnscaledAtTheAnchoredPlace) {

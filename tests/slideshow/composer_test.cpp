@@ -134,6 +134,31 @@ TEST_F(ComposerTest, GifKeepsItsTransparentPixels) {
   EXPECT_EQ(c.Compose(Sources(), 1, false, 400, 300).frame.GetPixel(200, 150), 0xFFFF0000u);
 }
 
+TEST_F(ComposerTest, TransparentPngPixelsShowBlackNotTheColoursStoredUnderThem) {
+  // Left half fully transparent over random colours, right half half-transparent orange.
+  QImage png(40, 20, QImage::Format_ARGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      png.setPixel(x, y, x < 20 ? (seed >> 8) & 0x00FFFFFFu : qRgba(200, 100, 51, 128));
+    }
+  }
+  package::PackageDescription d;
+  d.slides.push_back(Slide(Encode(png, "PNG"), ".png", 2));  // unscaled at (180, 140)
+  Write(d);
+  SlideComposer c;
+  const ComposedSlide s = c.Compose(Sources(), 0, false, 400, 300);
+  ASSERT_EQ(s.status, ComposedSlide::Status::kPicture);
+  ASSERT_EQ(c.ItemRect, (gfx::Rect{180, 140, 220, 160}));
+  for (int y = 140; y < 160; ++y) {
+    for (int x = 180; x < 200; ++x) ASSERT_EQ(s.frame.GetPixel(x, y), 0xFF000000u) << x << "," << y;
+  }
+  // Each colour weighted by the opacity: 200 * 128 / 255 = 100.4, 100 -> 50.2, 51 -> 25.6, rounded.
+  EXPECT_EQ(s.frame.GetPixel(210, 150), 0xFF64321Au);
+  EXPECT_EQ(s.frame.GetPixel(50, 50), 0xFF00FF00u);  // the backdrop outside the picture
+}
+
 TEST_F(ComposerTest, UndecodableOrMissingItemsFailWithoutTouchingState) {
   package::PackageDescription d;
   d.slides.push_back(Slide(Encode(Solid(20, 10, Qt::red), "PNG"), ".png", 0));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/QtTestApp.h"
 #include "gfx/Color.h"
 #include "slideshow/BitmapHelpers.h"
-#include "common/QtTestApp.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
@@ -127,6 +127,19 @@ TEST_F(TextBlockTest, EmptyFontNameMeansVerdana) {
   };
   EXPECT_TRUE(same(by_default, verdana));
   EXPECT_FALSE(same(by_default, serif));
+}
+
+TEST_F(TextBlockTest, HugeSizesAndOffsetsFromThePackageDrawWithoutOverflow) {
+  // A caption size near the int limit is held to a size the text engine can handle: the
+  // text is measured, not lost to overflow, and drawing it far off the frame changes nothing.
+  const TextBlockFont huge{QStringLiteral("DejaVu Sans"), INT32_MAX, 0};
+  const Rect r = TextBlockRect(320, 200, "Harbour", huge, 0, 0, 0);
+  EXPECT_GT(r.Height(), 200);
+  EXPECT_LT(r.Height(), 1 << 16);
+  EXPECT_GT(r.Width(), 0);
+  DrawTextBlock(frame_, "Harbour", kRedText, kBlueBox, Font(), INT32_MAX, INT32_MIN, 0, false, true,
+                true);
+  EXPECT_EQ(Count(Rect{0, 0, 320, 200}, kBackground), 320 * 200);
 }
 
 }  // namespace

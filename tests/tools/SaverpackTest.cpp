@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
+#include "package/format/RecordLayout.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {
@@ -344,6 +346,102 @@ TEST_F(SaverpackTest, ExtractKeepsHostileExtensionsInsideTheFolder) {
   EXPECT_EQ(written, (std::set<std::string>{"runtime", "hostile.scr", "deep/out/slide-001.x",
                                             "deep/out/enter-sound-001.bin", "deep/out/logo.bin",
                                             "deep/out/manifest.json"}));
+}
+
+// One record pointing past the end of the file: info still reads the package and names the
+// bad item; extract writes every other file and fails for that one.
+TEST_F(SaverpackTest, InfoAndExtractNameTheOneUnusableRecord) {
+  package::PackageDescription d;
+  for (uint8_t n : {1, 2, 3}) {
+    package::SlideEntry slide;
+    slide.record.FileExt = ".BIN";
+    slide.media.bytes = {n, n, n};
+    d.slides.push_back(slide);
+  }
+  const fs::path saver = dir_ / "one-bad.scr";
+  ASSERT_TRUE(package::WriteSaver(runtime_.string(), saver.string(), d).ok());
+  auto read = package::ReadPackageFile(saver.string(), package::ReadForm::Full);
+  ASSERT_TRUE(read.ok());
+  std::string bytes = Load(saver);
+  const int64_t record = read->package_start +
+                         package::SectionOffset(read->trailer, package::Section::ItemTable) +
+                         package::kSlideItemRecordSize;  // item 1's DataOffset
+  const char past_end[4] = {0x00, 0x00, 0x00, 0x7F};
+  bytes.replace(static_cast<size_t>(record), 4, past_end, 4);
+  Save(saver, bytes);
+
+  const ToolRun info = Saverpack({"info", Q(saver)});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_NE(info.out.find("Unusable (1):\n  slide item 1: data lies outside the package body"),
+            std::string::npos)
+      << info.out;
+  const ToolRun json = Saverpack({"info", Q(saver), "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const QJsonArray unusable =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["unusable"].toArray();
+  ASSERT_EQ(unusable.size(), 1);
+  EXPECT_TRUE(unusable[0].toString().startsWith("slide item 1"));
+
+  const ToolRun extract = Saverpack({"extract", Q(saver), "-o", Q(dir_ / "out")});
+  EXPECT_EQ(extract.code, 1);
+  EXPECT_NE(extract.err.find("slide item 1"), std::string::npos) << extract.err;
+  EXPECT_EQ(Load(dir_ / "out" / "slide-001.bin"), std::string(3, '\x01'));
+  EXPECT_EQ(Load(dir_ / "out" / "slide-003.bin"), std::string(3, '\x03'));
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "slide-002.bin"));
+}
+
+// Effect 65 at 200 steps draws on 199 of its frames; a frame it draws nothing on was never
+// shown and gets no file.
+TEST_F(SaverpackTest, RenderEffectWritesExactlyTheFramesDrawn) {
+  const fs::path out = dir_ / "frames";
+  const ToolRun run = Saverpack(
+      {"render-effect", "--effect", "65", "--size", "64x48", "--steps", "200", "-o", Q(out)});
+  ASSERT_EQ(run.code, 0) << run.err;
+  int frames = 0;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    frames += entry.path().filename().string().starts_with("frame-");
+  }
+  EXPECT_EQ(frames, 199);
+  EXPECT_TRUE(fs::exists(out / "frame-0199.png"));
+  EXPECT_FALSE(fs::exists(out / "frame-0200.png"));
+  EXPECT_NE(run.out.find("199 frames"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(out / "final.png"));
+}
+
+// 16-bit channels become the nearest 8-bit value (v / 257 rounded), in colour and in grey.
+TEST_F(SaverpackTest, RenderEffectRoundsSixteenBitPictures) {
+  struct Case {
+    QImage::Format format;
+    uint16_t value;
+    int expected;
+  };
+  const Case cases[] = {
+      {QImage::Format_RGBA64, 511, 2},  // 1.99: truncation would give 1
+      {QImage::Format_RGBA64, 32767, 127},  {QImage::Format_RGBA64, 65535, 255},
+      {QImage::Format_Grayscale16, 511, 2}, {QImage::Format_Grayscale16, 385, 1},  // 1.498
+      {QImage::Format_Grayscale16, 386, 2},                                        // 1.502
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value));
+    QImage picture(4, 4, c.format);
+    if (c.format == QImage::Format_Grayscale16) {
+      for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(picture.scanLine(y));
+        std::fill(row, row + 4, c.value);
+      }
+    } else {
+      picture.fill(QColor::fromRgba64(c.value, c.value, c.value, 65535));
+    }
+    const fs::path png = dir_ / "deep.png";
+    ASSERT_TRUE(picture.save(Q(png), "PNG"));
+    const fs::path out = dir_ / "deep-out";
+    const ToolRun run = Saverpack(
+        {"render-effect", "--effect", "0", "--size", "4x4", "--to", Q(png), "-o", Q(out)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const QImage final_frame(Q(out / "final.png"));
+    EXPECT_EQ(qRed(final_frame.pixel(1, 1)), c.expected);
+    EXPECT_EQ(qBlue(final_frame.pixel(1, 1)), c.expected);
+  }
 }
 
 }  // namespace

@@ -165,6 +165,12 @@ int RunExtract(int argc, char** argv) {
     const fs::path dest = dir / name;
     std::string error;
     bool ok;
+    if (const std::string problem = package::CheckRange(read.value(), range); !problem.empty()) {
+      // A record pointing outside the package: never copy what it names.
+      std::cerr << "saverpack extract: " << problem << "\n";
+      ++failures;
+      continue;
+    }
     if (!range.compressed && range.stored_size == 0) {
       // A plain size of 0 would mean "to the end of the file" to the extractor.
       ok = std::ofstream(dest, std::ios::binary | std::ios::trunc).good();

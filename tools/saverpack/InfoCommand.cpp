@@ -105,6 +105,8 @@ int RunInfo(int argc, char** argv) {
   PrintTable(out, "Masks", data.masks);
   PrintTable(out, "EnterSounds", data.enter_sounds);
   PrintTable(out, "Melodies", data.melodies);
+  out << "Unusable (" << data.unusable_files.size() << "):\n";
+  for (const std::string& problem : data.unusable_files) out << "  " << problem << "\n";
   std::cout << out.str();
   return 0;
 }

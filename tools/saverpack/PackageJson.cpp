@@ -84,6 +84,11 @@ QJsonObject ToJson(const package::PackageData& data) {
   object.insert("masks", TableToJson(data.masks));
   object.insert("enterSounds", TableToJson(data.enter_sounds));
   object.insert("melodies", TableToJson(data.melodies));
+  QJsonArray unusable;
+  for (const std::string& problem : data.unusable_files) {
+    unusable.append(QString::fromStdString(problem));
+  }
+  object.insert("unusable", unusable);
   return object;
 }
 

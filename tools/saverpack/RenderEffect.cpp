@@ -127,6 +127,16 @@ bool WritePng(const gfx::Bitmap32& image, const fs::path& file) {
   return false;
 }
 
+// Whether any copy since the last check reached the canvas; one clipped away entirely
+// changed no pixel.
+bool DrewSomething(const gfx::RecordingCanvas& canvas) {
+  const gfx::Rect bounds{0, 0, canvas.Width(), canvas.Height()};
+  for (const gfx::RecordingCanvas::Copy& copy : canvas.Copies()) {
+    if (!gfx::Intersect(copy.dst, bounds).IsEmpty() && !copy.src.IsEmpty()) return true;
+  }
+  return false;
+}
+
 int Fail(const std::string& message) {
   std::cerr << "saverpack render-effect: " << message << "\n";
   return kExitUsage;
@@ -191,9 +201,12 @@ int RunRenderEffect(int argc, char** argv) {
   trans::DirectSynchronizer sync;
   trans::TTransThread worker(*effect, canvas, to, 0, sync);
 
+  // Only frames on which the effect drew something were shown, so only those are written.
   int frames = 0;
+  bool in_frame = false;
   bool write_ok = true;
   auto write_frame = [&] {
+    ++frames;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04d.png", frames);
     write_ok = WritePng(canvas.Image(), dir / name) && write_ok;
@@ -201,8 +214,9 @@ int RunRenderEffect(int argc, char** argv) {
     if (!write_ok) trans::TransitionAbort.store(true);
   };
   worker.FrameHook = [&](trans::TTransThread::Event event) {
-    if (frames > 0) write_frame();  // the previous frame is complete
-    if (event == trans::TTransThread::Event::kFrameBegin) ++frames;
+    if (in_frame && DrewSomething(canvas)) write_frame();  // the previous frame is complete
+    canvas.ClearCopies();
+    in_frame = event == trans::TTransThread::Event::kFrameBegin;
   };
   worker.Execute();
   trans::TransitionAbort.store(false);

@@ -151,10 +151,13 @@ Result<PackageData> ReadPackage(ByteSource& source, ReadForm form) {
   data.melodies = std::move(melodies.value());
   data.tables_read = true;
 
-  // Every embedded file must lie inside the package body, so that no later extraction can be
-  // pointed at the program itself or past the end of the file.
+  // Every embedded file must lie inside the package body, so that no extraction can be pointed
+  // at the program itself or past the end of the file. One bad record costs only its own file:
+  // extraction checks each range again and refuses these.
   for (const EmbeddedRange& range : ListEmbeddedFiles(data)) {
-    if (std::string problem = CheckRange(data, range); !problem.empty()) return R::Error(problem);
+    if (std::string problem = CheckRange(data, range); !problem.empty()) {
+      data.unusable_files.push_back(std::move(problem));
+    }
   }
   return data;
 }

@@ -2,8 +2,9 @@
 
 // Reads a saver package from the end of a file: the trailer and magic, the 18 strings and,
 // in the full form, the four record tables. Everything read is checked against the file:
-// a package whose sizes, counts, tables, strings or data ranges do not fit inside it is
-// reported as damaged and nothing larger than the file is ever allocated.
+// a package whose sizes, counts, tables or strings do not fit inside it is reported as
+// damaged, and nothing larger than the file is ever allocated. A record whose data lies
+// outside the package only makes its own file unusable (PackageData::unusable_files).
 
 #include <string>
 

@@ -201,6 +201,10 @@ struct PackageData {
   int64_t file_size = 0;      // size of the whole file the package was read from
   int64_t package_start = 0;  // P = file_size - PackageSize
   bool tables_read = false;   // false for the configuration form
+  // Embedded files whose record points outside the package body or gives a negative size,
+  // one text each ("slide item 1: data lies outside the package body"). Their records stay
+  // in the tables so that indexes keep their meaning, but they are never extracted.
+  std::vector<std::string> unusable_files;
 };
 
 // The sizes of sections 1-10 in file order (index 0 = section 1).

@@ -68,6 +68,26 @@ TEST(PackageReaderHostile, DamagedPackagesAreErrorsThatSayWhat) {
          title[0] = title[1] = 0xFF;
        },
        "strings"},
+  };
+  for (const Case& c : cases) {
+    Saver saver = MakeSaver();
+    c.damage(saver);
+    MemoryByteSource source(saver.file);
+    auto read = ReadPackage(source, ReadForm::Full);
+    EXPECT_FALSE(read.ok()) << c.name;
+    EXPECT_NE(read.error().find(c.message), std::string::npos) << c.name << ": " << read.error();
+  }
+}
+
+// A record whose data lies outside the package costs only its own file: the package still
+// reads, the record stays in its table, and the file is listed as unusable.
+TEST(PackageReaderHostile, BadRecordMakesOnlyItsOwnFileUnusable) {
+  struct Case {
+    const char* name;
+    std::function<void(Saver&)> damage;
+    const char* message;
+  };
+  const Case cases[] = {
       {"slide data past the end",
        [](Saver& s) {
          StoreI32(s.TableRecord(Section::ItemTable, 1, kSlideItemRecordSize), 0x7FFFFF00);
@@ -112,9 +132,20 @@ TEST(PackageReaderHostile, DamagedPackagesAreErrorsThatSayWhat) {
     c.damage(saver);
     MemoryByteSource source(saver.file);
     auto read = ReadPackage(source, ReadForm::Full);
-    EXPECT_FALSE(read.ok()) << c.name;
-    EXPECT_NE(read.error().find(c.message), std::string::npos) << c.name << ": " << read.error();
+    ASSERT_TRUE(read.ok()) << c.name << ": " << read.error();
+    const PackageData& d = read.value();
+    ASSERT_EQ(d.unusable_files.size(), 1u) << c.name;
+    EXPECT_EQ(d.unusable_files[0].rfind(c.message, 0), 0u) << c.name << ": " << d.unusable_files[0];
+    EXPECT_EQ(d.items.size(), saver.layout.items.size()) << c.name;
+    EXPECT_EQ(d.masks.size(), saver.layout.masks.size()) << c.name;
+    // Every other file is as before and usable.
+    size_t usable = 0;
+    for (const EmbeddedRange& r : ListEmbeddedFiles(d)) usable += CheckRange(d, r).empty();
+    EXPECT_EQ(usable, ListEmbeddedFiles(saver.layout).size() - 1) << c.name;
   }
+  const Saver whole = MakeSaver();
+  MemoryByteSource intact(whole.file);
+  EXPECT_TRUE(ReadPackage(intact, ReadForm::Full).value().unusable_files.empty());
 }
 
 TEST(PackageReaderHostile, ReadPackageStringStopsAtTheLimit) {
@@ -133,7 +164,8 @@ TEST(PackageReaderHostile, ReadPackageStringStopsAtTheLimit) {
 }
 
 // Random damage to a valid saver: whatever the reader accepts must still describe only
-// ranges inside the file's package body and tables that fit their sections.
+// ranges inside the file's package body, or list them as unusable, and tables that fit
+// their sections.
 // SLIDESAVER_SWEEP_CASE=n reruns a single case.
 TEST(PackageReaderHostile, CorruptionSweepNeverAcceptsOutOfFileRanges) {
   const Saver original = MakeSaver();
@@ -202,12 +234,18 @@ TEST(PackageReaderHostile, CorruptionSweepNeverAcceptsOutOfFileRanges) {
                 d.trailer.EnterSoundTableSize);
       EXPECT_LE(static_cast<int64_t>(d.melodies.size()) * kMelodyRecordSize,
                 d.trailer.MelodySectionSize);
+      size_t unusable = 0;
       for (const EmbeddedRange& r : ListEmbeddedFiles(d)) {
+        if (!CheckRange(d, r).empty()) {
+          ++unusable;  // listed as unusable and never extracted
+          continue;
+        }
         ASSERT_GE(r.offset, d.package_start) << DescribeRange(r);
         ASSERT_GE(r.stored_size, 0) << DescribeRange(r);
         ASSERT_GE(r.size, 0) << DescribeRange(r);
         ASSERT_LE(r.offset + r.stored_size, body_end) << DescribeRange(r);
       }
+      EXPECT_EQ(unusable, d.unusable_files.size());
     }
   }
   // The sweep must exercise acceptance too, or it proves nothing about the range checks.

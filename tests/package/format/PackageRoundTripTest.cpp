@@ -129,14 +129,19 @@ TEST(PackageRoundTrip, ConfigurationFormReadsStringsButNoTables) {
   auto package = BuildPackage(RichDescription());
   ASSERT_TRUE(package.ok());
   std::vector<uint8_t> file = SaverBytes(package.value());
-  // Damage the slide table's first record: the configuration form must not look at it.
+  // Point the first slide record outside the package: the configuration form must not look
+  // at it.
   MemoryByteSource probe(file);
   auto full = ReadPackage(probe, ReadForm::Full);
   ASSERT_TRUE(full.ok());
   const int64_t table = full->package_start + SectionOffset(full->trailer, Section::ItemTable);
   StoreI32(file.data() + table, -100000);
 
-  EXPECT_FALSE(ReadBytes(file, ReadForm::Full).ok());
+  // The full form reads it too, and marks that one slide unusable.
+  auto damaged = ReadBytes(file, ReadForm::Full);
+  ASSERT_TRUE(damaged.ok()) << damaged.error();
+  ASSERT_EQ(damaged->unusable_files.size(), 1u);
+  EXPECT_EQ(damaged->unusable_files[0].rfind("slide item 0", 0), 0u);
   auto config = ReadBytes(file, ReadForm::ConfigOnly);
   ASSERT_TRUE(config.ok()) << config.error();
   EXPECT_FALSE(config->tables_read);
