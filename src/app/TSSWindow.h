@@ -80,6 +80,8 @@ class TSSWindow : public QWidget {
   void TimerTimer();
   void RestartTimer();
   void LoadPreviewImage();
+  // The completion handler of a slide's transition: traces its pace, then RestartTimer.
+  void TraceTransitionEnd(const gfx::DisplayWidget& target);
 
   // The exit path.
   void HandleMessage(const QueuedMessage& msg);
@@ -165,6 +167,7 @@ class TSSWindow : public QWidget {
   bool closing_ = false;
   bool released_ = false;             // FormClose has come to the exit banner's step
   bool exit_banner_created_ = false;  // at most one banner per run
+  long paints_at_transition_start_ = 0;
 };
 
 }  // namespace app

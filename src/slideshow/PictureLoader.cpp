@@ -85,6 +85,12 @@ SlidePictureLoadFn MakeSlidePictureLoader(int window_w, int window_h) {
   };
 }
 
+PicturePartLoadFn MakeSlidePartLoader() {
+  return [](const std::string& path, const PartChooser& choose, PicturePart* out) {
+    return DecodeJpegPart(path, choose, out, nullptr);
+  };
+}
+
 std::optional<QImage> LoadFullPicture(const std::string& path) {
   std::optional<LoadedPicture> picture = LoadPicture(path, 0, 0);
   if (!picture) return std::nullopt;

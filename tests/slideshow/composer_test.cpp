@@ -134,6 +134,73 @@ TEST_F(ComposerTest, GifKeepsItsTransparentPixels) {
   EXPECT_EQ(c.Compose(Sources(), 1, false, 400, 300).frame.GetPixel(200, 150), 0xFFFF0000u);
 }
 
+// Smooth ramps with a checker: every pixel differs from its neighbours, so a part placed
+// one pixel off, or mirrored the wrong way, shows.
+QImage Photo(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, ((x / 7 + y / 5) % 2) ? 220 : 30));
+  return img;
+}
+
+// In the unscaled modes a large JPEG is decoded only where it reaches the frame; the frame
+// must not change by a single pixel, whatever the image effects, the mask or the place.
+TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
+  package::PackageDescription d;
+  d.slides.push_back(Slide(Encode(Photo(701, 517), "JPG"), ".jpg", 2));  // larger than 400x300
+  d.slides.push_back(Slide(Encode(Photo(150, 90), "JPG"), ".jpg", 2));   // fits
+  package::MaskEntry mask;
+  QImage m(37, 23, QImage::Format_RGB32);  // stretched over the picture: never 1:1
+  for (int y = 0; y < m.height(); ++y)
+    for (int x = 0; x < m.width(); ++x) m.setPixel(x, y, qRgb(0, 0, (x * 40 + y * 13) % 256));
+  mask.media.bytes = Encode(m, "PNG");
+  mask.record.Format = 1;
+  d.masks.push_back(mask);
+  Write(d);
+
+  for (int index : {0, 1}) {
+    for (int mode : {2, 3}) {
+      for (int effects = 0; effects < 8; ++effects) {  // mirror, flip, grey and their mixes
+        for (int mask_index : {-1, 0}) {
+          SCOPED_TRACE("item " + std::to_string(index) + " mode " + std::to_string(mode) +
+                       " effects " + std::to_string(effects) + " mask " +
+                       std::to_string(mask_index));
+          package::SlideItemRecord& item = data_.items[index];
+          item.SizeMode = mode;
+          item.ImageEffects = effects;
+          item.MaskIndex = mask_index;
+          SlideSources sources = Sources();
+          sources.random = [](int n) { return n / 3; };  // off-centre, the same each time
+          sources.load_slide_picture = MakeSlidePictureLoader(400, 300);
+
+          SlideComposer whole;
+          const ComposedSlide expected = whole.Compose(sources, index, false, 400, 300);
+          ASSERT_EQ(expected.status, ComposedSlide::Status::kPicture);
+          ASSERT_TRUE(whole.ItemPart.IsEmpty());
+
+          sources.load_slide_part = MakeSlidePartLoader();
+          SlideComposer part;
+          const ComposedSlide got = part.Compose(sources, index, false, 400, 300);
+          ASSERT_EQ(got.status, ComposedSlide::Status::kPicture);
+          EXPECT_EQ(part.ItemRect, whole.ItemRect);
+          EXPECT_EQ(part.ItemSize, whole.ItemSize);
+          EXPECT_FALSE(part.ItemPart.IsEmpty()) << "the part path was taken";
+          if (index == 0) {
+            EXPECT_LT(part.ItemPicture.Width(), 701) << "only what reaches the frame";
+            EXPECT_LT(part.ItemPicture.Height(), 517);
+          }
+          int differing = 0;
+          for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+              differing += got.frame.GetPixel(x, y) != expected.frame.GetPixel(x, y);
+          EXPECT_EQ(differing, 0);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ComposerTest, UndecodableOrMissingItemsFailWithoutTouchingState) {
   package::PackageDescription d;
   d.slides.push_back(Slide(Encode(Solid(20, 10, Qt::red), "PNG"), ".png", 0));
