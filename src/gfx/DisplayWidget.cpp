@@ -97,7 +97,6 @@ void DisplayWidget::paintEvent(QPaintEvent* event) {
   pending_ -= event->region();
   QPainter painter(this);
   if (SyncedSurface().Empty()) return;
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
   // The surface is opaque, so it can be shown as RGB32 without a conversion.
   const QImage view(reinterpret_cast<const uchar*>(surface_.Bits()), surface_.Width(),
                     surface_.Height(), surface_.Width() * static_cast<int>(sizeof(Pixel)),

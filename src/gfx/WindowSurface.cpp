@@ -2,18 +2,31 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfx {
 namespace {
 
-// A plain loop the compiler vectorises: as fast as a memcpy, with the alpha set on the way.
+// As fast as a memcpy, with the alpha set on the way. Written with SSE2 (every x86-64 has
+// it): the compiler leaves the plain loop one pixel at a time at the default optimisation
+// level, since dst may be src (MakeOpaque), and that runs at a third of the speed.
 void CopyRowOpaque(Pixel* dst, const Pixel* src, int count) {
-  for (int x = 0; x < count; ++x) dst[x] = src[x] | 0xFF000000u;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= count; x += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(p, alpha));
+  }
+#endif
+  for (; x < count; ++x) dst[x] = src[x] | 0xFF000000u;
 }
 
 void MakeOpaque(Bitmap32& b, const Rect& r) {
   for (int y = r.Top; y < r.Bottom; ++y) {
-    Pixel* row = b.Row(y);
-    for (int x = r.Left; x < r.Right; ++x) row[x] |= 0xFF000000u;
+    CopyRowOpaque(b.Row(y) + r.Left, b.Row(y) + r.Left, r.Width());
   }
 }
 
