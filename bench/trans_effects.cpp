@@ -157,8 +157,7 @@ bool TakeSize(int& argc, char** argv) {
     if (std::sscanf(value, "%dx%d", &frame_width, &frame_height) != 2) return false;
     for (int j = i; j + used < argc; ++j) argv[j] = argv[j + used];
     argc -= used;
-    return frame_width >= 1 && frame_height >= 1 && frame_width <= 16384 &&
-           frame_height <= 16384;
+    return frame_width >= 1 && frame_height >= 1 && frame_width <= 16384 && frame_height <= 16384;
   }
   return true;
 }

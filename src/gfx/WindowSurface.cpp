@@ -44,9 +44,9 @@ Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32
   // Unscaled: clip the source side too (a source rect may reach beyond its bitmap).
   const int dx = dst_rect.Left - src_rect.Left;
   const int dy = dst_rect.Top - src_rect.Top;
-  const Rect from = Intersect(Rect{shown.Left - dx, shown.Top - dy, shown.Right - dx,
-                                   shown.Bottom - dy},
-                              Intersect(src_rect, src.BoundsRect()));
+  const Rect from =
+      Intersect(Rect{shown.Left - dx, shown.Top - dy, shown.Right - dx, shown.Bottom - dy},
+                Intersect(src_rect, src.BoundsRect()));
   if (from.IsEmpty()) return Rect{};
   const int width = from.Width();
   for (int y = from.Top; y < from.Bottom; ++y) {

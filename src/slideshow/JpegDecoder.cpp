@@ -172,8 +172,8 @@ bool ReadRows(Decompressor& jpeg, JDIMENSION count, uchar* bits, size_t stride,
           const JDIMENSION first = cinfo->output_scanline;
           const JDIMENSION n = std::min(kRowsPerRead, end - first);
           for (JDIMENSION i = 0; i < n; ++i) {
-            rows[i] = cmyk ? cmyk_rows.data() + static_cast<size_t>(i) * out_w * 4
-                           : row_at(first + i);
+            rows[i] =
+                cmyk ? cmyk_rows.data() + static_cast<size_t>(i) * out_w * 4 : row_at(first + i);
           }
           const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, n);
           if (got == 0) {  // only a suspending source does this; never loop on it
@@ -289,17 +289,16 @@ bool DecodeJpegPart(const std::string& path, const PartChooser& choose, PictureP
   // anything, so the last row is decoded (into a spare row) to make it read.
   const JDIMENSION below = cinfo->output_height - cinfo->output_scanline;
   if (below > 0) {
-    if (below > 1 &&
-        (!jpeg.Guarded([&] { skipped = jpeg_skip_scanlines(cinfo, below - 1); }) ||
-         skipped != below - 1)) {
+    if (below > 1 && (!jpeg.Guarded([&] { skipped = jpeg_skip_scanlines(cinfo, below - 1); }) ||
+                      skipped != below - 1)) {
       return failed();
     }
     std::vector<gfx::Pixel> last(w);
     if (!ReadRows(jpeg, 1, reinterpret_cast<uchar*>(last.data()), w * sizeof(gfx::Pixel), error))
       return false;
   }
-  pixels.CropTo(gfx::Rect{want.Left - static_cast<int>(x), 0,
-                          want.Right - static_cast<int>(x), static_cast<int>(rows)});
+  pixels.CropTo(gfx::Rect{want.Left - static_cast<int>(x), 0, want.Right - static_cast<int>(x),
+                          static_cast<int>(rows)});
   out->own_size = own;
   out->rect = want;
   out->pixels = std::move(pixels);

@@ -142,8 +142,7 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   }
   if (!desktop_start) {
     std::optional<gfx::Rect> placed;
-    const bool part =
-        LoadVisiblePart(sources, item, mode, out.temp_file, width, height, &placed);
+    const bool part = LoadVisiblePart(sources, item, mode, out.temp_file, width, height, &placed);
     if (!part && !LoadItemPicture(sources, item, mode, out.temp_file, &out.error)) {
       out.status = ComposedSlide::Status::kFailed;
       return out;

@@ -67,8 +67,8 @@ class SlideComposer {
   // Decodes only the part of the picture that the unscaled modes put on the frame and
   // places it (*placed). False when that does not apply or the file cannot be read in
   // parts; *placed may then be set already and must be kept.
-  bool LoadVisiblePart(const SlideSources& sources, const package::SlideItemRecord& item,
-                       int mode, const std::string& file, int width, int height,
+  bool LoadVisiblePart(const SlideSources& sources, const package::SlideItemRecord& item, int mode,
+                       const std::string& file, int width, int height,
                        std::optional<gfx::Rect>* placed);
 };
 

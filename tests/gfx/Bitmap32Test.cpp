@@ -92,11 +92,11 @@ TEST(Bitmap32, CropToKeepsTheClippedRectInPlace) {
     Rect r, kept;
   };
   const Case cases[] = {
-      {{1, 1, 4, 3}, {1, 1, 4, 3}},    // inside
-      {{0, 0, 5, 4}, {0, 0, 5, 4}},    // everything
-      {{3, -2, 9, 2}, {3, 0, 5, 2}},   // clipped
-      {{0, 2, 5, 3}, {0, 2, 5, 3}},    // one whole row
-      {{6, 0, 8, 2}, {}},              // outside: empty
+      {{1, 1, 4, 3}, {1, 1, 4, 3}},   // inside
+      {{0, 0, 5, 4}, {0, 0, 5, 4}},   // everything
+      {{3, -2, 9, 2}, {3, 0, 5, 2}},  // clipped
+      {{0, 2, 5, 3}, {0, 2, 5, 3}},   // one whole row
+      {{6, 0, 8, 2}, {}},             // outside: empty
   };
   for (const Case& c : cases) {
     const Bitmap32 original = testing::NumberedBitmap(5, 4);

@@ -15,9 +15,9 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "common/QtTestApp.h"
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/PictureLoader.h"
-#include "common/QtTestApp.h"
 
 namespace slideshow {
 namespace {
@@ -490,8 +490,12 @@ TEST_F(PictureLoaderTest, PartDecodeFailsWhereTheWholeDecodeFails) {
   const QString png = Save("picture.png", 300, 200, "PNG", -1);
   EXPECT_FALSE(DecodeJpegPart(png.toStdString(), top, &part));
   EXPECT_FALSE(DecodeJpegPart(Path("missing.jpg").toStdString(), top, &part));
-  EXPECT_FALSE(DecodeJpegPart(Path("tall.jpg").toStdString(),
-                              [](QSize) { return gfx::Rect{400, 0, 500, 10}; }, &part));
+  EXPECT_FALSE(DecodeJpegPart(
+      Path("tall.jpg").toStdString(),
+      [](QSize) {
+        return gfx::Rect{400, 0, 500, 10};
+      },
+      &part));
   EXPECT_TRUE(MakeSlidePartLoader()(Path("tall.jpg").toStdString(), top, &part));
 }
 
