@@ -64,7 +64,8 @@ using PartChooser = std::function<gfx::Rect(QSize own_size)>;
 using PicturePartLoadFn =
     std::function<bool(const std::string& path, const PartChooser& choose, PicturePart* out)>;
 
-// The part loader for slides: JPEG files only (other formats are loaded whole).
+// The part loader for slides: JPEG files stored upright only (other formats, and JPEGs
+// that their EXIF orientation turns, are loaded whole).
 PicturePartLoadFn MakeSlidePartLoader();
 
 // The same decoders at full size, as a PictureLoadFn (masks, logo, background).

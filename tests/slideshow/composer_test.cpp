@@ -10,6 +10,7 @@
 #include "common/QtTestApp.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
+#include "slideshow/ExifTestJpeg.h"
 #include "slideshow/SlideComposer.h"
 
 namespace slideshow {
@@ -150,6 +151,11 @@ TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
   package::PackageDescription d;
   d.slides.push_back(Slide(Encode(Photo(701, 517), "JPG"), ".jpg", 2));  // larger than 400x300
   d.slides.push_back(Slide(Encode(Photo(150, 90), "JPG"), ".jpg", 2));   // fits
+  // Large too, but stored on its side (EXIF orientation 6): decoded whole, then turned.
+  std::vector<uint8_t> turned = Encode(Photo(517, 701), "JPG");
+  const std::string exif = testsupport::ExifSegment(6, false);
+  turned.insert(turned.begin() + 2, exif.begin(), exif.end());
+  d.slides.push_back(Slide(turned, ".jpg", 2));
   package::MaskEntry mask;
   QImage m(37, 23, QImage::Format_RGB32);  // stretched over the picture: never 1:1
   for (int y = 0; y < m.height(); ++y)
@@ -159,7 +165,7 @@ TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
   d.masks.push_back(mask);
   Write(d);
 
-  for (int index : {0, 1}) {
+  for (int index : {0, 1, 2}) {
     for (int mode : {2, 3}) {
       for (int effects = 0; effects < 8; ++effects) {  // mirror, flip, grey and their mixes
         for (int mask_index : {-1, 0}) {
@@ -185,7 +191,7 @@ TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
           ASSERT_EQ(got.status, ComposedSlide::Status::kPicture);
           EXPECT_EQ(part.ItemRect, whole.ItemRect);
           EXPECT_EQ(part.ItemSize, whole.ItemSize);
-          EXPECT_FALSE(part.ItemPart.IsEmpty()) << "the part path was taken";
+          EXPECT_EQ(part.ItemPart.IsEmpty(), index == 2) << "the part path taken or not";
           if (index == 0) {
             EXPECT_LT(part.ItemPicture.Width(), 701) << "only what reaches the frame";
             EXPECT_LT(part.ItemPicture.Height(), 517);
