@@ -1,5 +1,6 @@
 // Loading a large photo: libjpeg-turbo at full and reduced size beside Qt's reader, and a
-// whole slide composed from that photo on a 1080p window in sizing modes 0 and 2.
+// whole slide composed from that photo on a 1080p window in sizing modes 0 and 2 (mode 2
+// with the whole photo decoded, and with only its part on screen).
 //
 // The 6000 x 4000 JPEG (quality 90, gradients with grain) is made at start in a temporary
 // folder. After the timings, every case runs once more in a fresh process of this program
@@ -113,7 +114,7 @@ struct Composition {
   slideshow::SlideComposer composer;
   slideshow::SlideSources sources;
 
-  Composition(int mode, bool with_qt) {
+  Composition(int mode, bool with_qt, bool visible_part = false) {
     auto read = package::ReadPackageFile(SaverPath(), package::ReadForm::Full);
     if (!read.ok()) {
       std::fprintf(stderr, "cannot read the saver: %s\n", read.error().c_str());
@@ -131,6 +132,7 @@ struct Composition {
     } else {
       UseWindowLoader(sources, mode);
     }
+    if (visible_part) sources.load_slide_part = slideshow::MakeSlidePartLoader();
   }
 
   bool ComposeOnce() {
@@ -177,7 +179,8 @@ void BM_QtReader(benchmark::State& state) {
 BENCHMARK(BM_QtReader)->Arg(1)->Arg(2)->ArgName("reduction")->Unit(benchmark::kMillisecond);
 
 void BM_ComposeSlide(benchmark::State& state) {
-  Composition composition(static_cast<int>(state.range(0)), state.range(1) != 0);
+  Composition composition(static_cast<int>(state.range(0)), state.range(1) != 0,
+                          state.range(2) != 0);
   const long faults_before = MinorFaults();
   for (auto _ : state) {
     if (!composition.ComposeOnce()) state.SkipWithError("compose failed");
@@ -185,14 +188,17 @@ void BM_ComposeSlide(benchmark::State& state) {
   // Fresh pages cost a fault each (and a lot on virtual machines): shown per slide.
   state.counters["page_faults"] = benchmark::Counter(
       static_cast<double>(MinorFaults() - faults_before), benchmark::Counter::kAvgIterations);
-  state.SetLabel(state.range(1) ? "Qt reader" : "picture loader");
+  state.SetLabel(state.range(1)   ? "Qt reader"
+                 : state.range(2) ? "picture loader, visible part"
+                                  : "picture loader");
 }
 BENCHMARK(BM_ComposeSlide)
-    ->Args({0, 0})
-    ->Args({2, 0})
-    ->Args({0, 1})
-    ->Args({2, 1})
-    ->ArgNames({"mode", "qt"})
+    ->Args({0, 0, 0})
+    ->Args({2, 0, 0})
+    ->Args({2, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({2, 1, 0})
+    ->ArgNames({"mode", "qt", "part"})
     ->Unit(benchmark::kMillisecond);
 
 // The steps of a mode-0 slide one by one, to show where the composition's time goes.
@@ -249,6 +255,7 @@ const std::map<std::string, std::function<bool()>>& PeakCases() {
        [] { return !QImageReader(QString::fromStdString(PhotoPath())).read().isNull(); }},
       {"compose_mode0", [] { return Composition(0, false).ComposeOnce(); }},
       {"compose_mode2", [] { return Composition(2, false).ComposeOnce(); }},
+      {"compose_mode2_part", [] { return Composition(2, false, true).ComposeOnce(); }},
       {"compose_mode0_qt", [] { return Composition(0, true).ComposeOnce(); }},
       {"compose_mode2_qt", [] { return Composition(2, true).ComposeOnce(); }},
   };

@@ -1,8 +1,9 @@
-// Time per frame of every transition effect at 1920 x 1080 with the slideshow's default
-// step count and no frame delay: the worker's geometry and composition plus its canvas
-// copies into a real bitmap, the final full-frame copy left out.
+// Time per frame of every transition effect at 1920 x 1080 (or --size) with the
+// slideshow's default step count for that width and no frame delay: the worker's geometry
+// and composition plus its canvas copies into a real bitmap, made as the display widget
+// makes them, the final full-frame copy left out.
 //
-//   bench_trans_effects [--effects=FIRST-LAST] [google benchmark flags]
+//   bench_trans_effects [--effects=FIRST-LAST] [--size=WxH] [google benchmark flags]
 //
 // Counters: mean_ms and worst_ms per frame (wall clock), cpu_mean_ms and cpu_worst_ms (the
 // worker thread's CPU time, steadier on a busy machine), frames per effect.
@@ -19,6 +20,7 @@
 
 #include "gfx/Bitmap32.h"
 #include "gfx/Canvas.h"
+#include "gfx/WindowSurface.h"
 #include "trans/Catalogue.h"
 #include "trans/Engine.h"
 #include "trans/Random.h"
@@ -27,8 +29,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+int frame_width = 1920;
+int frame_height = 1080;
 
 // A canvas that really copies, as the display does, without keeping a list of copies.
 class BitmapCanvas : public gfx::Canvas {
@@ -37,7 +39,7 @@ class BitmapCanvas : public gfx::Canvas {
   int Width() const override { return image_.Width(); }
   int Height() const override { return image_.Height(); }
   void CopyRect(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& sr) override {
-    image_.StretchCopy(dst, sr, src, gfx::StretchFilter::kNearest);
+    gfx::CopyToWindowSurface(image_, dst, src, sr);
   }
   void ReadRect(const gfx::Rect& r, gfx::Bitmap32& dst) const override {
     const gfx::Rect c = gfx::Intersect(r, image_.BoundsRect());
@@ -60,11 +62,11 @@ gfx::Bitmap32 Picture(int w, int h, int seed) {
 }
 
 const gfx::Bitmap32& OldPicture() {
-  static const gfx::Bitmap32 b = Picture(kWidth, kHeight, 3);
+  static const gfx::Bitmap32 b = Picture(frame_width, frame_height, 3);
   return b;
 }
 const gfx::Bitmap32& NewPicture() {
-  static const gfx::Bitmap32 b = Picture(kWidth, kHeight, 7);
+  static const gfx::Bitmap32 b = Picture(frame_width, frame_height, 7);
   return b;
 }
 
@@ -77,7 +79,7 @@ double ThreadCpuMs() {
 
 void PlayEffect(benchmark::State& state, int effect) {
   using Clock = std::chrono::steady_clock;
-  const int steps = trans::TransitionStepsFor(kWidth, 4);
+  const int steps = trans::TransitionStepsFor(frame_width, 4);
   double total_ms = 0, worst_ms = 0, cpu_total_ms = 0, cpu_worst_ms = 0;
   long frames = 0;
   for (auto _ : state) {
@@ -139,12 +141,37 @@ bool TakeRange(int& argc, char** argv, int& first, int& last) {
   return true;
 }
 
+// "--size=WxH" or "--size WxH": the frame's size.
+bool TakeSize(int& argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* value = nullptr;
+    int used = 1;
+    if (std::strncmp(argv[i], "--size=", 7) == 0) {
+      value = argv[i] + 7;
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+      value = argv[i + 1];
+      used = 2;
+    } else {
+      continue;
+    }
+    if (std::sscanf(value, "%dx%d", &frame_width, &frame_height) != 2) return false;
+    for (int j = i; j + used < argc; ++j) argv[j] = argv[j + used];
+    argc -= used;
+    return frame_width >= 1 && frame_height >= 1 && frame_width <= 16384 && frame_height <= 16384;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int first = 1, last = trans::kEffectCount;
   if (!TakeRange(argc, argv, first, last)) {
     std::fprintf(stderr, "--effects needs FIRST-LAST within 1-%d\n", trans::kEffectCount);
+    return 2;
+  }
+  if (!TakeSize(argc, argv)) {
+    std::fprintf(stderr, "--size needs WIDTHxHEIGHT, each 1 to 16384\n");
     return 2;
   }
   for (const trans::CatalogueEntry& e : trans::Catalogue()) {

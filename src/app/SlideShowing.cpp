@@ -35,6 +35,7 @@ slideshow::SlideSources TSSWindow::Sources() {
         slideshow::MakeSlidePictureLoader(Image32->Bitmap().Width(), Image32->Bitmap().Height());
   }
   s.load_slide_picture = slide_loader_;
+  s.load_slide_part = slideshow::MakeSlidePartLoader();
   s.random = [this](int n) { return Random(n); };
   s.gif_key_color = gfx::ColorToPixel(backdrop_.Settings.BackColor1);
   return s;
@@ -146,12 +147,17 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
       speed = item.ItemEffectSpeed;
     }
     const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
-    platform::Trace(QStringLiteral("transition %1 started").arg(effect));
+    const int steps = trans::TransitionStepsFor(width(), speed);
+    paints_at_transition_start_ = target->PaintCount();
     const bool running = trans::StartTransition(
-        *target, slide.frame, effect, 9, trans::TransitionStepsFor(width(), speed),
-        [this] { RestartTimer(); }, *sync_);
-    // Without an effect the frame is already on screen and no completion follows.
-    if (!running) gif_->AnimateGif();
+        *target, slide.frame, effect, 9, steps, [this, target] { TraceTransitionEnd(*target); },
+        *sync_);
+    if (running) {
+      platform::Trace(QStringLiteral("transition %1 started: %2 steps").arg(effect).arg(steps));
+    } else {
+      // Without an effect the frame is already on screen and no completion follows.
+      gif_->AnimateGif();
+    }
   }
   package::DeleteTempFile(slide.temp_file);
   SkipNextTransition = false;
@@ -198,6 +204,15 @@ void TSSWindow::TimerTimer() {
       slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash) {
     Timer->start();
   }
+}
+
+void TSSWindow::TraceTransitionEnd(const gfx::DisplayWidget& target) {
+  // Frames the worker played and paints that reached the window: a pace measurement
+  // compares these with the time between the two trace lines.
+  platform::Trace(QStringLiteral("transition ended: %1 frames, %2 paints")
+                      .arg(trans::TransitionFrames.load())
+                      .arg(target.PaintCount() - paints_at_transition_start_));
+  RestartTimer();
 }
 
 void TSSWindow::RestartTimer() {

@@ -86,6 +86,8 @@ class TSSWindow : public QWidget {
   void TimerTimer();
   void RestartTimer();
   void LoadPreviewImage();
+  // The completion handler of a slide's transition: traces its pace, then RestartTimer.
+  void TraceTransitionEnd(const gfx::DisplayWidget& target);
 
   // The exit path.
   void HandleMessage(const QueuedMessage& msg);
@@ -177,6 +179,7 @@ class TSSWindow : public QWidget {
   bool released_ = false;             // FormClose has come to the exit banner's step
   bool exit_banner_created_ = false;  // at most one banner per run
   bool ended_from_outside_ = false;
+  long paints_at_transition_start_ = 0;
 };
 
 }  // namespace app

@@ -129,6 +129,23 @@ void Bitmap32::StretchCopy(const Rect& dst_rect, const Rect& src_rect, const Bit
   StretchImpl(dst_rect, src_rect, src, false, filter == StretchFilter::kLinear, 255);
 }
 
+void Bitmap32::CropTo(const Rect& r) {
+  const Rect c = Intersect(r, BoundsRect());
+  if (c.IsEmpty()) {
+    SetSize(0, 0);
+    return;
+  }
+  const int w = c.Width();
+  // Each kept row moves to a lower address than it came from: front to back is safe.
+  for (int y = 0; y < c.Height(); ++y) {
+    std::memmove(pixels_.data() + static_cast<size_t>(y) * w, Row(c.Top + y) + c.Left,
+                 static_cast<size_t>(w) * sizeof(Pixel));
+  }
+  width_ = w;
+  height_ = c.Height();
+  pixels_.resize(static_cast<size_t>(width_) * height_);  // shrinking keeps the memory
+}
+
 void Bitmap32::FlipHorz() {
   for (int y = 0; y < height_; ++y) std::reverse(Row(y), Row(y) + width_);
 }

@@ -72,6 +72,10 @@ class Bitmap32 {
   void StretchCopy(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
                    StretchFilter filter);
 
+  // Keeps only r (clipped to the bitmap) of the pixels, in the same memory: no allocation,
+  // one move of the kept rows. Nothing kept leaves the bitmap empty.
+  void CropTo(const Rect& r);
+
   void FlipHorz();  // each row reversed, in place
   void FlipVert();  // row order reversed, in place
 

@@ -3,20 +3,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QThread>
+#include <algorithm>
+#include <cstdint>
+
+#include "gfx/WindowSurface.h"
 
 namespace gfx {
 
 namespace {
-
-void MakeOpaque(Bitmap32& b, const Rect& r) {
-  const Rect c = Intersect(r, b.BoundsRect());
-  if (c.IsEmpty()) return;
-  for (int y = c.Top; y < c.Bottom; ++y) {
-    Pixel* row = b.Row(y);
-    for (int x = c.Left; x < c.Right; ++x) row[x] |= 0xFF000000u;
-  }
-}
 
 // A rectangle of device pixels as the widget's (logical) coordinates, rounded outwards.
 QRect ToLogical(const Rect& r, qreal ratio) {
@@ -29,6 +25,29 @@ QRect ToLogical(const Rect& r, qreal ratio) {
 DisplayWidget::DisplayWidget(QWidget* parent) : QWidget(parent) {
   // Every pixel is painted from the surface: no background fill by Qt first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  paint_timer_.setSingleShot(true);
+  paint_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&paint_timer_, &QTimer::timeout, this, [this] { PaintPending(); });
+}
+
+int DisplayWidget::MinPaintInterval() const {
+  if (min_paint_interval_ms_ >= 0) return min_paint_interval_ms_;
+  // No screen shows more frames than it refreshes; an unknown rate counts as 60 Hz.
+  const qreal hz = screen() ? screen()->refreshRate() : 0;
+  return hz >= 24 ? static_cast<int>(1000 / std::min<qreal>(hz, 240)) : 16;
+}
+
+void DisplayWidget::SchedulePaint(const Rect& changed) {
+  pending_ += ToLogical(changed, devicePixelRatioF());
+  if (paint_timer_.isActive()) return;
+  const qint64 since = last_paint_.isValid() ? last_paint_.elapsed() : INT64_MAX;
+  paint_timer_.start(static_cast<int>(std::max<qint64>(0, MinPaintInterval() - since)));
+}
+
+void DisplayWidget::PaintPending() {
+  if (pending_.isEmpty()) return;
+  update(pending_);
+  pending_ = QRegion();
 }
 
 QSize DisplayWidget::PixelSize() const {
@@ -66,12 +85,10 @@ void DisplayWidget::CopyRect(const Rect& dst_rect, const Bitmap32& src, const Re
   Q_ASSERT_X(QThread::currentThread() == thread(), "DisplayWidget::CopyRect",
              "a widget is drawn on its own thread only; go through the synchronizer");
   SyncedSurface();
-  // A window copy uses nearest pixels when it stretches, and a window has no alpha.
-  surface_.StretchCopy(dst_rect, src_rect, src, StretchFilter::kNearest);
-  const Rect shown = Intersect(dst_rect, surface_.BoundsRect());
-  if (shown.IsEmpty()) return;
-  MakeOpaque(surface_, shown);
-  update(ToLogical(shown, devicePixelRatioF()));
+  const Rect changed = CopyToWindowSurface(surface_, dst_rect, src, src_rect);
+  // Painted later, together with the copies that follow before the screen's next refresh:
+  // the worker only waits for this copy, never for a paint of the whole screen.
+  if (!changed.IsEmpty()) SchedulePaint(changed);
 }
 
 void DisplayWidget::ReadRect(const Rect& r, Bitmap32& dst) const {
@@ -84,6 +101,10 @@ void DisplayWidget::ReadRect(const Rect& r, Bitmap32& dst) const {
 }
 
 void DisplayWidget::paintEvent(QPaintEvent* event) {
+  ++paint_count_;
+  last_paint_.start();
+  // This paint shows whatever of the pending region it covers.
+  pending_ -= event->region();
   QPainter painter(this);
   if (SyncedSurface().Empty()) return;
   // The surface is opaque, so it can be shown as RGB32 without a conversion. It holds
@@ -105,8 +126,7 @@ void DisplayWidget::resizeEvent(QResizeEvent* event) {
 void DisplayWidget::RenderBitmap() const {
   if (surface_.Empty()) return;
   surface_.Clear(0xFF000000u | (background_.rgb() & 0x00FFFFFFu));
-  surface_.CopyRect(0, 0, bitmap_.BoundsRect(), bitmap_);
-  MakeOpaque(surface_, bitmap_.BoundsRect());
+  CopyToWindowSurface(surface_, bitmap_.BoundsRect(), bitmap_, bitmap_.BoundsRect());
 }
 
 }  // namespace gfx

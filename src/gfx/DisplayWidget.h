@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include "gfx/Bitmap32.h"
@@ -48,6 +51,11 @@ class DisplayWidget : public QWidget, public Canvas {
   const Bitmap32& Surface() const { return SyncedSurface(); }
   // The widget's size in device pixels.
   QSize PixelSize() const;
+  // Paint events so far: how many frames reached the window system (for traces).
+  long PaintCount() const { return paint_count_; }
+  // Canvas copies are painted at most once per this many milliseconds (by default the
+  // screen's refresh period); copies in between are painted together. < 0: the default.
+  void SetMinPaintInterval(int ms) { min_paint_interval_ms_ = ms; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -59,11 +67,20 @@ class DisplayWidget : public QWidget, public Canvas {
   // The surface at the widget's current size. A hidden widget gets its resize event only
   // when shown, so the size is checked here rather than trusted to resizeEvent.
   Bitmap32& SyncedSurface() const;
+  int MinPaintInterval() const;
+  // Adds changed to the region waiting for a paint, and arms the paint.
+  void SchedulePaint(const Rect& changed);
+  void PaintPending();
 
   Bitmap32 bitmap_;
   mutable Bitmap32 surface_;  // always opaque, as a window's pixels are
   QColor background_ = Qt::black;
   int update_count_ = 0;
+  long paint_count_ = 0;
+  QRegion pending_;  // copied to the surface, not yet asked to be painted
+  QTimer paint_timer_;
+  QElapsedTimer last_paint_;
+  int min_paint_interval_ms_ = -1;
 };
 
 }  // namespace gfx

@@ -95,6 +95,19 @@ void ApplyImageEffects(gfx::Bitmap32& bitmap, int32_t flags) {
   if (flags & kEffectGreyscale) ConvertToGrey(bitmap);
 }
 
+gfx::Rect ImageEffectsMoveRect(const gfx::Rect& r, int w, int h, int32_t flags) {
+  gfx::Rect out = r;
+  if (flags & kEffectMirror) {
+    out.Left = w - r.Right;
+    out.Right = w - r.Left;
+  }
+  if (flags & kEffectFlip) {
+    out.Top = h - r.Bottom;
+    out.Bottom = h - r.Top;
+  }
+  return out;
+}
+
 namespace {
 
 // 0.3 b + 0.6 g + 0.1 r = (3 b + 6 g + r) / 10 exactly; integer arithmetic keeps the halves
@@ -169,8 +182,11 @@ void ApplyAlphaMask(gfx::Bitmap32& target, const gfx::Bitmap32* mask) {
   }
 }
 
-void BlendPicture(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
-                  gfx::Bitmap32* mask, bool make_opaque) {
+namespace {
+
+// src drawn (stretched) into src_rect, the mask stretched into mask_rect.
+void BlendThroughMask(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& src_rect,
+                      const gfx::Rect& mask_rect, gfx::Bitmap32* mask, bool make_opaque) {
   if (make_opaque) src.ResetAlpha();
   src.SetFilter(gfx::StretchFilter::kLinear);
   src.SetDrawMode(gfx::DrawMode::kBlend);
@@ -183,30 +199,44 @@ void BlendPicture(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
     layer.SetSize(dst.Width(), dst.Height());
     layer.SetDrawMode(gfx::DrawMode::kBlend);
     if (mask != nullptr) {
-      // Black outside rect hides the layer there; inside, the mask's grey sets opacity.
+      // Black outside mask_rect hides the layer there; inside, the mask's grey sets opacity.
       mask_layer.SetSize(layer.Width(), layer.Height());
       mask->SetDrawMode(gfx::DrawMode::kBlend);
       mask_layer.SetDrawMode(gfx::DrawMode::kBlend);
       mask_layer.Clear(gfx::kOpaqueBlack);
       mask->SetFilter(gfx::StretchFilter::kLinear);
       try {
-        mask_layer.DrawStretched(rect, *mask);
+        mask_layer.DrawStretched(mask_rect, *mask);
       } catch (const std::exception&) {
-        mask_layer.StretchCopy(rect, mask->BoundsRect(), *mask, gfx::StretchFilter::kNearest);
+        mask_layer.StretchCopy(mask_rect, mask->BoundsRect(), *mask, gfx::StretchFilter::kNearest);
       }
-      layer.DrawStretched(rect, src);
+      layer.DrawStretched(src_rect, src);
       ApplyAlphaMask(layer, &mask_layer);
     } else {
-      layer.DrawStretched(rect, src);
+      layer.DrawStretched(src_rect, src);
     }
     dst.Draw(0, 0, layer);
   } catch (const std::exception&) {
     try {
-      dst.DrawStretched(rect, src);
+      dst.DrawStretched(src_rect, src);
     } catch (const std::exception&) {
       // Nothing more to try: the slide keeps the backdrop.
     }
   }
+}
+
+}  // namespace
+
+void BlendPicture(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
+                  gfx::Bitmap32* mask, bool make_opaque) {
+  BlendThroughMask(src, dst, rect, rect, mask, make_opaque);
+}
+
+void BlendPicturePart(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
+                      const gfx::Rect& part, gfx::Bitmap32* mask, bool make_opaque) {
+  const gfx::Rect placed{rect.Left + part.Left, rect.Top + part.Top, rect.Left + part.Right,
+                         rect.Top + part.Bottom};
+  BlendThroughMask(src, dst, placed, rect, mask, make_opaque);
 }
 
 void BlendGraphic(const QImage& graphic, gfx::Bitmap32& dst, const gfx::Rect& rect,

@@ -50,11 +50,16 @@ void DrawAnchored(gfx::Bitmap32& dest, gfx::Bitmap32& src, int32_t anchor, int x
 // Mirror (bit 0), flip (bit 1) and greyscale (bit 2), in that order, in place.
 void ApplyImageEffects(gfx::Bitmap32& bitmap, int32_t flags);
 
+// Where rect r of a w x h picture ends up once ApplyImageEffects has mirrored or flipped
+// it. Its own inverse: it also gives the part of the original that lands on r.
+gfx::Rect ImageEffectsMoveRect(const gfx::Rect& r, int w, int h, int32_t flags);
+
 // Makes the transparent pixels of a decoded GIF frame (alpha 0: Qt's reader has already
 // turned the file's transparent colour into transparency) into back_color with alpha 0,
 // so that where linear stretching mixes them into their neighbours they mix in the
 // backdrop's main colour rather than black.
 void KeyOutColor(gfx::Bitmap32& bitmap, gfx::Pixel back_color);
+
 // Grey value round(0.3 * blue + 0.6 * green + 0.1 * red), halves to even, into the three
 // colour bytes; alpha kept.
 void ConvertToGrey(gfx::Bitmap32& bitmap);
@@ -69,6 +74,13 @@ void ApplyAlphaMask(gfx::Bitmap32& target, const gfx::Bitmap32* mask);
 // filter and draw mode are set as the blend needs them (linear, blend) and stay so.
 void BlendPicture(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
                   gfx::Bitmap32* mask, bool make_opaque);
+
+// The same for src holding only `part` of a picture (in the picture's own pixels, src's
+// size) whose whole is placed unscaled at rect: src goes to part's place within rect, and
+// the mask is stretched over the whole of rect, so the frame shows what BlendPicture of
+// the whole picture shows wherever part reaches.
+void BlendPicturePart(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
+                      const gfx::Rect& part, gfx::Bitmap32* mask, bool make_opaque);
 
 // The same for a loaded picture of any format.
 void BlendGraphic(const QImage& graphic, gfx::Bitmap32& dst, const gfx::Rect& rect,

@@ -114,6 +114,91 @@ bool LooksLikeJpeg(const unsigned char* head, size_t size) {
   return size >= 2 && head[0] == 0xFF && head[1] == 0xD8;
 }
 
+namespace {
+
+// Opens path and reads its header; false with the reason in *error.
+bool OpenAndReadHeader(Decompressor& jpeg, std::string* error) {
+  j_decompress_ptr cinfo = jpeg.info();
+  if (jpeg.Guarded([&] {
+        jpeg_create_decompress(cinfo);
+        jpeg_stdio_src(cinfo, jpeg.file());
+        jpeg_read_header(cinfo, TRUE);
+      })) {
+    return true;
+  }
+  if (error) *error = std::string("JPEG: ") + jpeg.message();
+  return false;
+}
+
+bool IsCmyk(j_decompress_ptr cinfo) {
+  return cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+}
+
+// Refuses a decode of out_w x out_h beyond Qt's image allocation limit, and holds
+// libjpeg's own buffers to a few times that: progressive files keep every coefficient in
+// memory, and a forged header must not make libjpeg take more.
+bool WithinMemoryLimit(j_decompress_ptr cinfo, JDIMENSION out_w, JDIMENSION out_h,
+                       std::string* error) {
+  const int64_t limit = AllocationLimitBytes();
+  if (limit > 0 && static_cast<int64_t>(out_w) * out_h * 4 > limit) {
+    if (error) {
+      *error = "JPEG: a " + std::to_string(out_w) + " x " + std::to_string(out_h) +
+               " picture is larger than the image memory limit";
+    }
+    return false;
+  }
+  if (limit > 0) cinfo->mem->max_memory_to_use = static_cast<long>(limit * 4);
+  return true;
+}
+
+// Reads the next `count` output rows of a started decompression into count rows of
+// RGB32 pixels, the first at bits, `stride` bytes apart. CMYK goes through a small
+// buffer and is converted row by row. False with the reason in *error.
+bool ReadRows(Decompressor& jpeg, JDIMENSION count, uchar* bits, size_t stride,
+              std::string* error) {
+  j_decompress_ptr cinfo = jpeg.info();
+  const bool cmyk = IsCmyk(cinfo);
+  const JDIMENSION out_w = cinfo->output_width;
+  std::vector<JSAMPLE> cmyk_rows(cmyk ? static_cast<size_t>(out_w) * 4 * kRowsPerRead : 0);
+  const JDIMENSION start = cinfo->output_scanline;
+  const JDIMENSION end = start + count;
+  const auto row_at = [&](JDIMENSION scanline) {
+    return bits + static_cast<size_t>(scanline - start) * stride;
+  };
+  bool stalled = false;
+  if (!jpeg.Guarded([&] {
+        JSAMPROW rows[kRowsPerRead];
+        while (cinfo->output_scanline < end) {
+          const JDIMENSION first = cinfo->output_scanline;
+          const JDIMENSION n = std::min(kRowsPerRead, end - first);
+          for (JDIMENSION i = 0; i < n; ++i) {
+            rows[i] =
+                cmyk ? cmyk_rows.data() + static_cast<size_t>(i) * out_w * 4 : row_at(first + i);
+          }
+          const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, n);
+          if (got == 0) {  // only a suspending source does this; never loop on it
+            stalled = true;
+            return;
+          }
+          if (cmyk) {
+            for (JDIMENSION i = 0; i < got; ++i) {
+              CmykRowToRgb32(rows[i], reinterpret_cast<QRgb*>(row_at(first + i)), out_w);
+            }
+          }
+        }
+      })) {
+    if (error) *error = std::string("JPEG: ") + jpeg.message();
+    return false;
+  }
+  if (stalled) {
+    if (error) *error = "JPEG: the decoder stopped before the last row";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h,
                                             std::string* error) {
   std::FILE* file = std::fopen(path.c_str(), "rbe");
@@ -122,70 +207,102 @@ std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, 
   j_decompress_ptr cinfo = jpeg.info();
   const auto failed = [&] { return Fail(error, std::string("JPEG: ") + jpeg.message()); };
 
-  if (!jpeg.Guarded([&] {
-        jpeg_create_decompress(cinfo);
-        jpeg_stdio_src(cinfo, jpeg.file());
-        jpeg_read_header(cinfo, TRUE);
-      })) {
-    return failed();
-  }
+  if (!OpenAndReadHeader(jpeg, error)) return std::nullopt;
   const int w = static_cast<int>(cinfo->image_width);
   const int h = static_cast<int>(cinfo->image_height);
-  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->scale_num = 1;
   cinfo->scale_denom = static_cast<unsigned>(ReductionFor(w, h, max_w, max_h));
-  cinfo->out_color_space = cmyk ? JCS_CMYK : kRgb32Order;
+  cinfo->out_color_space = IsCmyk(cinfo) ? JCS_CMYK : kRgb32Order;
   if (!jpeg.Guarded([&] { jpeg_calc_output_dimensions(cinfo); })) return failed();
 
   const JDIMENSION out_w = cinfo->output_width;
   const JDIMENSION out_h = cinfo->output_height;
-  const int64_t limit = AllocationLimitBytes();
-  if (limit > 0 && static_cast<int64_t>(out_w) * out_h * 4 > limit) {
-    return Fail(error, "JPEG: a " + std::to_string(out_w) + " x " + std::to_string(out_h) +
-                           " picture is larger than the image memory limit");
-  }
-  // Progressive files keep every coefficient in memory; a forged header must not make
-  // libjpeg take more than a few times what the picture itself may take.
-  if (limit > 0) cinfo->mem->max_memory_to_use = static_cast<long>(limit * 4);
+  if (!WithinMemoryLimit(cinfo, out_w, out_h, error)) return std::nullopt;
   if (!jpeg.Guarded([&] { jpeg_start_decompress(cinfo); })) return failed();
 
   QImage image(static_cast<int>(out_w), static_cast<int>(out_h), QImage::Format_RGB32);
   if (image.isNull()) return Fail(error, "JPEG: out of memory for the picture");
-  std::vector<JSAMPLE> cmyk_rows(cmyk ? static_cast<size_t>(out_w) * 4 * kRowsPerRead : 0);
-  uchar* const bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  bool stalled = false;
-
-  if (!jpeg.Guarded([&] {
-        JSAMPROW rows[kRowsPerRead];
-        while (cinfo->output_scanline < out_h) {
-          const JDIMENSION first = cinfo->output_scanline;
-          const JDIMENSION count = std::min(kRowsPerRead, out_h - first);
-          for (JDIMENSION i = 0; i < count; ++i) {
-            rows[i] = cmyk ? cmyk_rows.data() + static_cast<size_t>(i) * out_w * 4
-                           : bits + static_cast<qsizetype>(first + i) * stride;
-          }
-          const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, count);
-          if (got == 0) {  // only a suspending source does this; never loop on it
-            stalled = true;
-            return;
-          }
-          if (cmyk) {
-            for (JDIMENSION i = 0; i < got; ++i) {
-              CmykRowToRgb32(
-                  rows[i],
-                  reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(first + i) * stride),
-                  out_w);
-            }
-          }
-        }
-      })) {
-    return failed();
-  }
-  if (stalled) return Fail(error, "JPEG: the decoder stopped before the last row");
+  if (!ReadRows(jpeg, out_h, image.bits(), static_cast<size_t>(image.bytesPerLine()), error))
+    return std::nullopt;
   // No jpeg_finish_decompress: every row is in, and a file that only lacks its end marker
   // is whole; the destructor releases the decoder.
   return LoadedPicture{std::move(image), QSize(w, h)};
+}
+
+bool DecodeJpegPart(const std::string& path, const PartChooser& choose, PicturePart* out,
+                    std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) {
+    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  Decompressor jpeg(file);
+  j_decompress_ptr cinfo = jpeg.info();
+  const auto failed = [&] {
+    if (error) {
+      *error = std::string("JPEG: ") +
+               (jpeg.message()[0] != '\0' ? jpeg.message() : "the decoder stopped early");
+    }
+    return false;
+  };
+  if (!OpenAndReadHeader(jpeg, error)) return false;
+  const QSize own(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+  const gfx::Rect want = gfx::Intersect(choose(own), gfx::Rect{0, 0, own.width(), own.height()});
+  if (want.IsEmpty()) {
+    if (error) *error = "JPEG: no part of the picture is needed";
+    return false;
+  }
+  cinfo->out_color_space = IsCmyk(cinfo) ? JCS_CMYK : kRgb32Order;
+  if (!jpeg.Guarded([&] { jpeg_start_decompress(cinfo); })) return failed();
+
+  // libjpeg crops at block-column boundaries, and smooths the colour planes at the crop's
+  // edges as at the picture's: the decode takes one block column more on each side and
+  // the bitmap keeps only what was asked, so every kept pixel is the whole decode's.
+  const int margin = cinfo->max_h_samp_factor * DCTSIZE;
+  JDIMENSION x = static_cast<JDIMENSION>(std::max(0, want.Left - margin));
+  JDIMENSION w = static_cast<JDIMENSION>(std::min(own.width(), want.Right + margin)) - x;
+  if (!jpeg.Guarded([&] { jpeg_crop_scanline(cinfo, &x, &w); })) return failed();
+  const JDIMENSION rows = static_cast<JDIMENSION>(want.Height());
+  if (!WithinMemoryLimit(cinfo, w, rows, error)) return false;
+
+  JDIMENSION skipped = 0;
+  if (!jpeg.Guarded([&] { skipped = jpeg_skip_scanlines(cinfo, want.Top); })) return failed();
+  if (skipped != static_cast<JDIMENSION>(want.Top)) {
+    if (error) *error = "JPEG: the decoder stopped before the picture's visible part";
+    return false;
+  }
+  // Decoded straight into the slide's bitmap, at the crop's width, then cut to the part.
+  gfx::Bitmap32 pixels;
+  try {
+    pixels.SetSize(static_cast<int>(w), static_cast<int>(rows));
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "JPEG: out of memory for the picture";
+    return false;
+  }
+  if (!ReadRows(jpeg, rows, reinterpret_cast<uchar*>(pixels.Bits()), w * sizeof(gfx::Pixel),
+                error)) {
+    return false;
+  }
+  // The rows below are read too: skipping decodes their compressed data without making
+  // pixels, so a file damaged there fails as its whole decode would, instead of showing a
+  // picture the other sizing modes refuse. libjpeg skips to the very end without reading
+  // anything, so the last row is decoded (into a spare row) to make it read.
+  const JDIMENSION below = cinfo->output_height - cinfo->output_scanline;
+  if (below > 0) {
+    if (below > 1 && (!jpeg.Guarded([&] { skipped = jpeg_skip_scanlines(cinfo, below - 1); }) ||
+                      skipped != below - 1)) {
+      return failed();
+    }
+    std::vector<gfx::Pixel> last(w);
+    if (!ReadRows(jpeg, 1, reinterpret_cast<uchar*>(last.data()), w * sizeof(gfx::Pixel), error))
+      return false;
+  }
+  pixels.CropTo(gfx::Rect{want.Left - static_cast<int>(x), 0, want.Right - static_cast<int>(x),
+                          static_cast<int>(rows)});
+  out->own_size = own;
+  out->rect = want;
+  out->pixels = std::move(pixels);
+  return true;
 }
 
 }  // namespace slideshow

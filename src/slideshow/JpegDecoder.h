@@ -20,4 +20,14 @@ bool LooksLikeJpeg(const unsigned char* head, size_t size);
 std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h,
                                             std::string* error = nullptr);
 
+// Decodes only the part of a JPEG file that choose(own size) asks for (clipped to the
+// picture), at full size, straight into out->pixels: the rows above it are skipped without
+// being made into pixels, and libjpeg leaves out the block columns beside it. The pixels
+// are exactly those of the whole decode. The rows below are read too, so a file damaged
+// anywhere fails as its whole decode does. False, with the reason in *error, for a file
+// that is not a readable JPEG, an empty part, or one beyond Qt's image allocation limit.
+// Any thread.
+bool DecodeJpegPart(const std::string& path, const PartChooser& choose, PicturePart* out,
+                    std::string* error = nullptr);
+
 }  // namespace slideshow

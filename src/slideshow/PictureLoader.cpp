@@ -85,6 +85,15 @@ SlidePictureLoadFn MakeSlidePictureLoader(int window_w, int window_h) {
   };
 }
 
+PicturePartLoadFn MakeSlidePartLoader() {
+  return [](const std::string& path, const PartChooser& choose, PicturePart* out) {
+    // A picture turned by its EXIF orientation is decoded whole and turned after: the part
+    // on screen is then not the part the stored rows hold.
+    if (ReadExifOrientation(path) != 1) return false;
+    return DecodeJpegPart(path, choose, out, nullptr);
+  };
+}
+
 std::optional<QImage> LoadFullPicture(const std::string& path) {
   std::optional<LoadedPicture> picture = LoadPicture(path, 0, 0);
   if (!picture) return std::nullopt;

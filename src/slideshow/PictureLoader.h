@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QSize>
 
+#include "gfx/Bitmap32.h"
+#include "gfx/Rect.h"
 #include "slideshow/PictureSource.h"
 
 namespace slideshow {
@@ -45,6 +47,26 @@ using SlidePictureLoadFn =
 
 // A slide loader bound to the window's size: decodes as small as the mode allows.
 SlidePictureLoadFn MakeSlidePictureLoader(int window_w, int window_h);
+
+// Part of a picture decoded at its own scale: what the unscaled sizing modes need when a
+// large photo is mostly off screen.
+struct PicturePart {
+  QSize own_size;        // the whole picture's size
+  gfx::Rect rect;        // where pixels lie within the whole picture
+  gfx::Bitmap32 pixels;  // rect's size, opaque
+};
+
+// Given a picture's own size, the rectangle of it (in its own pixels) that is needed.
+using PartChooser = std::function<gfx::Rect(QSize own_size)>;
+
+// Decodes the chosen part of the picture at path (clipped to it) into *out. False when
+// the file cannot be decoded in parts, or not at all; the caller then loads it whole.
+using PicturePartLoadFn =
+    std::function<bool(const std::string& path, const PartChooser& choose, PicturePart* out)>;
+
+// The part loader for slides: JPEG files stored upright only (other formats, and JPEGs
+// that their EXIF orientation turns, are loaded whole).
+PicturePartLoadFn MakeSlidePartLoader();
 
 // The same decoders at full size, as a PictureLoadFn (masks, logo, background).
 std::optional<QImage> LoadFullPicture(const std::string& path);

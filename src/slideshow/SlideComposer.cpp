@@ -45,6 +45,7 @@ bool SlideComposer::LoadItemPicture(const SlideSources& sources,
                                     const std::string& file, std::string* error) {
   ItemPicture.SetSize(0, 0);
   ItemMask.reset();
+  ItemPart = gfx::Rect{};
   std::optional<LoadedPicture> picture;
   if (sources.load_slide_picture) {
     picture = sources.load_slide_picture(file, mode);
@@ -67,6 +68,37 @@ bool SlideComposer::LoadItemPicture(const SlideSources& sources,
     gfx::AssignDrawnOnTransparent(ItemPicture, picture->image);
   }
   ApplyImageEffects(ItemPicture, item.ImageEffects);
+  if (item.MaskIndex >= 0) {
+    ItemMask.emplace();
+    LoadMask(sources, item.MaskIndex, *ItemMask);
+  }
+  return true;
+}
+
+bool SlideComposer::LoadVisiblePart(const SlideSources& sources,
+                                    const package::SlideItemRecord& item, int mode,
+                                    const std::string& file, int width, int height,
+                                    std::optional<gfx::Rect>* placed) {
+  // Only the unscaled modes show a large picture cropped; a GIF's frames are drawn over
+  // its whole place later.
+  if (!sources.load_slide_part || IsGif || (mode != 2 && mode != 3)) return false;
+  ItemPicture.SetSize(0, 0);
+  ItemMask.reset();
+  const auto choose = [&](QSize own) {
+    *placed = PlacePicture(mode, width, height, own.width(), own.height(), sources.random);
+    const gfx::Rect on_frame = gfx::Intersect(**placed, gfx::Rect{0, 0, width, height});
+    const gfx::Rect shown{on_frame.Left - (*placed)->Left, on_frame.Top - (*placed)->Top,
+                          on_frame.Right - (*placed)->Left, on_frame.Bottom - (*placed)->Top};
+    // The image effects move pixels: decode the part that lands on the frame after them.
+    return ImageEffectsMoveRect(shown, own.width(), own.height(), item.ImageEffects);
+  };
+  PicturePart part;
+  if (!sources.load_slide_part(file, choose, &part)) return false;
+  ItemSize = part.own_size;
+  ItemPicture = std::move(part.pixels);
+  ApplyImageEffects(ItemPicture, item.ImageEffects);
+  ItemPart =
+      ImageEffectsMoveRect(part.rect, ItemSize.width(), ItemSize.height(), item.ImageEffects);
   if (item.MaskIndex >= 0) {
     ItemMask.emplace();
     LoadMask(sources, item.MaskIndex, *ItemMask);
@@ -115,13 +147,21 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
     return out;
   }
   if (!desktop_start) {
-    if (!LoadItemPicture(sources, item, mode, out.temp_file, &out.error)) {
+    std::optional<gfx::Rect> placed;
+    const bool part = LoadVisiblePart(sources, item, mode, out.temp_file, width, height, &placed);
+    if (!part && !LoadItemPicture(sources, item, mode, out.temp_file, &out.error)) {
       out.status = ComposedSlide::Status::kFailed;
       return out;
     }
-    ItemRect =
-        PlacePicture(mode, width, height, ItemSize.width(), ItemSize.height(), sources.random);
-    BlendPicture(ItemPicture, out.frame, ItemRect, ItemMask ? &*ItemMask : nullptr, !IsGif);
+    // Placed once: the random modes must not draw twice when a part decode falls back.
+    ItemRect = placed ? *placed
+                      : PlacePicture(mode, width, height, ItemSize.width(), ItemSize.height(),
+                                     sources.random);
+    gfx::Bitmap32* mask = ItemMask ? &*ItemMask : nullptr;
+    if (part)
+      BlendPicturePart(ItemPicture, out.frame, ItemRect, ItemPart, mask, !IsGif);
+    else
+      BlendPicture(ItemPicture, out.frame, ItemRect, mask, !IsGif);
     CurrentItem = index;
     ShownItem = index;
     DrawLogo(out.frame, sources.logo, sources.logo_placement);

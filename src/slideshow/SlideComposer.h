@@ -24,6 +24,7 @@ struct SlideSources {
   LogoPlacement logo_placement;
   PictureLoadFn load_picture;             // full size: masks
   SlidePictureLoadFn load_slide_picture;  // may decode large photos smaller
+  PicturePartLoadFn load_slide_part;      // unscaled modes: only what can be on screen
   std::function<int(int)> random;         // 0..n-1, 0 for n <= 0
   gfx::Pixel gif_key_color = 0;           // what a GIF's transparent pixels become (alpha 0)
 };
@@ -51,6 +52,10 @@ class SlideComposer {
   std::optional<gfx::Bitmap32> ItemMask;
   gfx::Rect ItemRect;
   QSize ItemSize;  // the picture's own size; ItemPicture may be a reduced decode of it
+  // In the unscaled modes ItemPicture may hold only this part of the picture (its own
+  // pixels, after the image effects): the part that reaches the frame. Empty when
+  // ItemPicture is the whole picture.
+  gfx::Rect ItemPart;
   gfx::Bitmap32 GifBase;
   int CurrentItem = -1;
   int ShownItem = -1;
@@ -59,6 +64,12 @@ class SlideComposer {
  private:
   bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item, int mode,
                        const std::string& file, std::string* error);
+  // Decodes only the part of the picture that the unscaled modes put on the frame and
+  // places it (*placed). False when that does not apply or the file cannot be read in
+  // parts; *placed may then be set already and must be kept.
+  bool LoadVisiblePart(const SlideSources& sources, const package::SlideItemRecord& item, int mode,
+                       const std::string& file, int width, int height,
+                       std::optional<gfx::Rect>* placed);
 };
 
 // Fills mask from mask record index (extracted to the temporary folder and deleted

@@ -17,6 +17,7 @@ std::atomic<bool> TransitionNoFinalCopy{false};
 std::atomic<TTransThread*> CurrentTransition{nullptr};
 std::atomic<int> TransitionSteps{64};
 std::atomic<uint32_t> FrameStartTick{0};
+std::atomic<int> TransitionFrames{0};
 std::atomic<bool> TransitionSuperseded{false};
 
 namespace {
@@ -71,6 +72,7 @@ bool StartTransition(gfx::Canvas& canvas, const gfx::Bitmap32& frame, int effect
   TransitionBusy.store(true);
   // The families divide by the step count.
   TransitionSteps.store(std::max(steps, 1));
+  TransitionFrames.store(0);
 
   if (effect == 0) {
     CopyAtOnce(canvas, frame);

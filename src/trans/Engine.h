@@ -21,6 +21,8 @@ extern std::atomic<bool> TransitionNoFinalCopy;  // leave out the final copy (cl
 extern std::atomic<TTransThread*> CurrentTransition;
 extern std::atomic<int> TransitionSteps;
 extern std::atomic<uint32_t> FrameStartTick;
+// Frames begun by the running (or last) worker: for traces and pace measurements.
+extern std::atomic<int> TransitionFrames;
 
 // Set by a new start while it waits for the previous worker, so that worker stops at its
 // next check; the public stop flags stay the caller's.

@@ -48,6 +48,7 @@ bool TTransThread::StopRequested() {
 
 void TTransThread::BeginFrame() {
   FrameStartTick.store(TickCount());
+  TransitionFrames.fetch_add(1);
   if (FrameHook) FrameHook(Event::kFrameBegin);
 }
 

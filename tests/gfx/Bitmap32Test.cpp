@@ -87,6 +87,32 @@ TEST(Bitmap32, Flips) {
 
 // dst = src * a' + dst * (1 - a'), a' = source alpha * master / 255, rounded to nearest;
 // onto a destination that is not opaque, colours weighted by their own opacities.
+TEST(Bitmap32, CropToKeepsTheClippedRectInPlace) {
+  struct Case {
+    Rect r, kept;
+  };
+  const Case cases[] = {
+      {{1, 1, 4, 3}, {1, 1, 4, 3}},   // inside
+      {{0, 0, 5, 4}, {0, 0, 5, 4}},   // everything
+      {{3, -2, 9, 2}, {3, 0, 5, 2}},  // clipped
+      {{0, 2, 5, 3}, {0, 2, 5, 3}},   // one whole row
+      {{6, 0, 8, 2}, {}},             // outside: empty
+  };
+  for (const Case& c : cases) {
+    const Bitmap32 original = testing::NumberedBitmap(5, 4);
+    Bitmap32 b = original;
+    const Pixel* memory = b.Bits();
+    b.CropTo(c.r);
+    ASSERT_EQ(b.Width(), c.kept.Width()) << c.r.Left << "," << c.r.Top;
+    ASSERT_EQ(b.Height(), c.kept.Height());
+    if (b.Empty()) continue;
+    EXPECT_EQ(b.Bits(), memory) << "no new memory";
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        EXPECT_EQ(b.GetPixel(x, y), original.GetPixel(c.kept.Left + x, c.kept.Top + y));
+  }
+}
+
 TEST(Bitmap32, BlendArithmetic) {
   struct Case {
     Pixel src, dst;

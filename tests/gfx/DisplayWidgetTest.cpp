@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 
 #include "gfx/BitmapFixtures.h"
 
@@ -82,6 +85,43 @@ TEST(DisplayWidget, ResizeShowsTheBitmapOnTheBackground) {
   EXPECT_EQ(Painted(w, 1, 1), 0xFFABCDEFu);
   EXPECT_EQ(Painted(w, 4, 3), 0xFF102030u);
   EXPECT_EQ(Painted(w, 2, 0), 0xFF102030u);
+}
+
+// Canvas copies arrive faster than a screen refreshes; they are painted together, at most
+// once per paint interval, and the last one always reaches the window.
+TEST(DisplayWidget, CopiesArePaintedTogetherAndTheLastOneReachesTheWindow) {
+  constexpr int kIntervalMs = 200;
+  DisplayWidget w;
+  w.SetMinPaintInterval(kIntervalMs);
+  w.resize(32, 24);
+  w.show();
+  QElapsedTimer clock;
+  clock.start();
+  while (w.PaintCount() == 0 && clock.elapsed() < 5000) QApplication::processEvents();
+  ASSERT_GT(w.PaintCount(), 0) << "the shown widget was never painted";
+
+  const long before = w.PaintCount();
+  Bitmap32 frame(32, 24);
+  constexpr int kCopies = 30;
+  clock.restart();
+  for (int i = 1; i <= kCopies; ++i) {
+    frame.Clear(0xFF000000u | static_cast<Pixel>(i));
+    w.CopyRect(Rect{0, 0, 32, 12 + i % 2}, frame, Rect{0, 0, 32, 12 + i % 2});
+    QApplication::processEvents();
+  }
+  const qint64 copying_ms = clock.elapsed();
+  // What the window system holds, not the widget's own surface.
+  const auto on_window = [&w] { return w.screen()->grabWindow(w.winId()).toImage(); };
+  clock.restart();
+  while (on_window().pixel(5, 5) != (0xFF000000u | kCopies) && clock.elapsed() < 5000)
+    QApplication::processEvents();
+  EXPECT_EQ(on_window().pixel(5, 5), 0xFF000000u | kCopies);
+  EXPECT_EQ(on_window().pixel(5, 12), 0xFF000000u | (kCopies - 1))
+      << "the row only an earlier copy reached";
+  // One paint at once, then one per interval that passed while copying, then the last.
+  const long paints = w.PaintCount() - before;
+  EXPECT_GE(paints, 1);
+  EXPECT_LE(paints, 2 + copying_ms / kIntervalMs) << "over " << copying_ms << " ms";
 }
 
 }  // namespace

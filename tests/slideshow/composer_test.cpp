@@ -10,6 +10,7 @@
 #include "common/QtTestApp.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
+#include "slideshow/ExifTestJpeg.h"
 #include "slideshow/SlideComposer.h"
 
 namespace slideshow {
@@ -157,6 +158,78 @@ TEST_F(ComposerTest, TransparentPngPixelsShowBlackNotTheColoursStoredUnderThem) 
   // Each colour weighted by the opacity: 200 * 128 / 255 = 100.4, 100 -> 50.2, 51 -> 25.6, rounded.
   EXPECT_EQ(s.frame.GetPixel(210, 150), 0xFF64321Au);
   EXPECT_EQ(s.frame.GetPixel(50, 50), 0xFF00FF00u);  // the backdrop outside the picture
+}
+
+// Smooth ramps with a checker: every pixel differs from its neighbours, so a part placed
+// one pixel off, or mirrored the wrong way, shows.
+QImage Photo(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, ((x / 7 + y / 5) % 2) ? 220 : 30));
+  return img;
+}
+
+// In the unscaled modes a large JPEG is decoded only where it reaches the frame; the frame
+// must not change by a single pixel, whatever the image effects, the mask or the place.
+TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
+  package::PackageDescription d;
+  d.slides.push_back(Slide(Encode(Photo(701, 517), "JPG"), ".jpg", 2));  // larger than 400x300
+  d.slides.push_back(Slide(Encode(Photo(150, 90), "JPG"), ".jpg", 2));   // fits
+  // Large too, but stored on its side (EXIF orientation 6): decoded whole, then turned.
+  std::vector<uint8_t> turned = Encode(Photo(517, 701), "JPG");
+  const std::string exif = testsupport::ExifSegment(6, false);
+  turned.insert(turned.begin() + 2, exif.begin(), exif.end());
+  d.slides.push_back(Slide(turned, ".jpg", 2));
+  package::MaskEntry mask;
+  QImage m(37, 23, QImage::Format_RGB32);  // stretched over the picture: never 1:1
+  for (int y = 0; y < m.height(); ++y)
+    for (int x = 0; x < m.width(); ++x) m.setPixel(x, y, qRgb(0, 0, (x * 40 + y * 13) % 256));
+  mask.media.bytes = Encode(m, "PNG");
+  mask.record.Format = 1;
+  d.masks.push_back(mask);
+  Write(d);
+
+  for (int index : {0, 1, 2}) {
+    for (int mode : {2, 3}) {
+      for (int effects = 0; effects < 8; ++effects) {  // mirror, flip, grey and their mixes
+        for (int mask_index : {-1, 0}) {
+          SCOPED_TRACE("item " + std::to_string(index) + " mode " + std::to_string(mode) +
+                       " effects " + std::to_string(effects) + " mask " +
+                       std::to_string(mask_index));
+          package::SlideItemRecord& item = data_.items[index];
+          item.SizeMode = mode;
+          item.ImageEffects = effects;
+          item.MaskIndex = mask_index;
+          SlideSources sources = Sources();
+          sources.random = [](int n) { return n / 3; };  // off-centre, the same each time
+          sources.load_slide_picture = MakeSlidePictureLoader(400, 300);
+
+          SlideComposer whole;
+          const ComposedSlide expected = whole.Compose(sources, index, false, 400, 300);
+          ASSERT_EQ(expected.status, ComposedSlide::Status::kPicture);
+          ASSERT_TRUE(whole.ItemPart.IsEmpty());
+
+          sources.load_slide_part = MakeSlidePartLoader();
+          SlideComposer part;
+          const ComposedSlide got = part.Compose(sources, index, false, 400, 300);
+          ASSERT_EQ(got.status, ComposedSlide::Status::kPicture);
+          EXPECT_EQ(part.ItemRect, whole.ItemRect);
+          EXPECT_EQ(part.ItemSize, whole.ItemSize);
+          EXPECT_EQ(part.ItemPart.IsEmpty(), index == 2) << "the part path taken or not";
+          if (index == 0) {
+            EXPECT_LT(part.ItemPicture.Width(), 701) << "only what reaches the frame";
+            EXPECT_LT(part.ItemPicture.Height(), 517);
+          }
+          int differing = 0;
+          for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+              differing += got.frame.GetPixel(x, y) != expected.frame.GetPixel(x, y);
+          EXPECT_EQ(differing, 0);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ComposerTest, UndecodableOrMissingItemsFailWithoutTouchingState) {

@@ -15,9 +15,9 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "common/QtTestApp.h"
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/PictureLoader.h"
-#include "common/QtTestApp.h"
 
 namespace slideshow {
 namespace {
@@ -418,6 +418,85 @@ TEST_F(PictureLoaderTest, BrokenFilesGiveNothing) {
   std::string error;
   EXPECT_FALSE(DecodeJpegFile(Path("half.jpg").toStdString(), 0, 0, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// The part decode crops inside libjpeg; it must give exactly the pixels of the whole decode
+// at the same place, for every kind of JPEG and any part (the crop's edges are where
+// libjpeg's smoothing of the colour planes would differ).
+TEST_F(PictureLoaderTest, PartDecodeGivesTheWholeDecodesPixels) {
+  const QString grey = Path("grey.jpg");
+  ASSERT_TRUE(PhotoLike(701, 517).convertToFormat(QImage::Format_Grayscale8).save(grey, "JPEG"));
+  WriteCmykJpeg(Path("cmyk.jpg"), 701, 517);
+  const QString files[] = {Save("baseline.jpg", 701, 517),
+                           SaveProgressive(Path("progressive.jpg"), PhotoLike(701, 517)), grey,
+                           Path("cmyk.jpg")};
+  const gfx::Rect parts[] = {
+      {0, 0, 701, 517},      // all of it
+      {100, 50, 400, 300},   // inside, edges off the block boundaries
+      {96, 48, 400, 304},    // inside, edges on them
+      {333, 201, 701, 517},  // down to both far edges (partial blocks)
+      {5, 511, 9, 517},      // a sliver of the last rows
+      {-20, -20, 30, 30},    // asked beyond the picture: clipped
+  };
+  for (const QString& file : files) {
+    const std::optional<LoadedPicture> whole = LoadPicture(file.toStdString(), 0, 0);
+    ASSERT_TRUE(whole) << file.toStdString();
+    for (const gfx::Rect& want : parts) {
+      SCOPED_TRACE(file.toStdString() + " part " + std::to_string(want.Left) + "," +
+                   std::to_string(want.Top) + "," + std::to_string(want.Right) + "," +
+                   std::to_string(want.Bottom));
+      QSize seen;
+      PicturePart part;
+      std::string error;
+      ASSERT_TRUE(DecodeJpegPart(
+          file.toStdString(),
+          [&](QSize own) {
+            seen = own;
+            return want;
+          },
+          &part, &error))
+          << error;
+      EXPECT_EQ(seen, QSize(701, 517));
+      EXPECT_EQ(part.own_size, QSize(701, 517));
+      EXPECT_EQ(part.rect, gfx::Intersect(want, gfx::Rect{0, 0, 701, 517}));
+      ASSERT_EQ(part.pixels.Width(), part.rect.Width());
+      ASSERT_EQ(part.pixels.Height(), part.rect.Height());
+      int differing = 0;
+      for (int y = 0; y < part.pixels.Height(); ++y) {
+        const auto* expected =
+            reinterpret_cast<const QRgb*>(whole->image.constScanLine(part.rect.Top + y)) +
+            part.rect.Left;
+        for (int x = 0; x < part.pixels.Width(); ++x)
+          differing += part.pixels.GetPixel(x, y) != expected[x];
+      }
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
+
+TEST_F(PictureLoaderTest, PartDecodeFailsWhereTheWholeDecodeFails) {
+  const QByteArray jpeg = ReadBytes(Save("tall.jpg", 300, 900));
+  // Cut off in the lower half: the top rows alone are intact, but the picture is not.
+  const QString cut = Path("cut.jpg");
+  WriteBytes(cut, jpeg.left(jpeg.size() * 2 / 3));
+  ASSERT_FALSE(LoadPicture(cut.toStdString(), 0, 0));
+  const auto top = [](QSize) { return gfx::Rect{0, 0, 300, 100}; };
+  PicturePart part;
+  std::string error;
+  EXPECT_FALSE(DecodeJpegPart(cut.toStdString(), top, &part, &error));
+  EXPECT_FALSE(error.empty());
+
+  // Not a JPEG, missing, or nothing of it needed: the caller loads the file whole.
+  const QString png = Save("picture.png", 300, 200, "PNG", -1);
+  EXPECT_FALSE(DecodeJpegPart(png.toStdString(), top, &part));
+  EXPECT_FALSE(DecodeJpegPart(Path("missing.jpg").toStdString(), top, &part));
+  EXPECT_FALSE(DecodeJpegPart(
+      Path("tall.jpg").toStdString(),
+      [](QSize) {
+        return gfx::Rect{400, 0, 500, 10};
+      },
+      &part));
+  EXPECT_TRUE(MakeSlidePartLoader()(Path("tall.jpg").toStdString(), top, &part));
 }
 
 TEST_F(PictureLoaderTest, FileMissingOnlyItsEndMarkerStillLoads) {

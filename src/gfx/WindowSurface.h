@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gfx/Bitmap32.h"
+#include "gfx/Rect.h"
+
+namespace gfx {
+
+// Copies src_rect of src onto dst_rect of a window's surface (stretched with nearest
+// pixels when the sizes differ, clipped to the surface) with every copied pixel made
+// opaque, as a window has no alpha. An unscaled copy does both in one pass over the
+// pixels: at 4K a frame's copy is the largest cost of a transition's frame on the main
+// thread. Returns the part of the surface that changed (empty when nothing did).
+Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32& src,
+                         const Rect& src_rect);
+
+}  // namespace gfx
