@@ -46,6 +46,8 @@ void TSSWindow::StartMusic() {
                   [this, exe](int index, const std::string& dest) {
                     return ExtractRange(exe, package_, package::MelodyRange(package_, index), dest);
                   });
+  // A slide's sound should be heard as it appears.
+  if (!music.Mute && !package_.enter_sounds.empty()) EnterSndPlay->Preload();
   music_->Start();
   platform::Trace(QStringLiteral("music started"));
 }

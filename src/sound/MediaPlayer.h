@@ -40,6 +40,10 @@ class MediaPlayer : public QObject, public MediaControl {
   void SetDisplayRect(const QRect& rect) override;
   QSize VideoSize() override;
 
+  // Sets up the Qt player now rather than on the first Open, so that the first sound
+  // starts as quickly as the later ones.
+  void Preload() { EnsurePlayer(); }
+
   // Where decoded video frames go while a display is set (null otherwise).
   QVideoSink* VideoSink() const;
 
