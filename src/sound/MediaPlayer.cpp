@@ -81,6 +81,14 @@ void MediaPlayer::Close() {
   awaiting_end_ = false;
   if (!open_) return;
   open_ = false;
+  if (load_failed_) {
+    // Unloading a pipeline that failed waits a second for a state change that never comes;
+    // a fresh player is quicker.
+    load_failed_ = false;
+    audio_ = nullptr;
+    player_.reset();
+    return;
+  }
   player_->stop();
   player_->setSource(QUrl());
 }

@@ -137,6 +137,16 @@ TEST_F(MediaPlayerTest, FailuresAreReportedAsOtherThanSuccess) {
   ASSERT_TRUE(testsupport::WriteFile(junk, QByteArray(4096, 'x')));
   EXPECT_EQ(PlayToEnd(junk), std::vector<NotifyCode>{NotifyCode::kFailure});
   EXPECT_FALSE(player_.ErrorString().isEmpty());
+
+  // After a failure the control plays the next file as usual, volume kept.
+  player_.SetVolume(0.0f);
+  const QString tone = Path(QStringLiteral("tone.wav"));
+  ASSERT_TRUE(testsupport::WriteFile(tone, testsupport::WavBytes(0.3)));
+  QString error;
+  MonitorRecording rec(Path(QStringLiteral("monitor.raw")));
+  ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
+  EXPECT_EQ(PlayToEnd(tone), std::vector<NotifyCode>{NotifyCode::kSuccessful});
+  EXPECT_EQ(testsupport::Peak(rec.Stop()), 0);
 }
 
 TEST_F(MediaPlayerTest, VideoHasItsSizeAndFramesReachTheDisplay) {
