@@ -140,6 +140,7 @@ JSON
       kill $pid
       echo "$b $a" > "$2"' sh "$work/music.exe" "$work/cpu" >/dev/null 2>&1 || true
   read -r b a <"$work/cpu"
-  hz=$(getconf CLK_TCK)
-  echo "mute=$mute: run-time CPU over 10 s of a static slide: $(( (b - a) * 1000 / hz )) ms ($(( (b - a) * 100 / hz / 10 ))%)"
+  awk -v d=$((b - a)) -v hz="$(getconf CLK_TCK)" -v m="$mute" 'BEGIN {
+    printf "Mute=%s: run-time CPU over 10 s of a static slide: %d ms (%.1f%% of one core)\n",
+           m, d * 1000 / hz, d * 100 / hz / 10 }'
 done
