@@ -28,7 +28,7 @@ std::vector<uint8_t> Bytes(const QByteArray& b) { return {b.begin(), b.end()}; }
 testsupport::PulseAudioServer* g_server = nullptr;
 QString g_server_error;
 
-class SoundsTest : public ::testing::Test {
+class SoundsTest : public testing::WindowTest {
  protected:
   static void SetUpTestSuite() {
     if (!g_server) {
@@ -39,18 +39,7 @@ class SoundsTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(g_server_error.isEmpty()) << g_server_error.toStdString();
-    testsupport::EnsureQtApplication();
-    ASSERT_TRUE(dir_.isValid());
-    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
-    trans::TransitionAbort = false;
-    trans::TransitionNoFinalCopy = false;
-    Flags() = RunModeFlags{};
-  }
-  void TearDown() override {
-    trans::WaitForTransitionEnd(10000);
-    trans::TransitionAbort = false;
-    trans::TransitionNoFinalCopy = false;
+    WindowTest::SetUp();
   }
 
   // One picture slide; `melodies` WAV melodies of `seconds` each; an enter sound on the
@@ -103,8 +92,6 @@ class SoundsTest : public ::testing::Test {
     const QDir temp(QString::fromStdString(platform::GetTempFolder()));
     return temp.entryList({"SSSND*", "SSSnd*"}, QDir::Files);
   }
-
-  QTemporaryDir dir_;
 };
 
 struct HeardCase {
@@ -114,6 +101,7 @@ struct HeardCase {
   bool mute;
   bool heard;
 };
+void PrintTo(const HeardCase& c, std::ostream* os) { *os << c.name; }
 
 class SoundsHeardTest : public SoundsTest, public ::testing::WithParamInterface<HeardCase> {};
 

@@ -49,6 +49,7 @@ struct FormatCase {
   const char* name;
   const char* encoder;  // null: written by the test itself
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class MediaPlayerFormatTest : public MediaPlayerTest,
                               public ::testing::WithParamInterface<FormatCase> {};
@@ -83,10 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, MediaPlayerFormatTest,
                                            FormatCase{"wma", "avenc_wmav2 ! asfmux"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Volume 0 is silence, and it stays set when a failed file made the control start afresh.
 TEST_F(MediaPlayerTest, VolumeZeroIsSilentButStillEnds) {
+  const QString junk = Path(QStringLiteral("junk.ogg"));
+  ASSERT_TRUE(testsupport::WriteFile(junk, QByteArray(4096, 'y')));
   const QString file = Path(QStringLiteral("tone.wav"));
   ASSERT_TRUE(testsupport::WriteFile(file, testsupport::WavBytes(0.5)));
   player_.SetVolume(0.0f);
+  ASSERT_EQ(PlayToEnd(junk), std::vector<NotifyCode>{NotifyCode::kFailure});
   QString error;
   MonitorRecording rec(Path(QStringLiteral("monitor.raw")));
   ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
@@ -137,16 +142,6 @@ TEST_F(MediaPlayerTest, FailuresAreReportedAsOtherThanSuccess) {
   ASSERT_TRUE(testsupport::WriteFile(junk, QByteArray(4096, 'x')));
   EXPECT_EQ(PlayToEnd(junk), std::vector<NotifyCode>{NotifyCode::kFailure});
   EXPECT_FALSE(player_.ErrorString().isEmpty());
-
-  // After a failure the control plays the next file as usual, volume kept.
-  player_.SetVolume(0.0f);
-  const QString tone = Path(QStringLiteral("tone.wav"));
-  ASSERT_TRUE(testsupport::WriteFile(tone, testsupport::WavBytes(0.3)));
-  QString error;
-  MonitorRecording rec(Path(QStringLiteral("monitor.raw")));
-  ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
-  EXPECT_EQ(PlayToEnd(tone), std::vector<NotifyCode>{NotifyCode::kSuccessful});
-  EXPECT_EQ(testsupport::Peak(rec.Stop()), 0);
 }
 
 TEST_F(MediaPlayerTest, VideoHasItsSizeAndFramesReachTheDisplay) {

@@ -95,6 +95,7 @@ struct InOrderCase {
   int ends;                   // successful ends reported
   std::vector<int> expected;  // melodies played, in order
 };
+void PrintTo(const InOrderCase& c, std::ostream* os) { *os << c.name; }
 
 class MusicInOrderTest : public MusicPlaylistTest,
                          public ::testing::WithParamInterface<InOrderCase> {};

@@ -165,21 +165,25 @@ TEST_F(TPlaylistWindowTest, RemovingRowsMovesTheSelection) {
 }
 
 TEST_F(TPlaylistWindowTest, UpAndDownMoveTheSelectedRowWithinTheList) {
-  editor_.SetItems({"/m/a.wav", "/m/b.wav", "/m/c.wav"});
+  editor_.SetItems({"a", "b", "c"});
   editor_.UpdateButtons();
-  editor_.btnMelodyUp->click();  // first row: nothing
-  EXPECT_EQ(Rows(), (QStringList{"/m/a.wav", "/m/b.wav", "/m/c.wav"}));
-  EXPECT_EQ(editor_.lbMelodies->currentRow(), 0);
-  editor_.btnMelodyDown->click();
-  EXPECT_EQ(Rows(), (QStringList{"/m/b.wav", "/m/a.wav", "/m/c.wav"}));
-  EXPECT_EQ(editor_.lbMelodies->currentRow(), 1);
-  editor_.btnMelodyDown->click();
-  editor_.btnMelodyDown->click();  // last row: nothing
-  EXPECT_EQ(Rows(), (QStringList{"/m/b.wav", "/m/c.wav", "/m/a.wav"}));
-  EXPECT_EQ(editor_.lbMelodies->currentRow(), 2);
-  editor_.btnMelodyUp->click();
-  EXPECT_EQ(Rows(), (QStringList{"/m/b.wav", "/m/a.wav", "/m/c.wav"}));
-  EXPECT_EQ(editor_.lbMelodies->currentRow(), 1);
+  struct Step {
+    QPushButton* button;
+    QStringList rows;
+    int selected;
+  };
+  const Step steps[] = {
+      {editor_.btnMelodyUp, {"a", "b", "c"}, 0},    // first row: nothing
+      {editor_.btnMelodyDown, {"b", "a", "c"}, 1},  //
+      {editor_.btnMelodyDown, {"b", "c", "a"}, 2},  //
+      {editor_.btnMelodyDown, {"b", "c", "a"}, 2},  // last row: nothing
+      {editor_.btnMelodyUp, {"b", "a", "c"}, 1},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].button->click();
+    EXPECT_EQ(Rows(), steps[i].rows) << "step " << i;
+    EXPECT_EQ(editor_.lbMelodies->currentRow(), steps[i].selected) << "step " << i;
+  }
 }
 
 TEST_F(TPlaylistWindowTest, PlayAndStopTheSelectedFile) {
