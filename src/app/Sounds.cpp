@@ -41,7 +41,7 @@ void TSSWindow::StartMusic() {
   music.UseCustomPlaylist = settings_.UseCustomPlaylist;
   std::vector<std::string> custom;
   if (music.UseCustomPlaylist) custom = package::LoadCustomPlaylist(package_.strings.Title);
-  const std::string exe = QFile::encodeName(start_.executable_path).toStdString();
+  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
   music_->Prepare(music, &package_.melodies, std::move(custom),
                   [this, exe](int index, const std::string& dest) {
                     return ExtractRange(exe, package_, package::MelodyRange(package_, index), dest);
@@ -54,7 +54,7 @@ void TSSWindow::StartMusic() {
 
 void TSSWindow::LoadEnterSound(int index) {
   if (!enter_sound_ || index < 0 || index >= static_cast<int>(package_.enter_sounds.size())) return;
-  const std::string exe = QFile::encodeName(start_.executable_path).toStdString();
+  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
   enter_sound_->LoadEnterSound(
       package_.enter_sounds[index].FileExt, [this, exe, index](const std::string& dest) {
         return ExtractRange(exe, package_, package::EnterSoundRange(package_, index), dest);

@@ -76,12 +76,20 @@ class SoundsTest : public testing::WindowTest {
   // `done` holds (`ms` at most).
   std::vector<int16_t> RunAndRecord(
       const package::PackageDescription& d, int ms, std::unique_ptr<TSSWindow>* window,
-      const std::function<bool()>& done = [] { return false; }) {
+      const std::function<bool()>& done = [] { return false; }, bool from_other_file = false) {
     const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
     QString error;
     testsupport::MonitorRecording rec(dir_.filePath("monitor.raw"));
     EXPECT_TRUE(rec.Start(&error)) << error.toStdString();
-    *window = std::make_unique<TSSWindow>(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
+    TSSWindow::StartInfo start;
+    start.executable_path = QString::fromStdString(exe);
+    if (from_other_file) {
+      // The bare run-time playing the package at the end of another file.
+      start.executable_path = QString::fromStdString(testing::RuntimePath());
+      start.package_file = QString::fromStdString(exe);
+      start.presentation = true;
+    }
+    *window = std::make_unique<TSSWindow>(start);
     EXPECT_FALSE((*window)->EndRequested());
     (*window)->show();
     testsupport::WaitUntil(done, ms);
@@ -153,6 +161,17 @@ TEST_F(SoundsTest, UsersOwnPlaylistIsHeardAndKept) {
   EXPECT_EQ(w->Music()->CurrentMelody(), 0);
   w->HandleMessage(QueuedMessage{kWmKeyDown, kVkEscape, {}});
   EXPECT_TRUE(QFile::exists(own));
+}
+
+// The sounds come from the file that holds the package, not from the program's own file.
+TEST_F(SoundsTest, PackageOfAnotherFileIsHeard) {
+  package::PackageDescription d = Package(1, 0.4, true);
+  StoreSettings(d, [](package::SaverSettings& s) { s.Loop = false; });
+  std::unique_ptr<TSSWindow> w;
+  const std::vector<int16_t> samples = RunAndRecord(
+      d, 15000, &w, [&] { return w && w->Music() && w->Music()->CurrentMelody() == 1; }, true);
+  EXPECT_GT(testsupport::Peak(samples), 1000);
+  EXPECT_EQ(w->Music()->CurrentMelody(), 1) << "the melody played to its end";
 }
 
 // Pausing the presentation leaves the music playing.
