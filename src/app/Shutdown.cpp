@@ -21,6 +21,7 @@
 #include "platform/ScreenSaverHost.h"
 #include "platform/Trace.h"
 #include "platform/WindowsVersion.h"
+#include "sound/MusicPlaylist.h"
 #include "trans/Engine.h"
 
 namespace app {
@@ -90,6 +91,7 @@ void TSSWindow::FinishScreenSaver(bool exit) {
   }
   if (!exit) return;
   platform::Trace(QStringLiteral("FinishScreenSaver done"));
+  StopSounds();
   if (trans::TransitionBusy.load()) {
     // The running effect stops before its next frame and leaves out its final copy; its
     // completion handler (or the next tick) closes the window.
@@ -130,6 +132,9 @@ void TSSWindow::FormClose() {
   CfgBox->StopPreview();
   hide();
   platform::SetCursorVisible(true);
+  // Closing by the presentation panel or the window bypasses FinishScreenSaver: the
+  // sounds and their files go here as well.
+  StopSounds();
   package::DeleteTempFile(package::TempFilePath(package::kDataFile));
   host_->Release();
   platform::Trace(QStringLiteral("Screensaver freed"));
@@ -139,6 +144,7 @@ void TSSWindow::FormClose() {
   const RunModeFlags& flags = Flags();
   if (!flags.PreviewActive) {
     platform::Trace(QStringLiteral("Delete snd files"));
+    if (music_) music_->DeleteCurrentMelodyFile();
     if (flags.SaverActive) {
       platform::Trace(QStringLiteral("Extradata exitlink stuff"));
       // Nobody asked for the link when a signal or the screen locker ends the run, and a

@@ -133,6 +133,8 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
   }
 
   if (slide.kind == slideshow::ItemKind::kGif && !desktop_start) LoadGif(slide.temp_file, target);
+  const int enter_sound = package_.items[index].EnterSoundIndex;
+  if (enter_sound >= 0 && !settings_.Mute && !Flags().PreviewActive) LoadEnterSound(enter_sound);
 
   if (SkipNextTransition || Flags().PreviewActive) {
     ShowFrameDirectly(slide.frame);

@@ -22,6 +22,10 @@
 #include "platform/RunModeHost.h"
 #include "platform/ScreenSaverHost.h"
 #include "platform/Screens.h"
+#include "sound/EnterSound.h"
+#include "sound/MediaPlayer.h"
+#include "sound/MusicPlaylist.h"
+#include "sound/TPlaylistWindow.h"
 #include "trans/QtSynchronizer.h"
 #include "trans/Random.h"
 
@@ -171,6 +175,7 @@ void TSSWindow::StartSlideShowingModes() {
 
   DualMonitor = QGuiApplication::screens().size() > 1 && !settings_.DisableTwoMonitors;
   if (DualMonitor) CreateSecondMonitor();
+  StartMusic();
 
   sequencer_ = std::make_unique<slideshow::SlideSequencer>(
       t.ItemCount, settings_.DisplayOrder, t.IntroItem, [this](int n) { return Random(n); });

@@ -27,6 +27,12 @@ namespace platform {
 class ScreenSaverHost;
 class FlashControl;
 }  // namespace platform
+namespace sound {
+class EnterSound;
+class MediaPlayer;
+class MusicPlaylist;
+class TPlaylistWindow;
+}  // namespace sound
 namespace trans {
 class QtSynchronizer;
 }
@@ -89,6 +95,12 @@ class TSSWindow : public QWidget {
   // The completion handler of a slide's transition: traces its pace, then RestartTimer.
   void TraceTransitionEnd(const gfx::DisplayWidget& target);
 
+  // Music and sounds: the enter sound of slide item `index`'s sound record, the music
+  // (null outside the slideshow modes), and the configuration box's "Edit My Playlist...".
+  void LoadEnterSound(int index);
+  const sound::MusicPlaylist* Music() const { return music_.get(); }
+  void btnPlaylistEditorClick();
+
   // The exit path.
   void HandleMessage(const QueuedMessage& msg);
   void FinishScreenSaver(bool exit);
@@ -144,6 +156,8 @@ class TSSWindow : public QWidget {
   void RepaintDisplays();
   // Hands a GIF slide just composed to the animation, drawing on `target`.
   void LoadGif(const std::string& file, gfx::DisplayWidget* target);
+  void StartMusic();
+  void StopSounds();
 
   StartInfo start_;
   gfx::DisplayWidget* Image32 = nullptr;
@@ -160,6 +174,12 @@ class TSSWindow : public QWidget {
   std::unique_ptr<slideshow::GifAnimation> gif_;
   QWidget* PanelDisplay = nullptr;
   std::unique_ptr<slideshow::FlashSlide> flash_;
+  std::unique_ptr<sound::MediaPlayer> SndPlay;
+  std::unique_ptr<sound::MediaPlayer> EnterSndPlay;
+  std::unique_ptr<sound::MusicPlaylist> music_;
+  std::unique_ptr<sound::EnterSound> enter_sound_;
+  std::unique_ptr<sound::MediaPlayer> PlaylistPreview;
+  std::unique_ptr<sound::TPlaylistWindow> PlaylistWindow;
   platform::HotKeys hot_keys_;
   package::PackageData package_;
   package::SaverSettings settings_;  // effective: package defaults with the user's values

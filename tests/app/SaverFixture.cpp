@@ -4,6 +4,10 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "app/RunModeFlags.h"
+#include "common/QtTestApp.h"
+#include "trans/Engine.h"
+
 namespace app::testing {
 namespace {
 
@@ -37,6 +41,22 @@ std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
   const package::Status status = package::WriteSaver(RuntimePath(), path, description);
   EXPECT_TRUE(status.ok()) << status.error();
   return path;
+}
+
+void WindowTest::SetUp() {
+  testsupport::EnsureQtApplication();
+  ASSERT_TRUE(dir_.isValid());
+  qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+  trans::TransitionAbort = false;
+  trans::TransitionNoFinalCopy = false;
+  Flags() = RunModeFlags{};
+}
+
+void WindowTest::TearDown() {
+  trans::WaitForTransitionEnd(10000);
+  trans::TransitionAbort = false;
+  trans::TransitionNoFinalCopy = false;
 }
 
 }  // namespace app::testing

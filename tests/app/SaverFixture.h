@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <string>
 
@@ -16,5 +18,14 @@ package::PackageDescription TwoSlidePackage();
 // Writes the run-time plus `description` to dir/name and returns the path.
 std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
                            const package::PackageDescription& description);
+
+// A test of the main window: settings and temporary files in a folder of its own, the
+// run-mode and transition flags reset, and a transition still running waited for at the end.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  QTemporaryDir dir_;
+};
 
 }  // namespace app::testing

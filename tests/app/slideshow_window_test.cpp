@@ -35,22 +35,8 @@ gfx::Pixel CentreOfScreen(const TSSWindow& w) {
   return s.GetPixel(s.Width() / 2, s.Height() / 2) & 0x00FFFFFFu;
 }
 
-class SlideshowWindowTestBase : public ::testing::Test {
+class SlideshowWindowTestBase : public testing::WindowTest {
  protected:
-  void SetUp() override {
-    testsupport::EnsureQtApplication();
-    ASSERT_TRUE(dir_.isValid());
-    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
-    trans::TransitionAbort = false;
-    trans::TransitionNoFinalCopy = false;
-    Flags() = RunModeFlags{};
-  }
-  void TearDown() override {
-    trans::WaitForTransitionEnd(10000);
-    trans::TransitionAbort = false;
-    trans::TransitionNoFinalCopy = false;
-  }
   std::unique_ptr<TSSWindow> StartShow(const package::PackageDescription& d) {
     const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
     auto w = std::make_unique<TSSWindow>(TSSWindow::StartInfo{QString::fromStdString(scr), {"/s"}});
@@ -58,7 +44,6 @@ class SlideshowWindowTestBase : public ::testing::Test {
     w->show();
     return w;
   }
-  QTemporaryDir dir_;
 };
 
 class SlideshowWindowTest : public SlideshowWindowTestBase {};

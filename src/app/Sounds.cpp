@@ -1,0 +1,84 @@
+// The main window's music, enter sounds and the playlist editor: the sound subsystem given
+// the package's data and the settings.
+#include <QFile>
+
+#include "app/RunModeFlags.h"
+#include "app/TSSWindow.h"
+#include "package/Extraction.h"
+#include "package/UserPlaylist.h"
+#include "package/format/EmbeddedRanges.h"
+#include "platform/MessageBox.h"
+#include "platform/Trace.h"
+#include "sound/EnterSound.h"
+#include "sound/MediaPlayer.h"
+#include "sound/MusicPlaylist.h"
+#include "sound/TPlaylistWindow.h"
+
+namespace app {
+namespace {
+
+bool ExtractRange(const std::string& exe, const package::PackageData& package,
+                  const package::EmbeddedRange& range, const std::string& dest) {
+  return package::CheckRange(package, range).empty() &&
+         package::ExtractEmbeddedRange(exe, range, dest);
+}
+
+}  // namespace
+
+// Prepares the playlist from the package and the settings and starts the first melody,
+// unless muted. Slideshow modes only.
+void TSSWindow::StartMusic() {
+  SndPlay = std::make_unique<sound::MediaPlayer>();
+  EnterSndPlay = std::make_unique<sound::MediaPlayer>();
+  music_ = std::make_unique<sound::MusicPlaylist>(*SndPlay, [this](int n) { return Random(n); });
+  enter_sound_ = std::make_unique<sound::EnterSound>(*EnterSndPlay);
+
+  sound::MusicSettings music;
+  music.Loop = settings_.Loop;
+  music.Mute = settings_.Mute;
+  music.ShuffleMelody = settings_.ShuffleMelody;
+  music.PlayOneRandom = settings_.PlayOneRandom;
+  music.UseCustomPlaylist = settings_.UseCustomPlaylist;
+  std::vector<std::string> custom;
+  if (music.UseCustomPlaylist) custom = package::LoadCustomPlaylist(package_.strings.Title);
+  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
+  music_->Prepare(music, &package_.melodies, std::move(custom),
+                  [this, exe](int index, const std::string& dest) {
+                    return ExtractRange(exe, package_, package::MelodyRange(package_, index), dest);
+                  });
+  // A slide's sound should be heard as it appears.
+  if (!music.Mute && !package_.enter_sounds.empty()) EnterSndPlay->Preload();
+  music_->Start();
+  platform::Trace(QStringLiteral("music started"));
+}
+
+void TSSWindow::LoadEnterSound(int index) {
+  if (!enter_sound_ || index < 0 || index >= static_cast<int>(package_.enter_sounds.size())) return;
+  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
+  enter_sound_->LoadEnterSound(
+      package_.enter_sounds[index].FileExt, [this, exe, index](const std::string& dest) {
+        return ExtractRange(exe, package_, package::EnterSoundRange(package_, index), dest);
+      });
+  platform::Trace(QStringLiteral("enter sound %1 started").arg(index));
+}
+
+// Stops every sound and removes its temporary file; the user's own files stay.
+void TSSWindow::StopSounds() {
+  if (music_) music_->Stop();
+  if (enter_sound_) enter_sound_->Stop();
+}
+
+void TSSWindow::btnPlaylistEditorClick() {
+  if (!PlaylistWindow) {
+    PlaylistPreview = std::make_unique<sound::MediaPlayer>();
+    PlaylistWindow = std::make_unique<sound::TPlaylistWindow>(
+        *PlaylistPreview, QString::fromStdString(package_.strings.Title), this);
+  }
+  std::string error;
+  if (!sound::EditCustomPlaylist(*PlaylistWindow, package_.strings.Title, &error)) {
+    platform::ShowMessage(windowTitle(), QString::fromStdString(error),
+                          platform::MessageIcon::kWarning, this);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "sound/MediaControl.h"
+
+namespace sound {
+
+// The sound a slide plays when it comes on screen. It plays over the music and is stopped
+// only by the next enter sound or the end of the run; each one is extracted to T + "SSSnd"
+// + its extension, and the previous one's file is removed. Main thread only.
+class EnterSound {
+ public:
+  // Writes the sound to `dest`; false when that failed.
+  using ExtractFn = std::function<bool(const std::string& dest)>;
+
+  explicit EnterSound(MediaControl& player) : player_(player) {}
+
+  // `extension` is the sound's own (".wav"), which the player's decoder choice may need.
+  void LoadEnterSound(const std::string& extension, const ExtractFn& extract);
+
+  // The end of the run: closed and its file deleted.
+  void Stop();
+
+ private:
+  MediaControl& player_;
+};
+
+}  // namespace sound

@@ -1,0 +1,178 @@
+#include "sound/MediaPlayer.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+namespace sound {
+namespace {
+
+constexpr int kLoadWaitMs = 5000;
+
+bool IsLoadSettled(QMediaPlayer::MediaStatus status) {
+  switch (status) {
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
+
+MediaPlayer::~MediaPlayer() {
+  Close();
+  if (video_) delete video_.data();
+}
+
+void MediaPlayer::EnsurePlayer() {
+  if (player_) return;
+  player_ = std::make_unique<QMediaPlayer>();
+  audio_ = new QAudioOutput(player_.get());
+  audio_->setVolume(volume_);
+  player_->setAudioOutput(audio_);
+  if (video_) player_->setVideoOutput(video_.data());
+  connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this] { MediaStatusChanged(); });
+  connect(player_.get(), &QMediaPlayer::errorOccurred, this,
+          [this](QMediaPlayer::Error, const QString& text) { Failed(text); });
+}
+
+bool MediaPlayer::Open() {
+  Close();
+  error_.clear();
+  const QFileInfo info(file_name_);
+  if (file_name_.isEmpty() || !info.isFile() || !info.isReadable()) {
+    error_ = QStringLiteral("Cannot open \"%1\": no such readable file.").arg(file_name_);
+    return false;
+  }
+  EnsurePlayer();
+  ++generation_;
+  load_failed_ = false;
+  player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+  open_ = true;
+  return true;
+}
+
+void MediaPlayer::Play() {
+  if (!open_) {
+    if (error_.isEmpty()) error_ = QStringLiteral("No media is open.");
+    awaiting_end_ = true;
+    PostNotify(NotifyCode::kFailure);
+    return;
+  }
+  awaiting_end_ = true;
+  if (load_failed_ || player_->mediaStatus() == QMediaPlayer::InvalidMedia) {
+    Failed(player_->errorString());
+    return;
+  }
+  player_->play();
+}
+
+void MediaPlayer::Close() {
+  ++generation_;
+  awaiting_end_ = false;
+  if (!open_) return;
+  open_ = false;
+  if (load_failed_) {
+    // Unloading a pipeline that failed waits a second for a state change that never comes;
+    // a fresh player is quicker.
+    load_failed_ = false;
+    audio_ = nullptr;
+    player_.reset();
+    return;
+  }
+  player_->stop();
+  player_->setSource(QUrl());
+}
+
+void MediaPlayer::Rewind() {
+  if (!open_) return;
+  // Stopping first leaves the end-of-media state, so that the next end is reported again;
+  // a seek stops playing anyway.
+  player_->stop();
+  player_->setPosition(0);
+}
+
+void MediaPlayer::SetVolume(float volume) {
+  volume_ = volume;
+  if (audio_) audio_->setVolume(volume);
+}
+
+void MediaPlayer::SetDisplay(QWidget* display) {
+  if (display == display_) return;
+  if (video_) {
+    if (player_) player_->setVideoOutput(nullptr);
+    delete video_.data();
+  }
+  display_ = display;
+  if (!display) return;
+  video_ = new QVideoWidget(display);
+  video_->setAspectRatioMode(Qt::IgnoreAspectRatio);  // the rectangle already has the shape
+  video_->setGeometry(display_rect_.isValid() ? display_rect_ : display->rect());
+  video_->show();
+  if (player_) player_->setVideoOutput(video_.data());
+}
+
+void MediaPlayer::SetDisplayRect(const QRect& rect) {
+  display_rect_ = rect;
+  if (video_) video_->setGeometry(rect);
+}
+
+QVideoSink* MediaPlayer::VideoSink() const { return video_ ? video_->videoSink() : nullptr; }
+
+QSize MediaPlayer::VideoSize() {
+  if (!open_) return {};
+  if (!IsLoadSettled(player_->mediaStatus())) {
+    // Loading runs through the event loop; input waits meanwhile, so nothing the user does
+    // can act on a half-opened control.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, [&loop](auto status) {
+      if (IsLoadSettled(status)) loop.quit();
+    });
+    timeout.start(kLoadWaitMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (!open_ || !player_->hasVideo()) return {};
+  return player_->metaData().value(QMediaMetaData::Resolution).toSize();
+}
+
+void MediaPlayer::MediaStatusChanged() {
+  if (!open_) return;
+  const QMediaPlayer::MediaStatus status = player_->mediaStatus();
+  if (status == QMediaPlayer::EndOfMedia && awaiting_end_) {
+    awaiting_end_ = false;
+    PostNotify(NotifyCode::kSuccessful);
+  } else if (status == QMediaPlayer::InvalidMedia) {
+    Failed(player_->errorString());
+  }
+}
+
+void MediaPlayer::Failed(const QString& text) {
+  if (open_) load_failed_ = true;
+  if (!text.isEmpty()) error_ = text;
+  if (error_.isEmpty()) error_ = QStringLiteral("The media cannot be played.");
+  if (!awaiting_end_) return;
+  awaiting_end_ = false;
+  PostNotify(NotifyCode::kFailure);
+}
+
+void MediaPlayer::PostNotify(NotifyCode code) {
+  const uint64_t generation = generation_;
+  awaiting_end_ = false;
+  QTimer::singleShot(0, this, [this, generation, code] {
+    if (generation == generation_ && notify_) notify_(code);
+  });
+}
+
+}  // namespace sound

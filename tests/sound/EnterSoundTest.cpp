@@ -1,0 +1,53 @@
+#include "sound/EnterSound.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "package/TempFiles.h"
+#include "platform/EnvGuard.h"
+#include "sound/FakeMediaControl.h"
+
+namespace sound {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EnterSoundTest, EachSoundReplacesThePreviousAndItsFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  testing_support::EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", dir.path().toStdString());
+  soundtest::FakeMediaControl player;
+  EnterSound sound(player);
+  auto writer = [](const char* text) {
+    return [text](const std::string& dest) { return bool(std::ofstream(dest) << text); };
+  };
+
+  sound.LoadEnterSound(".wav", writer("first"));
+  const std::string wav = package::TempFilePath(package::kEnterSoundTag, ".wav");
+  ASSERT_EQ(player.played, std::vector<std::string>{wav});
+  EXPECT_TRUE(fs::exists(wav));
+
+  // The next sound closes the player and removes the previous file before extracting.
+  sound.LoadEnterSound(".mp3", writer("second"));
+  const std::string mp3 = package::TempFilePath(package::kEnterSoundTag, ".mp3");
+  EXPECT_FALSE(fs::exists(wav));
+  EXPECT_EQ(player.played, (std::vector<std::string>{wav, mp3}));
+  EXPECT_EQ(player.log[player.log.size() - 3], "close");
+
+  // A sound whose extraction failed is not played.
+  sound.LoadEnterSound(".ogg", [](const std::string&) { return false; });
+  EXPECT_EQ(player.played.size(), 2u);
+  EXPECT_FALSE(fs::exists(mp3));
+
+  sound.LoadEnterSound(".wav", writer("third"));
+  sound.Stop();
+  EXPECT_FALSE(player.Playing());
+  EXPECT_FALSE(fs::exists(wav)) << "the end of the run removes the last sound's file";
+}
+
+}  // namespace
+}  // namespace sound

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFileInfo>
+#include <string>
+#include <vector>
+
+#include "sound/MediaControl.h"
+
+namespace soundtest {
+
+// A player that keeps a log of what it was asked to do; the test ends a play by calling
+// End, the way the real player's event loop would.
+class FakeMediaControl : public sound::MediaControl {
+ public:
+  void SetFileName(const QString& path) override { file_ = path; }
+  QString FileName() const override { return file_; }
+  bool Open() override {
+    const bool ok = QFileInfo::exists(file_);
+    open_ = ok;
+    log.push_back((ok ? "open " : "open-failed ") + file_.toStdString());
+    return ok;
+  }
+  void Play() override {
+    log.push_back("play " + file_.toStdString());
+    played.push_back(file_.toStdString());
+    playing_ = open_;
+  }
+  void Close() override {
+    log.push_back("close");
+    open_ = playing_ = false;
+  }
+  void Rewind() override { log.push_back("rewind"); }
+  void SetVolume(float) override {}
+  QString ErrorString() const override { return {}; }
+  void SetNotify(NotifyHandler handler) override { notify_ = std::move(handler); }
+  void SetDisplay(QWidget*) override {}
+  void SetDisplayRect(const QRect&) override {}
+  QSize VideoSize() override { return {}; }
+
+  bool Playing() const { return playing_; }
+  bool HasNotify() const { return static_cast<bool>(notify_); }
+  // The end of the current play as the player reports it.
+  void End(sound::NotifyCode code = sound::NotifyCode::kSuccessful) {
+    playing_ = false;
+    if (notify_) notify_(code);
+  }
+
+  std::vector<std::string> log;
+  std::vector<std::string> played;  // file names in play order
+
+ private:
+  QString file_;
+  NotifyHandler notify_;
+  bool open_ = false;
+  bool playing_ = false;
+};
+
+}  // namespace soundtest
