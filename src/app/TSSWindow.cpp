@@ -112,7 +112,7 @@ void TSSWindow::ScreenSaverConfigBoxActive() {
   setup.package = package_;
   setup.settings = settings_;
   setup.monitor_count = static_cast<int>(QGuiApplication::screens().size());
-  // The playlist editor is handed in here once it exists; until then its button is off.
+  setup.open_playlist_editor = [this](QWidget*) { btnPlaylistEditorClick(); };
   CfgBox->Activate(std::move(setup));
   setFixedSize(CfgBox->size());
 }
