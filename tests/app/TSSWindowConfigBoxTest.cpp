@@ -60,6 +60,8 @@ TEST_F(TSSWindowConfigBoxTest, WindowTakesThePanelsSizeAndTheSaversTitle) {
     EXPECT_EQ(window->windowTitle(), "Test Saver");
     EXPECT_TRUE(window->ConfigBox()->isVisible());
     EXPECT_FALSE(window->MainDisplay()->isVisible());
+    // The window hands the box its playlist editor.
+    EXPECT_TRUE(window->ConfigBox()->btnPlaylistEditor->isEnabled());
   }
 
   d.config_banner = std::vector<uint8_t>(64, 0);  // declared, if not a picture
