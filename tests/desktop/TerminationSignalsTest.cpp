@@ -90,7 +90,12 @@ TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
     if (c.saves_settings) {
       EXPECT_TRUE(Read(registry).contains("Desktop")) << Read(registry).toStdString();
     } else {
-      EXPECT_EQ(Read(registry), settings_before);
+      // Reading the user's playlist opens its key with creation allowed; that empty key is
+      // not a saved setting.
+      const auto without_playlist_key = [](QByteArray text) {
+        return text.replace("\n[Software\\Velmora\\Desktop Test\\PlayList]\n", "").toStdString();
+      };
+      EXPECT_EQ(without_playlist_key(Read(registry)), without_playlist_key(settings_before));
     }
     QFile::remove(dir.filePath("trace.txt"));
   }
