@@ -10,6 +10,10 @@ mkdir -p "$out/media"
 
 "$build/tools/demomedia/demomedia" "$out/media"
 convert -delay 12 -loop 0 "$out/media"/anim-*.png "$out/media/bounce.gif"
+# A 3-second clip of moving bars for the video slide.
+gst-launch-1.0 -q videotestsrc num-buffers=75 pattern=smpte horizontal-speed=4 \
+  ! video/x-raw,width=480,height=270,framerate=25/1 ! videoconvert ! x264enc \
+  ! mp4mux ! filesink location="$out/media/bars.mp4"
 sed "s|@MEDIA@|$out/media|g" "$root/demo/manifest.json.in" > "$out/demo.json"
 "$build/tools/saverpack/saverpack" build "$out/demo.json" -o "$out/Demo.exe" \
   --runtime "$build/src/slidesaver"

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
+#include <QVideoSink>
+#include <memory>
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
@@ -16,6 +18,7 @@
 #include "platform/Trace.h"
 #include "slideshow/PictureSource.h"
 #include "slideshow/SlideInterval.h"
+#include "sound/MediaPlayer.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 
@@ -65,6 +68,31 @@ void TSSWindow::ShowMediaBackdrop(gfx::Bitmap32& frame) {
   RepaintDisplays();
 }
 
+bool TSSWindow::StartVideoSlide(int index, slideshow::ComposedSlide& slide) {
+  platform::Trace(QStringLiteral("video slide start"));
+  ShowMediaBackdrop(slide.frame);
+  const package::SlideItemRecord& item = package_.items[index];
+  const int mode = item.SizeMode == -1 ? settings_.Stretch : item.SizeMode;
+  if (!video_->StartVideoSlide(mode, slide.temp_file, package_.trailer.MuteVideo, &slide.error)) {
+    return false;
+  }
+  TraceFirstVideoFrame();
+  Timer->stop();
+  settings_.DesktopStart = false;
+  package_.trailer.DesktopStart = false;
+  return true;
+}
+
+void TSSWindow::TraceFirstVideoFrame() {
+  QVideoSink* sink = MPlay->VideoSink();
+  if (!sink) return;
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = connect(sink, &QVideoSink::videoFrameChanged, this, [connection] {
+    QObject::disconnect(*connection);
+    platform::Trace(QStringLiteral("video frame shown"));
+  });
+}
+
 bool TSSWindow::StartFlashSlide(int index, slideshow::ComposedSlide& slide) {
   platform::Trace(QStringLiteral("flash slide start"));
   ShowMediaBackdrop(slide.frame);
@@ -112,12 +140,15 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     return;
   }
   if (slide.status == Status::kMedia) {
-    // A clip or movie that cannot play leaves the previous slide on screen. Video slides
-    // need the media player, which is not here yet.
-    if (slide.kind != slideshow::ItemKind::kFlash || !StartFlashSlide(index, slide)) {
+    // A clip or movie that cannot play leaves the previous slide on screen.
+    const bool started = slide.kind == slideshow::ItemKind::kFlash ? StartFlashSlide(index, slide)
+                                                                   : StartVideoSlide(index, slide);
+    if (!started) {
       platform::Trace(QStringLiteral("media slide %1 not shown: %2")
                           .arg(index)
                           .arg(QString::fromStdString(slide.error)));
+      // A movie's file stays for its player as long as the run; a clip's goes with it.
+      if (slide.kind == slideshow::ItemKind::kVideo) package::DeleteTempFile(slide.temp_file);
     }
     SkipNextTransition = false;
     return;
@@ -190,6 +221,9 @@ void TSSWindow::TimerTimer() {
     flash_->CloseAndStopFlash();
     RepaintDisplays();
   }
+  // Only Next, Back or Play come here while a clip plays (its end stops it first): the
+  // viewer asked for another slide, so the clip gives way.
+  if (video_->VideoPlaying()) video_->CloseVideo();
   if (Flags().PreviewActive) {
     LoadPreviewImage();
   } else if (sequencer_) {
@@ -199,7 +233,7 @@ void TSSWindow::TimerTimer() {
   const int interval = SlideInterval();
   Timer->setInterval(interval);
   const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
-                   trans::TransitionBusy.load() ||
+                   video_->VideoPlaying() || trans::TransitionBusy.load() ||
                    (Flags().PresentationMode && !Flags().PresentationPlaying);
   if (!off) Timer->start();
   if (package_.trailer.ItemCount == 1 && !package_.items.empty() &&

@@ -9,6 +9,7 @@
 #include "package/format/EmbeddedRanges.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
+#include "slideshow/VideoSlide.h"
 #include "sound/EnterSound.h"
 #include "sound/MediaPlayer.h"
 #include "sound/MusicPlaylist.h"
@@ -62,8 +63,10 @@ void TSSWindow::LoadEnterSound(int index) {
   platform::Trace(QStringLiteral("enter sound %1 started").arg(index));
 }
 
-// Stops every sound and removes its temporary file; the user's own files stay.
+// Stops every sound and the clip of a video slide and removes their temporary files; the
+// user's own files stay.
 void TSSWindow::StopSounds() {
+  if (video_) video_->CloseVideo();
   if (music_) music_->Stop();
   if (enter_sound_) enter_sound_->Stop();
 }

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/Messages.h"
 #include "app/PresentationPanel.h"
@@ -77,6 +78,14 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   flash_env.random = [this](int n) { return Random(n); };
   flash_env.screen = ScreenGeometry(0).size();
   flash_ = std::make_unique<slideshow::FlashSlide>(std::move(flash_env), this);
+  MPlay = std::make_unique<sound::MediaPlayer>();
+  slideshow::VideoSlide::Environment video_env;
+  video_env.panel = PanelDisplay;
+  video_env.next_slide_now = [this] { Timer->start(1); };
+  video_env.random = [this](int n) { return Random(n); };
+  video_env.screen = ScreenGeometry(0).size();
+  video_env.single_slide = [this] { return package_.trailer.ItemCount == 1; };
+  video_ = std::make_unique<slideshow::VideoSlide>(std::move(video_env), *MPlay);
 
   platform::ScreenSaverHost::Events events;
   events.on_preview_active = [this] { ScreenSaverPreviewActive(); };
@@ -176,6 +185,12 @@ void TSSWindow::StartSlideShowingModes() {
   DualMonitor = QGuiApplication::screens().size() > 1 && !settings_.DisableTwoMonitors;
   if (DualMonitor) CreateSecondMonitor();
   StartMusic();
+  // The first clip then costs no player set-up beyond its own.
+  const bool has_video =
+      std::any_of(package_.items.begin(), package_.items.end(), [](const auto& item) {
+        return slideshow::KindOfExtension(item.FileExt) == slideshow::ItemKind::kVideo;
+      });
+  if (has_video) MPlay->Preload();
 
   sequencer_ = std::make_unique<slideshow::SlideSequencer>(
       t.ItemCount, settings_.DisplayOrder, t.IntroItem, [this](int n) { return Random(n); });
@@ -209,6 +224,7 @@ void TSSWindow::ArmFirstTimer() {
     on = slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash;
   }
   if (Flags().PresentationMode && !Flags().PresentationPlaying) on = false;
+  if (video_->VideoPlaying()) on = false;  // the clip's end brings the next slide
   Timer->setInterval(interval);
   if (on) {
     Timer->start();

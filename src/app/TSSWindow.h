@@ -13,6 +13,7 @@
 #include "slideshow/GifAnimation.h"
 #include "slideshow/SlideComposer.h"
 #include "slideshow/SlideSequencer.h"
+#include "slideshow/VideoSlide.h"
 
 class QTimer;
 class QLabel;
@@ -84,6 +85,7 @@ class TSSWindow : public QWidget {
   QTimer* SlideTimer() const { return Timer; }
   const slideshow::GifAnimation& Gif() const { return *gif_; }
   const slideshow::FlashSlide& Flash() const { return *flash_; }
+  const slideshow::VideoSlide& Video() const { return *video_; }
   QWidget* DisplayPanel() const { return PanelDisplay; }
 
   // Slides: show item `index` (see the slideshow's composer), the timer's tick, and the
@@ -152,6 +154,9 @@ class TSSWindow : public QWidget {
   void ShowFrameDirectly(const gfx::Bitmap32& frame);
   // The media slides: the backdrop and logo around the panel, then the player.
   bool StartFlashSlide(int index, slideshow::ComposedSlide& slide);
+  bool StartVideoSlide(int index, slideshow::ComposedSlide& slide);
+  // Traces the first frame of the clip just started as it reaches the panel.
+  void TraceFirstVideoFrame();
   void ShowMediaBackdrop(gfx::Bitmap32& frame);
   void RepaintDisplays();
   // Hands a GIF slide just composed to the animation, drawing on `target`.
@@ -174,6 +179,8 @@ class TSSWindow : public QWidget {
   std::unique_ptr<slideshow::GifAnimation> gif_;
   QWidget* PanelDisplay = nullptr;
   std::unique_ptr<slideshow::FlashSlide> flash_;
+  std::unique_ptr<sound::MediaPlayer> MPlay;
+  std::unique_ptr<slideshow::VideoSlide> video_;
   std::unique_ptr<sound::MediaPlayer> SndPlay;
   std::unique_ptr<sound::MediaPlayer> EnterSndPlay;
   std::unique_ptr<sound::MusicPlaylist> music_;

@@ -47,6 +47,7 @@ class MediaControl {
   virtual void SetNotify(NotifyHandler handler) = 0;
 
   // Video: the widget the picture is shown in (null: none) and the rectangle inside it.
+  // Set the widget before Open: some containers show no picture in a widget set later.
   virtual void SetDisplay(QWidget* display) = 0;
   virtual void SetDisplayRect(const QRect& rect) = 0;
   // The video's own size once the open media has loaded (waits for the load, a few seconds

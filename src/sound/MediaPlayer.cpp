@@ -6,6 +6,7 @@
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTimer>
+#include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
 
@@ -144,7 +145,48 @@ QSize MediaPlayer::VideoSize() {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   if (!open_ || !player_->hasVideo()) return {};
-  return player_->metaData().value(QMediaMetaData::Resolution).toSize();
+  const QSize size = player_->metaData().value(QMediaMetaData::Resolution).toSize();
+  return size.isEmpty() ? FirstFrameSize() : size;
+}
+
+QSize MediaPlayer::FirstFrameSize() {
+  // Some containers (MPEG program streams) tell the picture's size only with a decoded
+  // frame: the first one is decoded silently, then the media is set again (a seek back
+  // shows no picture in them). Qt's player sends frames only to an output it had when the
+  // media was set, so without a display a sink of our own stands in meanwhile.
+  std::unique_ptr<QVideoSink> own_sink;
+  QVideoSink* sink = VideoSink();
+  const QUrl source = player_->source();
+  if (!sink) {
+    own_sink = std::make_unique<QVideoSink>();
+    sink = own_sink.get();
+    player_->setVideoOutput(sink);
+    player_->setSource(QUrl());
+    player_->setSource(source);
+  }
+  QSize size;
+  QEventLoop loop;
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& frame) {
+    if (!frame.isValid()) return;
+    size = frame.size();
+    loop.quit();
+  });
+  timeout.start(kLoadWaitMs);
+  audio_->setMuted(true);
+  player_->play();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!player_) return size;  // closed meanwhile
+  audio_->setMuted(false);
+  player_->stop();
+  if (own_sink) player_->setVideoOutput(video_ ? static_cast<QObject*>(video_.data()) : nullptr);
+  if (open_) {
+    player_->setSource(QUrl());
+    player_->setSource(source);
+  }
+  return size;
 }
 
 void MediaPlayer::MediaStatusChanged() {

@@ -49,6 +49,8 @@ class MediaPlayer : public QObject, public MediaControl {
 
  private:
   void EnsurePlayer();
+  // The open video's size from its first decoded frame; empty when none comes.
+  QSize FirstFrameSize();
   void MediaStatusChanged();
   void Failed(const QString& text);
   // Reports the end of the current Play from the event loop; dropped when the control was

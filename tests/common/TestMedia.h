@@ -94,6 +94,32 @@ inline bool EncodeTone(const QString& path, const QString& encoder, double secon
   return true;
 }
 
+// A video clip of moving colour bars (no sound) made with GStreamer's command-line tool:
+// `encoder` is the element chain after the raw video, for example "x264enc ! mp4mux".
+inline bool EncodeClip(const QString& path, const QString& encoder, double seconds, int width,
+                       int height, QString* error) {
+  constexpr int kRate = 25;
+  const QString pipeline =
+      QStringLiteral(
+          "videotestsrc num-buffers=%1 pattern=smpte horizontal-speed=8 ! "
+          "video/x-raw,width=%2,height=%3,framerate=%4/1 ! videoconvert ! %5 ! "
+          "filesink location=%6")
+          .arg(static_cast<int>(seconds * kRate))
+          .arg(width)
+          .arg(height)
+          .arg(kRate)
+          .arg(encoder, path);
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("gst-launch-1.0"),
+          QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts));
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    *error = QStringLiteral("gst-launch-1.0 failed: ") + QString::fromLocal8Bit(p.readAll());
+    return false;
+  }
+  return true;
+}
+
 // Runs the event loop until `done` holds or `ms` pass; returns `done`'s last value.
 inline bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;

@@ -30,12 +30,12 @@ class FakeMediaControl : public sound::MediaControl {
     open_ = playing_ = false;
   }
   void Rewind() override { log.push_back("rewind"); }
-  void SetVolume(float) override {}
+  void SetVolume(float v) override { volume = v; }
   QString ErrorString() const override { return {}; }
   void SetNotify(NotifyHandler handler) override { notify_ = std::move(handler); }
-  void SetDisplay(QWidget*) override {}
-  void SetDisplayRect(const QRect&) override {}
-  QSize VideoSize() override { return {}; }
+  void SetDisplay(QWidget* d) override { display = d; }
+  void SetDisplayRect(const QRect& r) override { display_rect = r; }
+  QSize VideoSize() override { return open_ ? video_size : QSize(); }
 
   bool Playing() const { return playing_; }
   bool HasNotify() const { return static_cast<bool>(notify_); }
@@ -47,6 +47,10 @@ class FakeMediaControl : public sound::MediaControl {
 
   std::vector<std::string> log;
   std::vector<std::string> played;  // file names in play order
+  QSize video_size;                 // what an open file reports as its picture's size
+  float volume = 1.0f;
+  QWidget* display = nullptr;
+  QRect display_rect;
 
  private:
   QString file_;

@@ -1,0 +1,117 @@
+// A presentation whose first slide is a video clip, run as a real process on a private X
+// server: the clip's moving picture fills a panel of the sizing mode's place and size over
+// the backdrop, and once the clip has ended the next slide follows by itself and the clip's
+// file is gone.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "SaverFiles.h"
+#include "XvfbServer.h"
+#include "common/TestMedia.h"
+
+namespace desktop {
+namespace {
+
+QString ReadText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool IsBlack(QRgb p) { return qRed(p) < 24 && qGreen(p) < 24 && qBlue(p) < 24; }
+
+// The smallest rectangle holding every pixel that is not black.
+QRect PictureBounds(const QImage& shot) {
+  QRect bounds;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if (!IsBlack(shot.pixel(x, y))) bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return bounds;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b, const QRect& rect) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return n;
+}
+
+TEST(VideoSlideShowTest, TheClipPlaysInItsPanelAndTheNextSlideFollows) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString clip = dir.filePath("clip.mp4");
+  QString error;
+  ASSERT_TRUE(testsupport::EncodeClip(clip, "x264enc ! mp4mux", 2.0, 320, 240, &error))
+      << error.toStdString();
+  QFile clip_file(clip);
+  ASSERT_TRUE(clip_file.open(QIODevice::ReadOnly));
+  const QByteArray clip_bytes = clip_file.readAll();
+
+  // Black backdrop; the clip in mode 2 (its own size, centred), then a yellow picture that
+  // covers the screen. Only the clip's end can bring that picture within a minute.
+  package::PackageDescription d = SlidesPackage({Plain(Qt::yellow, 1024, 768)}, 60);
+  package::SlideEntry video;
+  video.record.FileExt = ".MP4";
+  video.record.SizeMode = 2;
+  video.media.bytes.assign(clip_bytes.begin(), clip_bytes.end());
+  d.slides.insert(d.slides.begin(), video);
+  const QString saver = dir.filePath("show.exe");
+  ASSERT_TRUE(WriteSaverFile(saver, d));
+
+  XvfbServer x(1024, 768);
+  ASSERT_TRUE(x.Running()) << x.Error().toStdString();
+  const QString trace = dir.filePath("trace.txt");
+  QProcessEnvironment env = SaverEnvironment(x.Display(), dir.path());
+  env.insert("SLIDESAVER_TRACE", trace);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::ForwardedChannels);
+  run.start(saver, {});
+
+  ASSERT_TRUE(WaitFor([&] { return ReadText(trace).contains("video frame shown"); }, 60000))
+      << ReadText(trace).toStdString();
+  // 320 x 240 on 1024 x 768 in mode 2: a 321 x 241 panel in the middle.
+  const QRect panel(352, 264, 321, 241);
+  QImage first;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        first = x.Grab(x.Root());
+        const QRect bounds = PictureBounds(first);
+        return std::abs(bounds.left() - panel.left()) <= 2 &&
+               std::abs(bounds.top() - panel.top()) <= 2 &&
+               std::abs(bounds.right() - panel.right()) <= 2 &&
+               std::abs(bounds.bottom() - panel.bottom()) <= 2;
+      },
+      10000))
+      << "picture at " << PictureBounds(first).x() << "," << PictureBounds(first).y() << " "
+      << PictureBounds(first).width() << "x" << PictureBounds(first).height();
+  QThread::msleep(400);
+  const QImage later = x.Grab(x.Root());
+  EXPECT_GT(DifferingPixels(first, later, panel), panel.width() * panel.height() / 20)
+      << "the picture does not move";
+
+  EXPECT_TRUE(WaitFor(
+      [&] { return MostlyColour(x.Grab(x.Root()), QRect(100, 100, 824, 568), qRgb(255, 255, 0)); },
+      30000))
+      << ReadText(trace).toStdString();
+  const QString text = ReadText(trace);
+  EXPECT_GE(text.indexOf("load slide 1", text.indexOf("video frame shown")), 0)
+      << text.toStdString();
+  for (const QString& name : FilesIn(dir.filePath("runtime/slidesaver"))) {
+    EXPECT_FALSE(name.endsWith(".MP4", Qt::CaseInsensitive)) << name.toStdString();
+  }
+
+  run.terminate();
+  if (!run.waitForFinished(10000)) run.kill();
+  run.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace desktop

@@ -1,0 +1,220 @@
+// A video clip as the current slide: the panel's place, the sound, the end of the clip (the
+// next slide, or the same clip again in a one-slide show) and a clip cut short, first with
+// a stand-in player for the order of things, then through the real player and GStreamer
+// for every format a package may carry.
+#include "slideshow/VideoSlide.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QWidget>
+
+#include "common/QtTestApp.h"
+#include "common/TestMedia.h"
+#include "sound/FakeMediaControl.h"
+#include "sound/MediaPlayer.h"
+
+namespace slideshow {
+namespace {
+
+class VideoSlideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::EnsureQtApplication();
+    ASSERT_TRUE(dir_.isValid());
+    window_ = std::make_unique<QWidget>();
+    window_->resize(1024, 768);
+    panel_ = std::make_unique<QWidget>(window_.get());
+    panel_->hide();
+    clip_ = dir_.filePath("SSIMG.mp4").toStdString();
+    QFile f(QString::fromStdString(clip_));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not decoded by the stand-in");
+    player_.video_size = QSize(640, 480);
+  }
+
+  VideoSlide::Environment Env() {
+    VideoSlide::Environment env;
+    env.panel = panel_.get();
+    env.next_slide_now = [this] { ++next_slides_; };
+    env.random = [](int n) { return n - 1; };
+    env.screen = QSize(1024, 768);
+    env.single_slide = [this] { return single_; };
+    return env;
+  }
+
+  bool ClipExists() const { return QFile::exists(QString::fromStdString(clip_)); }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QWidget> window_;
+  std::unique_ptr<QWidget> panel_;
+  std::string clip_;
+  soundtest::FakeMediaControl player_;
+  int next_slides_ = 0;
+  bool single_ = false;
+};
+
+// A 640 x 480 clip on a 1024 x 768 screen; the random modes take the largest offset here.
+TEST_F(VideoSlideTest, ThePanelTakesThePlaceOfTheSizingMode) {
+  struct Case {
+    int mode;
+    QRect panel;
+  };
+  const Case cases[] = {
+      {0, QRect(0, 0, 1024, 769)},  // fitted with the player's extra pixel
+      {1, QRect(0, 0, 1024, 768)},    {2, QRect(192, 144, 641, 481)},
+      {4, QRect(192, 144, 641, 481)}, {3, QRect(1024 - 641 - 1, 768 - 481 - 1, 641, 481)},
+  };
+  for (const Case& c : cases) {
+    VideoSlide slide(Env(), player_);
+    std::string error;
+    ASSERT_TRUE(slide.StartVideoSlide(c.mode, clip_, false, &error)) << error;
+    EXPECT_EQ(panel_->geometry(), c.panel) << "mode " << c.mode;
+    EXPECT_EQ(player_.display, panel_.get());
+    EXPECT_EQ(player_.display_rect, QRect(QPoint(0, 0), c.panel.size())) << "mode " << c.mode;
+    EXPECT_FALSE(panel_->isHidden());
+    EXPECT_FALSE(panel_->isEnabled());  // the mouse over the clip goes to the exit rules
+    EXPECT_TRUE(slide.VideoPlaying());
+    EXPECT_EQ(player_.played.back(), clip_);
+  }
+}
+
+TEST_F(VideoSlideTest, MuteVideoSilencesTheClip) {
+  VideoSlide slide(Env(), player_);
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, true, nullptr));
+  EXPECT_EQ(player_.volume, 0.0f);
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  EXPECT_EQ(player_.volume, 1.0f);
+}
+
+TEST_F(VideoSlideTest, AClipThatCannotPlayShowsNothing) {
+  VideoSlide slide(Env(), player_);
+  std::string error;
+  EXPECT_FALSE(slide.StartVideoSlide(2, dir_.filePath("missing.mp4").toStdString(), false, &error));
+  EXPECT_FALSE(error.empty());
+  player_.video_size = QSize();  // a sound file, or a picture the player cannot decode
+  EXPECT_FALSE(slide.StartVideoSlide(2, clip_, false, &error));
+  EXPECT_EQ(error, "the clip has no picture");
+  EXPECT_TRUE(panel_->isHidden());
+  EXPECT_FALSE(slide.VideoPlaying());
+  EXPECT_FALSE(player_.Playing());
+  EXPECT_TRUE(ClipExists());  // the caller's to delete
+}
+
+TEST_F(VideoSlideTest, TheEndOfTheClipBringsTheNextSlideAtOnce) {
+  VideoSlide slide(Env(), player_);
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  player_.log.clear();
+  player_.End();
+  EXPECT_EQ(next_slides_, 1);
+  EXPECT_EQ(player_.log, std::vector<std::string>{"close"});
+  EXPECT_TRUE(panel_->isHidden());
+  EXPECT_FALSE(ClipExists());
+  EXPECT_FALSE(slide.VideoPlaying());
+}
+
+TEST_F(VideoSlideTest, ASingleClipPlaysAgainAndAgain) {
+  single_ = true;
+  VideoSlide slide(Env(), player_);
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  player_.log.clear();
+  for (int round = 0; round < 3; ++round) player_.End();
+  EXPECT_EQ(next_slides_, 0);
+  EXPECT_EQ(player_.log, (std::vector<std::string>{"rewind", "play " + clip_, "rewind",
+                                                   "play " + clip_, "rewind", "play " + clip_}));
+  EXPECT_TRUE(ClipExists());
+  EXPECT_FALSE(panel_->isHidden());
+  EXPECT_TRUE(slide.VideoPlaying());
+}
+
+// A damaged clip that fails while it plays must not hold the show on its slide; a single
+// one is not retried.
+TEST_F(VideoSlideTest, AClipThatFailsWhilePlayingEndsLikeOneThatRanOut) {
+  for (bool single : {false, true}) {
+    single_ = single;
+    next_slides_ = 0;
+    VideoSlide slide(Env(), player_);
+    ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+    player_.End(sound::NotifyCode::kFailure);
+    EXPECT_EQ(next_slides_, single ? 0 : 1) << "single " << single;
+    EXPECT_FALSE(slide.VideoPlaying());
+    EXPECT_TRUE(panel_->isHidden());
+    EXPECT_FALSE(ClipExists());
+    QFile f(QString::fromStdString(clip_));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+}
+
+// Next during a clip, or the end of the run: the clip stops, its file goes, and no late
+// notification brings another slide.
+TEST_F(VideoSlideTest, ClosingTheClipEarlyStopsItWithoutMovingOn) {
+  VideoSlide slide(Env(), player_);
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  slide.CloseVideo();
+  EXPECT_FALSE(player_.HasNotify());
+  EXPECT_FALSE(player_.Playing());
+  EXPECT_TRUE(panel_->isHidden());
+  EXPECT_FALSE(ClipExists());
+  EXPECT_FALSE(slide.VideoPlaying());
+  slide.MPlayNotify(sound::NotifyCode::kSuccessful);  // one already on its way
+  EXPECT_EQ(next_slides_, 0);
+}
+
+struct ClipFormat {
+  const char* extension;
+  const char* encoder;
+};
+
+class VideoSlideFormatTest : public ::testing::TestWithParam<ClipFormat> {};
+
+// Through the real player: the clip's own size places the panel, its frames reach the
+// panel's picture, and its end brings the next slide and removes its file.
+TEST_P(VideoSlideFormatTest, PlaysInThePanelAndEnds) {
+  testsupport::EnsureQtApplication();
+  QTemporaryDir dir;
+  const QString clip = dir.filePath(QStringLiteral("SSIMG") + GetParam().extension);
+  QString error;
+  ASSERT_TRUE(testsupport::EncodeClip(clip, GetParam().encoder, 1.0, 160, 120, &error))
+      << error.toStdString();
+
+  QWidget window;
+  window.resize(640, 480);
+  QWidget panel(&window);
+  sound::MediaPlayer player;
+  int next_slides = 0;
+  VideoSlide::Environment env;
+  env.panel = &panel;
+  env.next_slide_now = [&] { ++next_slides; };
+  env.random = [](int) { return 0; };
+  env.screen = QSize(640, 480);
+  VideoSlide slide(env, player);
+  window.show();
+
+  std::string start_error;
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip.toStdString(), true, &start_error)) << start_error;
+  EXPECT_EQ(panel.geometry(), QRect(240, 180, 161, 121));
+  ASSERT_NE(player.VideoSink(), nullptr);
+  int frames = 0;
+  QObject::connect(player.VideoSink(), &QVideoSink::videoFrameChanged, &panel,
+                   [&](const QVideoFrame& f) { frames += f.isValid() ? 1 : 0; });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return next_slides > 0; }, 20000))
+      << player.ErrorString().toStdString();
+  EXPECT_GT(frames, 5);
+  EXPECT_FALSE(slide.VideoPlaying());
+  EXPECT_TRUE(panel.isHidden());
+  EXPECT_FALSE(QFile::exists(clip));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VideoSlideFormatTest,
+                         ::testing::Values(ClipFormat{".mp4", "x264enc ! mp4mux"},
+                                           ClipFormat{".webm", "vp8enc ! webmmux"},
+                                           ClipFormat{".avi", "avenc_mpeg4 ! avimux"},
+                                           ClipFormat{".mpg", "mpeg2enc ! mpegpsmux"},
+                                           ClipFormat{".wmv", "avenc_wmv2 ! asfmux"}),
+                         [](const auto& info) { return std::string(info.param.extension + 1); });
+
+}  // namespace
+}  // namespace slideshow
