@@ -77,6 +77,11 @@ ItemKind KindOfExtension(const std::string& ext) {
   if (up == ".ASF" || up == ".WMV" || up == ".AVI" || up == ".MPEG" || up == ".MPG") {
     return ItemKind::kVideo;
   }
+  // Today's clip files: no picture reader takes them, so a slide of one was always lost.
+  if (up == ".MP4" || up == ".M4V" || up == ".MOV" || up == ".WEBM" || up == ".MKV" ||
+      up == ".OGV") {
+    return ItemKind::kVideo;
+  }
   if (up == ".GIF") return ItemKind::kGif;
   return ItemKind::kPicture;
 }

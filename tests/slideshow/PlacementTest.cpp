@@ -56,7 +56,9 @@ TEST(KindOfExtension, AnyLetterCase) {
   EXPECT_EQ(KindOfExtension(".mpeg"), ItemKind::kVideo);
   EXPECT_EQ(KindOfExtension(".Wmv"), ItemKind::kVideo);
   EXPECT_EQ(KindOfExtension(".jpeg"), ItemKind::kPicture);
-  EXPECT_EQ(KindOfExtension(".MP4"), ItemKind::kPicture);
+  EXPECT_EQ(KindOfExtension(".mp4"), ItemKind::kVideo);
+  EXPECT_EQ(KindOfExtension(".WebM"), ItemKind::kVideo);
+  EXPECT_EQ(KindOfExtension(".mp3"), ItemKind::kPicture);
   EXPECT_EQ(KindOfExtension(""), ItemKind::kPicture);
 }
 
