@@ -190,7 +190,10 @@ void TSSWindow::StartSlideShowingModes() {
       std::any_of(package_.items.begin(), package_.items.end(), [](const auto& item) {
         return slideshow::KindOfExtension(item.FileExt) == slideshow::ItemKind::kVideo;
       });
-  if (has_video) MPlay->Preload();
+  if (has_video) {
+    MPlay->Preload();
+    MPlay->SetDisplay(PanelDisplay);
+  }
 
   sequencer_ = std::make_unique<slideshow::SlideSequencer>(
       t.ItemCount, settings_.DisplayOrder, t.IntroItem, [this](int n) { return Random(n); });

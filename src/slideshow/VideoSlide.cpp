@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "package/TempFiles.h"
+#include "platform/Trace.h"
 #include "slideshow/DisplayPanel.h"
 
 namespace slideshow {
@@ -34,6 +35,8 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
     }
     return false;
   }
+  platform::Trace(
+      QStringLiteral("video clip loaded: %1 x %2").arg(size.width()).arg(size.height()));
   env_.panel->setEnabled(false);  // the mouse over the clip reaches the exit rules
   const gfx::Rect r = PlaceDisplayPanel(mode, {0, 0, size.width(), size.height()},
                                         env_.screen.width(), env_.screen.height(), env_.random);
