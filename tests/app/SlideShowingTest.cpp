@@ -20,6 +20,7 @@
 #include "common/ForeignSaver.h"
 #include "common/GifMaker.h"
 #include "common/QtTestApp.h"
+#include "common/TestMedia.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
 #include "package/format/PackageReader.h"
@@ -298,6 +299,46 @@ TEST_F(GifSlideWindowTest, GifAnimatesOnceOnScreenAndStopsForTheNextSlide) {
   EXPECT_FALSE(w->Gif().GifTimer()->isActive());
   EXPECT_FALSE(w->Gif().Loaded());
   EXPECT_EQ(CentreOfScreen(*w), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// A presentation whose first slide is a clip: the slide timer rests while the clip plays,
+// and Next stops the clip and brings the next slide at once.
+TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
+  const QString clip = dir_.filePath("clip.avi");
+  QString error;
+  ASSERT_TRUE(testsupport::EncodeClip(clip, "avenc_mpeg4 ! avimux", 4.0, 160, 120, &error))
+      << error.toStdString();
+  QFile clip_file(clip);
+  ASSERT_TRUE(clip_file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = clip_file.readAll();
+  package::PackageDescription d = testing::TwoSlidePackage();
+  d.trailer.Seconds = 30;
+  d.slides[0].record.FileExt = ".AVI";
+  d.slides[0].record.SizeMode = 2;
+  d.slides[0].media.bytes.assign(bytes.begin(), bytes.end());
+  const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
+  TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
+  ASSERT_FALSE(w.EndRequested());
+
+  ASSERT_TRUE(w.Video().VideoPlaying());
+  EXPECT_FALSE(w.SlideTimer()->isActive());  // the clip's end brings the next slide
+  EXPECT_FALSE(w.DisplayPanel()->isHidden());
+  const QDir temp(QString::fromStdString(platform::GetTempFolder()));
+  EXPECT_EQ(temp.entryList({"*.AVI"}, QDir::Files).size(), 1);
+
+  w.ActNextExecute();
+  ASSERT_TRUE(WaitForItem(w, 1));
+  EXPECT_FALSE(w.Video().VideoPlaying());
+  EXPECT_TRUE(w.DisplayPanel()->isHidden());
+  EXPECT_TRUE(temp.entryList({"*.AVI"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(w.SlideTimer()->isActive());
+  EXPECT_EQ(w.SlideTimer()->interval(), 30000);
 }
 
 }  // namespace
