@@ -314,14 +314,11 @@ TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
   QString error;
   ASSERT_TRUE(testsupport::EncodeClip(clip, "avenc_mpeg4 ! avimux", 4.0, 160, 120, &error))
       << error.toStdString();
-  QFile clip_file(clip);
-  ASSERT_TRUE(clip_file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = clip_file.readAll();
   package::PackageDescription d = testing::TwoSlidePackage();
   d.trailer.Seconds = 30;
   d.slides[0].record.FileExt = ".AVI";
   d.slides[0].record.SizeMode = 2;
-  d.slides[0].media.bytes.assign(bytes.begin(), bytes.end());
+  d.slides[0].media.bytes = testsupport::ReadFileBytes(clip);
   const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
   ASSERT_FALSE(w.EndRequested());

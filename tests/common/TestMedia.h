@@ -71,6 +71,28 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// Runs a GStreamer pipeline with its command-line tool; each word is one argument, no
+// shell (the temporary paths hold no spaces).
+inline bool RunGstLaunch(const QString& pipeline, QString* error) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("gst-launch-1.0"),
+          QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts));
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    *error = QStringLiteral("gst-launch-1.0 failed: ") + QString::fromLocal8Bit(p.readAll());
+    return false;
+  }
+  return true;
+}
+
+// The whole file; empty when it cannot be read.
+inline std::vector<uint8_t> ReadFileBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  return {bytes.begin(), bytes.end()};
+}
+
 // Encodes a tone with GStreamer's command-line tool: `encoder` is the element chain after
 // the raw audio, for example "lamemp3enc" or "vorbisenc ! oggmux".
 inline bool EncodeTone(const QString& path, const QString& encoder, double seconds,
@@ -82,16 +104,7 @@ inline bool EncodeTone(const QString& path, const QString& encoder, double secon
           "audioconvert ! audioresample ! %2 ! filesink location=%3")
           .arg(buffers)
           .arg(encoder, path);
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  // Each word is one argument, no shell; the temporary paths hold no spaces.
-  p.start(QStringLiteral("gst-launch-1.0"),
-          QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts));
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-    *error = QStringLiteral("gst-launch-1.0 failed: ") + QString::fromLocal8Bit(p.readAll());
-    return false;
-  }
-  return true;
+  return RunGstLaunch(pipeline, error);
 }
 
 // A video clip of moving colour bars (no sound) made with GStreamer's command-line tool:
@@ -109,15 +122,7 @@ inline bool EncodeClip(const QString& path, const QString& encoder, double secon
           .arg(height)
           .arg(kRate)
           .arg(encoder, path);
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("gst-launch-1.0"),
-          QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts));
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-    *error = QStringLiteral("gst-launch-1.0 failed: ") + QString::fromLocal8Bit(p.readAll());
-    return false;
-  }
-  return true;
+  return RunGstLaunch(pipeline, error);
 }
 
 // Runs the event loop until `done` holds or `ms` pass; returns `done`'s last value.

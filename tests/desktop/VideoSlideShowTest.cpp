@@ -50,9 +50,6 @@ TEST(VideoSlideShowTest, TheClipPlaysInItsPanelAndTheNextSlideFollows) {
   QString error;
   ASSERT_TRUE(testsupport::EncodeClip(clip, "x264enc ! mp4mux", 2.0, 320, 240, &error))
       << error.toStdString();
-  QFile clip_file(clip);
-  ASSERT_TRUE(clip_file.open(QIODevice::ReadOnly));
-  const QByteArray clip_bytes = clip_file.readAll();
 
   // Black backdrop; the clip in mode 2 (its own size, centred), then a yellow picture that
   // covers the screen. Only the clip's end can bring that picture within a minute.
@@ -60,7 +57,7 @@ TEST(VideoSlideShowTest, TheClipPlaysInItsPanelAndTheNextSlideFollows) {
   package::SlideEntry video;
   video.record.FileExt = ".MP4";
   video.record.SizeMode = 2;
-  video.media.bytes.assign(clip_bytes.begin(), clip_bytes.end());
+  video.media.bytes = testsupport::ReadFileBytes(clip);
   d.slides.insert(d.slides.begin(), video);
   const QString saver = dir.filePath("show.exe");
   ASSERT_TRUE(WriteSaverFile(saver, d));
