@@ -73,7 +73,8 @@ FlashHost::~FlashHost() {
 
 bool FlashHost::Start() {
   const QString page = QFileInfo(options_.player_dir + "/flashhost.html").absoluteFilePath();
-  if (!QFileInfo::exists(page) || !QFileInfo::exists(options_.movie)) {
+  if (!QFileInfo::exists(page) ||
+      (!options_.movie.isEmpty() && !QFileInfo::exists(options_.movie))) {
     Say(QStringLiteral("error missing player or movie"));
     return false;
   }
@@ -106,17 +107,49 @@ bool FlashHost::Start() {
       Say(QStringLiteral("error the player page did not load"));
       return;
     }
-    const QJsonArray args{
-        QUrl::fromLocalFile(QFileInfo(options_.movie).absoluteFilePath()).toString(),
-        options_.menu};
-    RunScript(QStringLiteral("startMovie(%1);")
-                  .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
+    page_ready_ = true;
+    if (!options_.movie.isEmpty()) {
+      StartMovie();
+    } else {
+      RunScript(QStringLiteral("warmUp();"));
+    }
   });
   view_->load(QUrl::fromLocalFile(page));
   view_->show();
   Say(QStringLiteral("window %1").arg(view_->winId()));
-  end_timer_.start(kLoadTimeoutMs);
+  if (!options_.movie.isEmpty()) end_timer_.start(kLoadTimeoutMs);
   return true;
+}
+
+void FlashHost::StartMovie() {
+  const QJsonArray args{
+      QUrl::fromLocalFile(QFileInfo(options_.movie).absoluteFilePath()).toString(), options_.menu};
+  RunScript(QStringLiteral("startMovie(%1);")
+                .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
+}
+
+void FlashHost::Load(const QString& movie) {
+  // Whatever the last movie still had to say is void from here on.
+  Say(QStringLiteral("loading"));
+  shown_ = false;
+  end_timer_.stop();
+  if (!QFileInfo::exists(movie)) {
+    Unload();
+    Say(QStringLiteral("error missing movie"));
+    return;
+  }
+  options_.movie = movie;
+  interceptor_->SetMovie(movie);
+  if (page_ready_) StartMovie();  // else the page starts it once loaded
+  end_timer_.start(kLoadTimeoutMs);
+}
+
+void FlashHost::Unload() {
+  end_timer_.stop();
+  shown_ = false;
+  options_.movie.clear();
+  if (interceptor_) interceptor_->SetMovie(QString());
+  RunScript(QStringLiteral("unloadMovie();"));
 }
 
 void FlashHost::Say(const QString& line) {
@@ -130,8 +163,10 @@ void FlashHost::RunScript(const QString& script) {
 }
 
 void FlashHost::OnPageMessage(const QString& message) {
-  if (message == QLatin1String("shown")) {
-    if (shown_) return;
+  if (message == QLatin1String("ready")) {
+    Say(message);
+  } else if (message == QLatin1String("shown")) {
+    if (shown_ || options_.movie.isEmpty()) return;
     shown_ = true;
     end_timer_.stop();
     Say(message);
@@ -165,6 +200,10 @@ void FlashHost::OnCommand() {
     } else if (command == "stop") {
       end_timer_.stop();
       RunScript(QStringLiteral("stopMovie();"));
+    } else if (command.startsWith("load ")) {
+      Load(QString::fromUtf8(command.mid(5)));
+    } else if (command == "unload") {
+      Unload();
     } else if (command == "quit") {
       QCoreApplication::quit();
     }

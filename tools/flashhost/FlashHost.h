@@ -16,17 +16,20 @@ class LocalOnlyInterceptor;
 // What the helper is asked to play and how.
 struct HostOptions {
   QString player_dir;       // holds flashhost.html and ruffle/
-  QString movie;            // the movie file
+  QString movie;            // the movie file; none: get ready and wait for one
   bool menu = false;        // show the player's context menu
   bool pass_input = false;  // mouse input goes through to the window below
   int width = 640;
   int height = 480;
 };
 
-// Plays one movie in a borderless web view and talks to the run-time through its standard
-// streams. Out, one line each: "window ID" once the view's X11 window exists, "shown" when
-// the first frame is on screen, "stopped" when the movie's timeline has stopped for good,
-// "error TEXT" when it cannot play. In: "play", "stop", "quit". End of input quits too.
+// Plays movies in a borderless web view and talks to the run-time through its standard
+// streams. Out, one line each: "window ID" once the view's X11 window exists, "ready" when
+// started without a movie and the player is compiled, "loading" when a "load" command is
+// taken (lines before it were about the previous movie), "shown" when the first frame is on
+// screen, "stopped" when the movie's timeline has stopped for good, "error TEXT" when it
+// cannot play. In: "load PATH" (another movie instead of the current one), "unload",
+// "play", "stop", "quit". End of input quits too.
 class FlashHost : public QObject {
   Q_OBJECT
 
@@ -40,6 +43,9 @@ class FlashHost : public QObject {
   void OnPageMessage(const QString& message);
   void OnCommand();
   void RunScript(const QString& script);
+  void StartMovie();
+  void Load(const QString& movie);
+  void Unload();
 
   HostOptions options_;
   std::unique_ptr<QWebEngineProfile> profile_;
@@ -49,6 +55,7 @@ class FlashHost : public QObject {
   QTimer end_timer_;
   QByteArray pending_input_;
   bool shown_ = false;
+  bool page_ready_ = false;
 };
 
 }  // namespace flashhost

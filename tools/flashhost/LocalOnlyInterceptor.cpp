@@ -17,6 +17,12 @@ LocalOnlyInterceptor::LocalOnlyInterceptor(QString player_dir, QString movie_pat
       player_dir_(Canonical(player_dir) + QLatin1Char('/')),
       movie_path_(Canonical(movie_path)) {}
 
+void LocalOnlyInterceptor::SetMovie(const QString& movie_path) {
+  const QString canonical = Canonical(movie_path);
+  QMutexLocker lock(&mutex_);
+  movie_path_ = canonical;
+}
+
 bool LocalOnlyInterceptor::Allowed(const QUrl& url) const {
   const QString scheme = url.scheme();
   // The player makes its worker and audio from memory.
@@ -25,7 +31,10 @@ bool LocalOnlyInterceptor::Allowed(const QUrl& url) const {
   // Links are resolved, so a link inside the player's folder cannot lead out of it.
   const QString path = Canonical(url.toLocalFile());
   if (path.isEmpty()) return false;
-  if (!movie_path_.isEmpty() && path == movie_path_) return true;
+  {
+    QMutexLocker lock(&mutex_);
+    if (!movie_path_.isEmpty() && path == movie_path_) return true;
+  }
   return player_dir_.size() > 1 && path.startsWith(player_dir_);
 }
 
