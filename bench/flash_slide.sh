@@ -1,11 +1,13 @@
 #!/bin/sh
-# Time from the slide change to the first frame of a Flash movie, and the memory the
-# Flash helper and its engine take while the movie plays. Builds a saver whose first
-# slide is MOVIE (any .swf) and runs it as a presentation on a 1024 x 768 virtual screen;
-# the run-time's trace gives the times, ps the memory (helper and its engine processes,
-# resident set, once the movie shows). Runs the slide RUNS times, each in a new saver
-# process: the first run compiles the player's WebAssembly with an empty cache, as every
-# run does (the helper keeps nothing on disk).
+# Time from the slide change to the first frame of a Flash movie, the processor time and
+# memory of the Flash helper and its engine processes. Builds two savers and runs each as a
+# presentation on a 1024 x 768 virtual screen, RUNS times, each in a new saver process:
+#   cold      the movie is the first slide: the helper starts at the slide change and
+#             compiles the player's WebAssembly then;
+#   prepared  an 8 s picture comes first: the helper got ready while it showed, as it does
+#             for every movie after the first slide.
+# The run-time's trace gives the times; /proc the helper's processor time (user + system,
+# all its processes, at the first frame) and its proportional memory (PSS, a second later).
 #
 #   bench/flash_slide.sh MOVIE.swf [BUILD_DIR] [RUNS]
 set -eu
@@ -22,42 +24,68 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$movie" "$work/movie.swf"
 convert -size 320x240 xc:yellow "$work/next.png"
-cat >"$work/show.json" <<JSON
+show() {
+  cat <<JSON
 {
   "settings": {"Seconds": 60, "Mute": true, "ExitMouseMove": false, "AllowPresentation": true},
   "strings": {"Title": "Flash bench", "EffectList": []},
-  "slides": [{"file": "movie.swf", "Duration": -1, "SizeMode": 2}, {"file": "next.png"}]
+  "slides": [$1 {"file": "movie.swf", "Duration": -1, "SizeMode": 2}, {"file": "next.png"}]
 }
 JSON
-"$saverpack" build "$work/show.json" -o "$work/show.exe" --runtime "$runtime" >/dev/null
+}
+show "" >"$work/cold.json"
+show '{"file": "next.png", "Duration": 8},' >"$work/prepared.json"
+for kind in cold prepared; do
+  "$saverpack" build "$work/$kind.json" -o "$work/$kind.exe" --runtime "$runtime" >/dev/null
+done
 
 ms() { date -d "$1" +%s%3N; }
-printf '%-4s %16s %14s\n' run slide_to_frame_ms helper_rss_MB
-i=1
-while [ "$i" -le "$runs" ]; do
-  rm -f "$work/trace"
-  XDG_CONFIG_HOME="$work/config" SLIDESAVER_TRACE="$work/trace" \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$work/show.exe" >/dev/null 2>&1 &
-  runner=$!
-  n=0
-  while ! grep -q "flash movie shown" "$work/trace" 2>/dev/null && [ $n -lt 600 ]; do
-    sleep 0.2; n=$((n + 1))
+# The helper and every process below it.
+helper_tree() {
+  top=$(pgrep -n -f "slidesaver-flashhost --player" || true)
+  [ -n "$top" ] || return 0
+  all=$top
+  next=$top
+  while [ -n "$next" ]; do
+    kids=$(for p in $next; do pgrep -P "$p"; done | tr '\n' ' ')
+    all="$all $kids"
+    next=$kids
   done
-  sleep 1
-  host=$(pgrep -n -f "slidesaver-flashhost --player" || true)
-  rss_kb=0
-  if [ -n "$host" ]; then
-    # The helper and every engine process below it.
-    pids="$host $(pgrep -P "$host" | tr '\n' ' ')"
-    for c in $(pgrep -P "$host"); do pids="$pids $(pgrep -P "$c" | tr '\n' ' ')"; done
-    rss_kb=$(ps -o rss= -p "$(echo $pids | tr ' ' ',')" | awk '{ s += $1 } END { print s }')
-  fi
-  start=$(grep "flash slide start" "$work/trace" | head -1 | cut -d' ' -f1)
-  shown=$(grep "flash movie shown" "$work/trace" | head -1 | cut -d' ' -f1)
-  printf '%-4s %16s %14s\n' "$i" "$(( $(ms "$shown") - $(ms "$start") ))" \
-    "$(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f", kb / 1024 }')"
-  pkill -P "$runner" 2>/dev/null || true
-  kill "$runner" 2>/dev/null || true
-  wait "$runner" 2>/dev/null || true
-  i=$((i + 1))
+  echo $all
+}
+cpu_s() {
+  tck=$(getconf CLK_TCK)
+  for p in "$@"; do cut -d')' -f2 "/proc/$p/stat" 2>/dev/null; done |
+    awk -v t="$tck" '{ s += $12 + $13 + $14 + $15 } END { printf "%.2f", s / t }'
+}
+pss_mb() {
+  for p in "$@"; do grep '^Pss:' "/proc/$p/smaps_rollup" 2>/dev/null; done |
+    awk '{ s += $2 } END { printf "%.0f", s / 1024 }'
+}
+
+printf '%-9s %-4s %17s %12s %8s %s\n' kind run slide_to_frame_ms helper_cpu_s pss_MB load
+for kind in cold prepared; do
+  i=1
+  while [ "$i" -le "$runs" ]; do
+    rm -f "$work/trace"
+    XDG_CONFIG_HOME="$work/config" SLIDESAVER_TRACE="$work/trace" \
+      xvfb-run -a -s "-screen 0 1024x768x24" "$work/$kind.exe" >/dev/null 2>&1 &
+    runner=$!
+    n=0
+    while ! grep -q "flash movie shown" "$work/trace" 2>/dev/null && [ $n -lt 1200 ]; do
+      sleep 0.1; n=$((n + 1))
+    done
+    cpu=$(cpu_s $(helper_tree))
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    sleep 1
+    pss=$(pss_mb $(helper_tree))
+    start=$(grep "flash slide start" "$work/trace" | head -1 | cut -d' ' -f1)
+    shown=$(grep "flash movie shown" "$work/trace" | head -1 | cut -d' ' -f1)
+    printf '%-9s %-4s %17s %12s %8s %s\n' "$kind" "$i" "$(( $(ms "$shown") - $(ms "$start") ))" \
+      "$cpu" "$pss" "$load"
+    pkill -P "$runner" 2>/dev/null || true
+    kill "$runner" 2>/dev/null || true
+    wait "$runner" 2>/dev/null || true
+    i=$((i + 1))
+  done
 done

@@ -210,6 +210,15 @@ void TSSWindow::ChooseNextCounter() {
   }
 }
 
+void TSSWindow::PrepareComingSlide() {
+  if (!sequencer_ || Flags().PreviewActive) return;
+  const int next = sequencer_->NextItem;
+  const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
+  flash_->PrepareFor(known && slideshow::KindOfExtension(package_.items[next].FileExt) ==
+                                  slideshow::ItemKind::kFlash,
+                     settings_.ExitMouseMove);
+}
+
 void TSSWindow::TimerTimer() {
   if (trans::TransitionAbort.load()) {
     FinishScreenSaver(true);
@@ -230,6 +239,8 @@ void TSSWindow::TimerTimer() {
     LoadImage(sequencer_->NextItem, false);
   }
   ChooseNextCounter();
+  // A transition has the processors first; its end prepares the coming slide.
+  if (!trans::TransitionBusy.load()) PrepareComingSlide();
   const int interval = SlideInterval();
   Timer->setInterval(interval);
   const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
@@ -248,6 +259,7 @@ void TSSWindow::TraceTransitionEnd(const gfx::DisplayWidget& target) {
   platform::Trace(QStringLiteral("transition ended: %1 frames, %2 paints")
                       .arg(trans::TransitionFrames.load())
                       .arg(target.PaintCount() - paints_at_transition_start_));
+  PrepareComingSlide();
   RestartTimer();
 }
 

@@ -27,6 +27,7 @@
 #include "sound/MediaPlayer.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/TPlaylistWindow.h"
+#include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 #include "trans/Random.h"
 
@@ -206,6 +207,7 @@ void TSSWindow::StartSlideShowingModes() {
   if (desktop_start) SkipNextTransition = true;
   LoadImage(sequencer_->NextItem, desktop_start);
   if (!desktop_start) ChooseNextCounter();
+  if (!trans::TransitionBusy.load()) PrepareComingSlide();
   ArmFirstTimer();
   settings_.DesktopStart = false;
   package_.trailer.DesktopStart = false;

@@ -140,6 +140,8 @@ class TSSWindow : public QWidget {
   bool BuildBackdrop();
   void ArmFirstTimer();
   void ChooseNextCounter();
+  // Tells the Flash slide whether the slide after the current one is a movie.
+  void PrepareComingSlide();
   // The shown slide's own duration, or the global one, in milliseconds.
   int SlideInterval() const;
   void PresPanelHideTimerTimer();

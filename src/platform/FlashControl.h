@@ -19,6 +19,11 @@ class FlashControl {
   // True from Play until the movie has stopped for good, was stopped, or cannot play.
   virtual bool IsPlaying() const = 0;
   virtual void SetMenu(bool enabled) = 0;
+  // Gets the player going before a movie is due, so that the coming movie shows soon.
+  virtual void Prepare() = 0;
+  // Lets the player go (its memory with it) without waiting for it; the next Play or
+  // Prepare starts it again.
+  virtual void Release() = 0;
 };
 
 // The folder of the Flash player (our helper program, its page and the player's files):
@@ -27,7 +32,8 @@ class FlashControl {
 QString FlashPlayerDir();
 
 // A control that plays through the helper program, filling `parent`; none when the player
-// is not installed. The helper starts only at the first Play.
+// is not installed. The helper starts only at the first Prepare or Play, and plays all the
+// movies that follow until the control is released or goes.
 std::unique_ptr<FlashControl> CreateFlashControl(QWidget* parent);
 
 }  // namespace platform

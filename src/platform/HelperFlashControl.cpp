@@ -1,6 +1,7 @@
 #include "platform/HelperFlashControl.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,8 +10,8 @@
 namespace platform {
 namespace {
 
-// How long a helper told to quit gets before it is killed.
-constexpr int kQuitGraceMs = 300;
+// How long a helper told to quit gets before it is killed; nobody waits for it meanwhile.
+constexpr int kQuitGraceMs = 3000;
 
 }  // namespace
 
@@ -25,21 +26,26 @@ HelperFlashControl::~HelperFlashControl() {
 }
 
 void HelperFlashControl::SetMovie(const QString& path) {
-  if (path == movie_) return;
-  EndHelper();
   movie_ = path;
   stopped_ = false;
   shown_ = false;
+  // The helper keeps going for the next movie; it only lets this one go.
+  if (movie_sent_) Send("unload");
+  movie_sent_ = false;
 }
 
 void HelperFlashControl::Play() {
   if (movie_.isEmpty() || movie_ == QLatin1String("none")) return;
   stopped_ = false;
   if (!process_) {
-    StartHelper();
+    StartHelper(true);
+  } else if (!movie_sent_) {
+    ++loads_unanswered_;
+    Send(QByteArray("load ") + movie_.toUtf8());
   } else {
     Send("play");
   }
+  movie_sent_ = true;
 }
 
 void HelperFlashControl::Stop() {
@@ -51,10 +57,17 @@ bool HelperFlashControl::IsPlaying() const {
   return process_ && !stopped_ && process_->state() != QProcess::NotRunning;
 }
 
-void HelperFlashControl::StartHelper() {
+void HelperFlashControl::Prepare() {
+  if (!process_) StartHelper(false);
+}
+
+void HelperFlashControl::Release() { EndHelper(); }
+
+void HelperFlashControl::StartHelper(bool with_movie) {
   process_ = new QProcess(this);
   process_->setProgram(player_dir_ + QStringLiteral("/slidesaver-flashhost"));
-  QStringList args{QStringLiteral("--player"), player_dir_, QStringLiteral("--movie"), movie_};
+  QStringList args{QStringLiteral("--player"), player_dir_};
+  if (with_movie) args << QStringLiteral("--movie") << movie_;
   if (menu_) args << QStringLiteral("--menu");
   // A disabled panel passes mouse input on to the window, whose exit rules see it.
   if (parent_ && !parent_->isEnabled()) args << QStringLiteral("--pass-input");
@@ -67,8 +80,13 @@ void HelperFlashControl::StartHelper() {
   process_->setArguments(args);
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   connect(process_, &QProcess::readyReadStandardOutput, this, [this] { OnOutput(); });
-  connect(process_, &QProcess::finished, this, [this] { stopped_ = true; });
-  Trace(QStringLiteral("flash helper start"));
+  connect(process_, &QProcess::finished, this, [this] {
+    // A helper that has gone is started anew by the next Play or Prepare.
+    stopped_ = true;
+    movie_sent_ = false;
+  });
+  loads_unanswered_ = 0;
+  Trace(with_movie ? QStringLiteral("flash helper start") : QStringLiteral("flash helper prepare"));
   process_->start();
 }
 
@@ -77,33 +95,45 @@ void HelperFlashControl::EndHelper() {
     delete container_;  // the foreign window goes with it
     container_ = nullptr;
   }
+  movie_sent_ = false;
   if (!process_) return;
-  process_->disconnect(this);
-  if (process_->state() != QProcess::NotRunning) {
-    Send("quit");
-    process_->closeWriteChannel();
-    if (!process_->waitForFinished(kQuitGraceMs)) {
-      process_->kill();
-      process_->waitForFinished(kQuitGraceMs);
-    }
-  }
-  delete process_;
+  QProcess* process = process_;
   process_ = nullptr;
+  process->disconnect(this);
+  if (process->state() == QProcess::NotRunning) {
+    delete process;
+    return;
+  }
+  // The helper quits on its own: nobody waits for it. One that does not is killed a
+  // little later; while the run-time's event loop still runs, the process object goes once
+  // the helper has ended.
+  process->setParent(nullptr);
+  process->write("quit\n");
+  process->closeWriteChannel();
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  QTimer::singleShot(kQuitGraceMs, process, [process] {
+    if (process->state() != QProcess::NotRunning) process->kill();
+  });
 }
 
-void HelperFlashControl::Send(const char* command) {
+void HelperFlashControl::Send(const QByteArray& command) {
   if (!process_ || process_->state() != QProcess::Running) return;
-  process_->write(command);
-  process_->write("\n");
+  process_->write(command + '\n');
 }
 
 void HelperFlashControl::OnOutput() {
   while (process_ && process_->canReadLine()) {
     const QString line = QString::fromUtf8(process_->readLine()).trimmed();
-    if (line.startsWith(QLatin1String("window "))) {
+    if (line == QLatin1String("ready")) {
+      Trace(QStringLiteral("flash helper ready"));
+    } else if (line == QLatin1String("loading")) {
+      if (loads_unanswered_ > 0) --loads_unanswered_;
+    } else if (line.startsWith(QLatin1String("window "))) {
       bool ok = false;
       const quintptr id = line.mid(7).toULongLong(&ok);
       if (ok) Embed(id);
+    } else if (loads_unanswered_ > 0 || !movie_sent_) {
+      // About a movie that has been let go.
     } else if (line == QLatin1String("shown")) {
       shown_ = true;
       Trace(QStringLiteral("flash movie shown"));

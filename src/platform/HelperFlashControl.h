@@ -25,6 +25,8 @@ class HelperFlashControl : public QObject, public FlashControl {
   void Stop() override;
   bool IsPlaying() const override;
   void SetMenu(bool enabled) override { menu_ = enabled; }
+  void Prepare() override;
+  void Release() override;
 
  signals:
   // The movie's first frame is on screen.
@@ -34,11 +36,11 @@ class HelperFlashControl : public QObject, public FlashControl {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void StartHelper();
+  void StartHelper(bool with_movie);
   void EndHelper();
   void OnOutput();
   void Embed(quintptr window_id);
-  void Send(const char* command);
+  void Send(const QByteArray& command);
 
   QString player_dir_;
   QPointer<QWidget> parent_;
@@ -48,6 +50,8 @@ class HelperFlashControl : public QObject, public FlashControl {
   bool menu_ = false;
   bool stopped_ = false;  // by Stop, by the movie's end or by a failure
   bool shown_ = false;
+  bool movie_sent_ = false;   // the helper has been told to play movie_
+  int loads_unanswered_ = 0;  // until the helper answers, its lines are about an older movie
 };
 
 }  // namespace platform

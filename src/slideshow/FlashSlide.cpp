@@ -27,20 +27,16 @@ FlashSlide::~FlashSlide() {
 
 bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const std::string& movie,
                                  bool exit_mouse_move, std::string* error) {
-  if (control_) control_->Stop();
-  control_.reset();
-  if (env_.create_control) control_ = env_.create_control(env_.panel);
-  if (!control_) {
+  if (exit_mouse_move) env_.panel->setEnabled(false);  // never enabled again in the run
+  if (!EnsureControl()) {
     if (error) *error = "no Flash player";
     return false;
   }
-  control_->SetMenu(false);
   control_->SetMovie(QString::fromStdString(movie));
-  if (exit_mouse_move) env_.panel->setEnabled(false);  // never enabled again in the run
 
   const std::optional<SwfFrameSize> size = ReadSwfFrameSize(movie);
   if (!size) {
-    control_.reset();
+    control_->SetMovie(QStringLiteral("none"));
     if (error) *error = "the movie's header cannot be read";
     return false;
   }
@@ -54,6 +50,24 @@ bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const
   if (item.Duration < 0) item.Duration = kOneDaySeconds;
   control_->Play();
   return true;
+}
+
+bool FlashSlide::EnsureControl() {
+  if (!control_ && env_.create_control) {
+    control_ = env_.create_control(env_.panel);
+    if (control_) control_->SetMenu(false);
+  }
+  return control_ != nullptr;
+}
+
+void FlashSlide::PrepareFor(bool coming_is_flash, bool exit_mouse_move) {
+  if (coming_is_flash) {
+    // The helper reads this at its start: mouse input must pass through from then on.
+    if (exit_mouse_move) env_.panel->setEnabled(false);
+    if (EnsureControl()) control_->Prepare();
+  } else if (!playing_ && control_) {
+    control_->Release();
+  }
 }
 
 void FlashSlide::FlashTimerTimer() {

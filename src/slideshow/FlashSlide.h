@@ -39,14 +39,21 @@ class FlashSlide {
                        bool exit_mouse_move, std::string* error);
   // Every 100 ms while a watched movie plays: once it has stopped, the next slide comes.
   void FlashTimerTimer();
-  // Before the next slide: stops the movie and hides the panel.
+  // Before the next slide: stops the movie and hides the panel. The player stays for a
+  // later movie.
   void CloseAndStopFlash();
+  // Once the slide after the current one is known: a coming movie gets the player going
+  // ahead (its first frame then shows soon after the slide change); otherwise a player that
+  // plays nothing is let go, so that it holds no memory during the other slides.
+  void PrepareFor(bool coming_is_flash, bool exit_mouse_move);
 
   bool FlashPlaying() const { return playing_; }
   QTimer* FlashTimer() const { return timer_; }
   platform::FlashControl* FlashControl() const { return control_.get(); }
 
  private:
+  bool EnsureControl();
+
   Environment env_;
   QTimer* timer_;
   std::unique_ptr<platform::FlashControl> control_;

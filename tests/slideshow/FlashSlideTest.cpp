@@ -22,6 +22,8 @@ struct FakeState {
   int plays = 0;
   int stops = 0;
   bool playing = false;
+  int prepares = 0;
+  int releases = 0;
 };
 
 class FakeControl : public platform::FlashControl {
@@ -39,6 +41,8 @@ class FakeControl : public platform::FlashControl {
   }
   bool IsPlaying() const override { return s_->playing; }
   void SetMenu(bool enabled) override { s_->menu = enabled; }
+  void Prepare() override { ++s_->prepares; }
+  void Release() override { ++s_->releases; }
 
  private:
   FakeState* s_;
@@ -64,7 +68,10 @@ class FlashSlideTest : public ::testing::Test {
     FlashSlide::Environment env;
     env.panel = panel_.get();
     if (with_player) {
-      env.create_control = [this](QWidget*) { return std::make_unique<FakeControl>(&state_); };
+      env.create_control = [this](QWidget*) {
+        ++controls_made_;
+        return std::make_unique<FakeControl>(&state_);
+      };
     } else {
       env.create_control = [](QWidget*) { return nullptr; };
     }
@@ -81,6 +88,7 @@ class FlashSlideTest : public ::testing::Test {
   FakeState state_;
   int next_slides_ = 0;
   int repaints_ = 0;
+  int controls_made_ = 0;
 };
 
 TEST_F(FlashSlideTest, DurationRules) {
@@ -138,7 +146,44 @@ TEST_F(FlashSlideTest, PanelTakesTheMoviesPlaceAndTheMouseSettingDisablesIt) {
   ASSERT_TRUE(flash.StartFlashSlide(item, 0, movie_, true, &error)) << error;
   EXPECT_EQ(panel_->geometry(), QRect(0, 0, 1024, 769));
   EXPECT_FALSE(panel_->isEnabled());
-  EXPECT_EQ(state_.stops, 1);  // the previous movie was stopped first
+  // One player for both movies: the second took the first one's place.
+  EXPECT_EQ(controls_made_, 1);
+  EXPECT_EQ(state_.plays, 2);
+}
+
+TEST_F(FlashSlideTest, ComingMovieGetsThePlayerReadyAndOtherSlidesLetItGo) {
+  FlashSlide flash(Env(), nullptr);
+  flash.PrepareFor(false, true);  // nothing to let go, nothing made
+  EXPECT_EQ(controls_made_, 0);
+  EXPECT_TRUE(panel_->isEnabled());
+
+  // The helper learns at its start whether input passes through: the panel is disabled
+  // before it is prepared.
+  flash.PrepareFor(true, true);
+  EXPECT_EQ(controls_made_, 1);
+  EXPECT_EQ(state_.prepares, 1);
+  EXPECT_FALSE(panel_->isEnabled());
+
+  package::SlideItemRecord item;
+  item.Duration = -1;
+  std::string error;
+  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, true, &error)) << error;
+  EXPECT_EQ(controls_made_, 1);  // the prepared player plays the movie
+  EXPECT_EQ(state_.plays, 1);
+
+  // A movie on screen keeps its player whatever comes after it.
+  flash.PrepareFor(false, true);
+  EXPECT_EQ(state_.releases, 0);
+  flash.CloseAndStopFlash();
+  flash.PrepareFor(true, true);  // another movie follows: the player stays
+  EXPECT_EQ(state_.releases, 0);
+  flash.PrepareFor(false, true);
+  EXPECT_EQ(state_.releases, 1);
+
+  // A movie after that plays again in the same control, which starts a new helper.
+  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, true, &error)) << error;
+  EXPECT_EQ(controls_made_, 1);
+  EXPECT_EQ(state_.plays, 2);
 }
 
 TEST_F(FlashSlideTest, CloseAndStopFlashEndsTheMovieBeforeTheNextSlide) {
