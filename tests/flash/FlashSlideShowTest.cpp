@@ -1,6 +1,7 @@
 // A saver whose first slide is a Flash movie, run as a real process on a private X server:
 // the movie's first frame shows, and once the movie has stopped the next slide follows by
-// itself. The run-time's trace marks the steps.
+// itself; the mouse over the movie ends the saver when moving the mouse should, and a right
+// click over it does nothing. The run-time's trace marks the steps.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -92,6 +93,116 @@ TEST(FlashSlideShowTest, MovieEndsAndTheNextSlideFollows) {
   run.terminate();
   if (!run.waitForFinished(10000)) run.kill();
   run.waitForFinished(5000);
+}
+
+// The saver in screen saver mode with one looping movie in the middle of the screen, the
+// pointer over the movie once its first frame shows.
+class MovieUnderTheMouse {
+ public:
+  explicit MovieUnderTheMouse(bool exit_mouse_move) {
+    package::PackageDescription d;
+    d.strings.Title = "Flash mouse";
+    d.trailer.Seconds = 60;
+    d.trailer.Mute = true;
+    d.trailer.ExitMouseMove = exit_mouse_move;
+    d.trailer.ExitMouseButton = false;
+    d.trailer.ExitKeyboard = false;
+    testsupport::SwfMovie m;
+    m.stop_at_end = false;
+    package::SlideEntry movie;
+    movie.record.FileExt = ".SWF";
+    movie.record.Duration = -2;
+    movie.record.SizeMode = 2;  // 320 x 240 in the middle
+    movie.media.bytes = Bytes(testsupport::WriteSwf(m));
+    d.slides.push_back(movie);
+    const std::string saver = dir_.filePath("show.scr").toStdString();
+    written_ = package::WriteSaver(SLIDESAVER_BINARY_DIR "/src/slidesaver", saver, d).ok();
+
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("DISPLAY", x_.Display());
+    env_.insert("QT_QPA_PLATFORM", "xcb");
+    env_.insert("SLIDESAVER_TRACE", dir_.filePath("trace.txt"));
+    env_.insert("XDG_RUNTIME_DIR", dir_.path());
+    env_.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+    run_.setProcessEnvironment(env_);
+    run_.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (written_ && !x_.Display().isEmpty()) {
+      run_.start(QString::fromStdString(saver), {"/s"});
+      run_.waitForStarted(10000);
+    }
+  }
+  ~MovieUnderTheMouse() {
+    if (run_.state() != QProcess::NotRunning) run_.kill();
+    run_.waitForFinished(5000);
+  }
+
+  // True once the movie's first frame is on screen.
+  bool WaitForMovie() {
+    QDeadlineTimer deadline(150000);
+    while (!deadline.hasExpired() && run_.state() != QProcess::NotRunning) {
+      if (Trace().find("flash movie shown") != std::string::npos) return true;
+      QThread::msleep(200);
+    }
+    return false;
+  }
+  void Xdotool(const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start("xdotool", args);
+    p.waitForFinished(10000);
+  }
+  QImage Screenshot() {
+    QProcess import;
+    import.setProcessEnvironment(env_);
+    import.start("import", {"-window", "root", "png:-"});
+    import.waitForFinished(30000);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+  }
+  std::string Trace() const { return ReadText(dir_.filePath("trace.txt")).toStdString(); }
+
+  testsupport::Xvfb x_{QStringLiteral("1024x768x24")};
+  QTemporaryDir dir_;
+  QProcessEnvironment env_;
+  QProcess run_;
+  bool written_ = false;
+};
+
+TEST(FlashSlideShowTest, MovingTheMouseOverTheMovieEndsTheSaver) {
+  testsupport::EnsureQtApplication();
+  MovieUnderTheMouse saver(true);
+  ASSERT_FALSE(saver.x_.Display().isEmpty()) << "Xvfb did not start";
+  ASSERT_TRUE(saver.written_);
+  ASSERT_TRUE(saver.WaitForMovie()) << saver.Trace();
+  ASSERT_EQ(saver.run_.state(), QProcess::Running);
+  // Well inside the movie's panel (352..672 x 264..504), in steps as a hand moves.
+  for (const char* to : {"520 390", "540 400", "560 410", "580 420"}) {
+    saver.Xdotool(QString("mousemove %1").arg(to).split(' '));
+    QThread::msleep(100);
+  }
+  EXPECT_TRUE(saver.run_.waitForFinished(20000)) << saver.Trace();
+}
+
+TEST(FlashSlideShowTest, RightClickOverTheMovieDoesNothing) {
+  testsupport::EnsureQtApplication();
+  MovieUnderTheMouse saver(false);
+  ASSERT_FALSE(saver.x_.Display().isEmpty()) << "Xvfb did not start";
+  ASSERT_TRUE(saver.written_);
+  ASSERT_TRUE(saver.WaitForMovie()) << saver.Trace();
+  // Above the moving square, where a menu would open.
+  saver.Xdotool({"mousemove", "400", "280"});
+  saver.Xdotool({"click", "3"});
+  QThread::msleep(1500);
+  EXPECT_EQ(saver.run_.state(), QProcess::Running) << saver.Trace();
+  const QImage shot = saver.Screenshot();
+  ASSERT_FALSE(shot.isNull());
+  const QColor background = testsupport::SwfMovie().background;
+  for (const QPoint p : {QPoint(410, 290), QPoint(450, 300), QPoint(480, 320)}) {
+    const QRgb c = shot.pixel(p);
+    EXPECT_LT(std::abs(qRed(c) - background.red()) + std::abs(qGreen(c) - background.green()) +
+                  std::abs(qBlue(c) - background.blue()),
+              48)
+        << "at " << p.x() << "," << p.y() << ": " << std::hex << c;
+  }
 }
 
 }  // namespace

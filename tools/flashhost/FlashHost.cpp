@@ -96,11 +96,14 @@ bool FlashHost::Start() {
   host_page->setBackgroundColor(Qt::black);
   view_->setPage(host_page);
   view_->setContextMenuPolicy(options_.menu ? Qt::DefaultContextMenu : Qt::NoContextMenu);
-  view_->setWindowFlags(Qt::FramelessWindowHint);
+  // On the widget, not its window: showing the widget hands the widget's flags to its
+  // window, which would drop a flag set on the window alone.
+  Qt::WindowFlags flags = Qt::FramelessWindowHint;
+  if (options_.pass_input) flags |= Qt::WindowTransparentForInput;
+  view_->setWindowFlags(flags);
   view_->resize(options_.width, options_.height);
   view_->setAttribute(Qt::WA_NativeWindow);
   view_->winId();
-  if (options_.pass_input) view_->windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
 
   connect(host_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     if (!ok) {
