@@ -91,6 +91,59 @@ TEST(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
   if (host.state() != QProcess::NotRunning) host.kill();
 }
 
+QString WriteMovie(const QString& path, QColor background) {
+  testsupport::SwfMovie m;
+  m.width = 320;
+  m.height = 240;
+  m.compressed = true;
+  m.stop_at_end = false;
+  m.background = background;
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  f.write(testsupport::WriteSwf(m));
+  return path;
+}
+
+TEST(FlashHostTest, GetsReadyWithoutAMovieThenPlaysOneMovieAfterAnother) {
+  testsupport::EnsureQtApplication();
+  const QString player = platform::FlashPlayerDir();
+  ASSERT_FALSE(player.isEmpty()) << "the build has no Flash player: run scripts/install-deps.sh";
+  testsupport::Xvfb x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+  QTemporaryDir dir;
+  const QColor first(200, 30, 40), second(30, 160, 60);
+  const QString movie1 = WriteMovie(dir.filePath("one.swf"), first);
+  const QString movie2 = WriteMovie(dir.filePath("two.swf"), second);
+  ASSERT_FALSE(movie1.isEmpty());
+  ASSERT_FALSE(movie2.isEmpty());
+
+  QProcess host;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", x.Display());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  host.setProcessEnvironment(env);
+  host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  host.start(player + "/slidesaver-flashhost", {"--player", player, "--size", "320x240"});
+  QStringList seen;
+  ASSERT_EQ(WaitForLine(host, "ready", 120000, &seen), "ready") << seen.join('|').toStdString();
+
+  for (const auto& [movie, colour] : {std::pair{movie1, first}, std::pair{movie2, second}}) {
+    SCOPED_TRACE(movie.toStdString());
+    host.write(("load " + movie + "\n").toUtf8());
+    EXPECT_EQ(WaitForLine(host, "loading", 10000, &seen), "loading");
+    ASSERT_EQ(WaitForLine(host, "shown", 60000, &seen), "shown") << seen.join('|').toStdString();
+    const QImage shot = Screenshot(x.Display());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(Near(shot.pixel(160, 20), colour)) << std::hex << shot.pixel(160, 20);
+  }
+  // A movie that is not there is refused, and the helper goes on.
+  host.write(("load " + dir.filePath("missing.swf") + "\n").toUtf8());
+  EXPECT_TRUE(WaitForLine(host, "error", 10000, &seen).startsWith("error"));
+  host.write("quit\n");
+  EXPECT_TRUE(host.waitForFinished(10000));
+  if (host.state() != QProcess::NotRunning) host.kill();
+}
+
 TEST(FlashHostTest, PageReadsOnlyThePlayerAndTheMovie) {
   testsupport::EnsureQtApplication();
   QTemporaryDir dir;
@@ -123,6 +176,13 @@ TEST(FlashHostTest, PageReadsOnlyThePlayerAndTheMovie) {
   for (const Case& c : cases) {
     EXPECT_EQ(rule.Allowed(c.url), c.allowed) << c.url.toString().toStdString();
   }
+  // Another movie takes the place of the first; with none, no movie can be read.
+  rule.SetMovie(dir.filePath("other.txt"));
+  EXPECT_TRUE(rule.Allowed(QUrl::fromLocalFile(dir.filePath("other.txt"))));
+  EXPECT_FALSE(rule.Allowed(QUrl::fromLocalFile(dir.filePath("movie.swf"))));
+  rule.SetMovie(QString());
+  EXPECT_FALSE(rule.Allowed(QUrl::fromLocalFile(dir.filePath("other.txt"))));
+  EXPECT_TRUE(rule.Allowed(QUrl::fromLocalFile(dir.filePath("player/ruffle/ruffle.js"))));
 }
 
 }  // namespace
