@@ -95,6 +95,63 @@ TEST(FlashSlideShowTest, MovieEndsAndTheNextSlideFollows) {
   run.waitForFinished(5000);
 }
 
+TEST(FlashSlideShowTest, HelperGetsReadyWhileThePictureBeforeTheMovieShows) {
+  testsupport::EnsureQtApplication();
+  testsupport::Xvfb x(QStringLiteral("1024x768x24"));
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+  QTemporaryDir dir;
+  package::PackageDescription d;
+  d.strings.Title = "Flash after a picture";
+  d.trailer.Seconds = 60;
+  d.trailer.Mute = true;
+  d.trailer.AllowPresentation = true;
+  package::SlideEntry picture;
+  picture.record.FileExt = ".PNG";
+  picture.record.Duration = 4;
+  picture.media.bytes = Bytes(Png(Qt::yellow));
+  d.slides.push_back(picture);
+  testsupport::SwfMovie m;
+  package::SlideEntry movie;
+  movie.record.FileExt = ".SWF";
+  movie.record.Duration = -1;
+  movie.record.SizeMode = 2;
+  movie.media.bytes = Bytes(testsupport::WriteSwf(m));
+  d.slides.push_back(movie);
+  const std::string saver = dir.filePath("show.exe").toStdString();
+  ASSERT_TRUE(package::WriteSaver(SLIDESAVER_BINARY_DIR "/src/slidesaver", saver, d).ok());
+
+  const QString trace = dir.filePath("trace.txt");
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", x.Display());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("SLIDESAVER_TRACE", trace);
+  env.insert("XDG_RUNTIME_DIR", dir.path());
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::ForwardedChannels);
+  run.start(QString::fromStdString(saver), {});
+  run.waitForStarted(10000);
+  QDeadlineTimer deadline(150000);
+  QString text;
+  while (!deadline.hasExpired() && run.state() != QProcess::NotRunning) {
+    text = ReadText(trace);
+    if (text.contains("flash movie shown")) break;
+    QThread::msleep(200);
+  }
+  // One helper, started while the picture showed, plays the movie.
+  const qsizetype prepared = text.indexOf("flash helper prepare");
+  const qsizetype slide = text.indexOf("flash slide start");
+  EXPECT_GE(prepared, 0) << text.toStdString();
+  EXPECT_GT(slide, prepared) << text.toStdString();
+  EXPECT_GT(text.indexOf("flash movie shown"), slide) << text.toStdString();
+  EXPECT_EQ(text.count("flash helper prepare"), 1) << text.toStdString();
+  EXPECT_EQ(text.count("flash helper start"), 0) << text.toStdString();
+  run.terminate();
+  if (!run.waitForFinished(10000)) run.kill();
+  run.waitForFinished(5000);
+}
+
 // The saver in screen saver mode with one looping movie in the middle of the screen, the
 // pointer over the movie once its first frame shows.
 class MovieUnderTheMouse {
