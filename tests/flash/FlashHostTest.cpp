@@ -47,56 +47,13 @@ bool Near(QRgb a, QColor b) {
          std::abs(qBlue(a) - b.blue()) < 16;
 }
 
-TEST(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
-  testsupport::EnsureQtApplication();
-  const QString player = platform::FlashPlayerDir();
-  ASSERT_FALSE(player.isEmpty()) << "the build has no Flash player: run scripts/install-deps.sh";
-  testsupport::Xvfb x;
-  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
-
-  QTemporaryDir dir;
-  testsupport::SwfMovie m;  // 2 seconds, stops on its last frame
-  m.width = 320;
-  m.height = 240;
-  m.compressed = true;
-  const QString movie = dir.filePath("movie.swf");
-  QFile f(movie);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(testsupport::WriteSwf(m));
-  f.close();
-
-  QProcess host;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", x.Display());
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  host.setProcessEnvironment(env);
-  host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  host.start(player + "/slidesaver-flashhost",
-             {"--player", player, "--movie", movie, "--size", "320x240"});
-  QStringList seen;
-  EXPECT_FALSE(WaitForLine(host, "window ", 30000, &seen).isEmpty())
-      << seen.join('|').toStdString();
-  // Compiling the player's WebAssembly takes a while on a busy machine.
-  ASSERT_EQ(WaitForLine(host, "shown", 120000, &seen), "shown") << seen.join('|').toStdString();
-
-  // Without a window manager the helper's window sits at the top-left corner. Above the
-  // moving square the movie's background shows.
-  const QImage shot = Screenshot(x.Display());
-  ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(Near(shot.pixel(160, 20), m.background)) << std::hex << shot.pixel(160, 20);
-
-  EXPECT_EQ(WaitForLine(host, "stopped", 60000, &seen), "stopped") << seen.join('|').toStdString();
-  host.write("quit\n");
-  EXPECT_TRUE(host.waitForFinished(10000));
-  if (host.state() != QProcess::NotRunning) host.kill();
-}
-
-QString WriteMovie(const QString& path, QColor background) {
+// A 320 x 240 movie of 2 seconds; one that stops on its last frame or loops.
+QString WriteMovie(const QString& path, QColor background, bool stop_at_end) {
   testsupport::SwfMovie m;
   m.width = 320;
   m.height = 240;
   m.compressed = true;
-  m.stop_at_end = false;
+  m.stop_at_end = stop_at_end;
   m.background = background;
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return QString();
@@ -104,47 +61,88 @@ QString WriteMovie(const QString& path, QColor background) {
   return path;
 }
 
-TEST(FlashHostTest, GetsReadyWithoutAMovieThenPlaysOneMovieAfterAnother) {
-  testsupport::EnsureQtApplication();
-  const QString player = platform::FlashPlayerDir();
-  ASSERT_FALSE(player.isEmpty()) << "the build has no Flash player: run scripts/install-deps.sh";
-  testsupport::Xvfb x;
-  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
-  QTemporaryDir dir;
-  const QColor first(200, 30, 40), second(30, 160, 60);
-  const QString movie1 = WriteMovie(dir.filePath("one.swf"), first);
-  const QString movie2 = WriteMovie(dir.filePath("two.swf"), second);
-  ASSERT_FALSE(movie1.isEmpty());
-  ASSERT_FALSE(movie2.isEmpty());
-
-  QProcess host;
+// Starts the helper on `display` with `args` besides the player's folder and the size.
+void StartHost(QProcess& host, const QString& display, const QString& player,
+               const QStringList& args) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", x.Display());
+  env.insert("DISPLAY", display);
   env.insert("QT_QPA_PLATFORM", "xcb");
   host.setProcessEnvironment(env);
   host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  host.start(player + "/slidesaver-flashhost", {"--player", player, "--size", "320x240"});
+  host.start(player + "/slidesaver-flashhost",
+             QStringList{"--player", player, "--size", "320x240"} + args);
+}
+
+// The helper with the real engine and player on its own X server.
+class FlashHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::EnsureQtApplication();
+    ASSERT_FALSE(player_.isEmpty()) << "the build has no Flash player: run scripts/install-deps.sh";
+    ASSERT_FALSE(x_.Display().isEmpty()) << "Xvfb did not start";
+  }
+  void Start(const QStringList& args) { StartHost(host_, x_.Display(), player_, args); }
+  void TearDown() override {
+    if (host_.state() != QProcess::NotRunning) host_.kill();
+    host_.waitForFinished(5000);
+  }
+
+  const QString player_ = platform::FlashPlayerDir();
+  testsupport::Xvfb x_;
+  QTemporaryDir dir_;
+  QProcess host_;
+};
+
+TEST_F(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
+  const testsupport::SwfMovie m;
+  const QString movie = WriteMovie(dir_.filePath("movie.swf"), m.background, true);
+  ASSERT_FALSE(movie.isEmpty());
+  Start({"--movie", movie});
   QStringList seen;
-  ASSERT_EQ(WaitForLine(host, "ready", 120000, &seen), "ready") << seen.join('|').toStdString();
+  EXPECT_FALSE(WaitForLine(host_, "window ", 30000, &seen).isEmpty())
+      << seen.join('|').toStdString();
+  // Compiling the player's WebAssembly takes a while on a busy machine.
+  ASSERT_EQ(WaitForLine(host_, "shown", 120000, &seen), "shown") << seen.join('|').toStdString();
+
+  // Without a window manager the helper's window sits at the top-left corner. Above the
+  // moving square the movie's background shows.
+  const QImage shot = Screenshot(x_.Display());
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(Near(shot.pixel(160, 20), m.background)) << std::hex << shot.pixel(160, 20);
+
+  EXPECT_EQ(WaitForLine(host_, "stopped", 60000, &seen), "stopped") << seen.join('|').toStdString();
+  host_.write("quit\n");
+  EXPECT_TRUE(host_.waitForFinished(10000));
+}
+
+TEST_F(FlashHostTest, GetsReadyWithoutAMovieThenPlaysOneMovieAfterAnother) {
+  const QColor first(200, 30, 40), second(30, 160, 60);
+  const QString movie1 = WriteMovie(dir_.filePath("one.swf"), first, false);
+  const QString movie2 = WriteMovie(dir_.filePath("two.swf"), second, false);
+  ASSERT_FALSE(movie1.isEmpty());
+  ASSERT_FALSE(movie2.isEmpty());
+
+  Start({});
+  QStringList seen;
+  ASSERT_EQ(WaitForLine(host_, "ready", 120000, &seen), "ready") << seen.join('|').toStdString();
 
   for (const auto& [movie, colour] : {std::pair{movie1, first}, std::pair{movie2, second}}) {
     SCOPED_TRACE(movie.toStdString());
-    host.write(("load " + movie + "\n").toUtf8());
-    EXPECT_EQ(WaitForLine(host, "loading", 10000, &seen), "loading");
-    ASSERT_EQ(WaitForLine(host, "shown", 60000, &seen), "shown") << seen.join('|').toStdString();
-    const QImage shot = Screenshot(x.Display());
+    host_.write(("load " + movie + "\n").toUtf8());
+    EXPECT_EQ(WaitForLine(host_, "loading", 10000, &seen), "loading");
+    ASSERT_EQ(WaitForLine(host_, "shown", 60000, &seen), "shown") << seen.join('|').toStdString();
+    const QImage shot = Screenshot(x_.Display());
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(Near(shot.pixel(160, 20), colour)) << std::hex << shot.pixel(160, 20);
   }
   // A movie that is not there is refused, and the helper goes on.
-  host.write(("load " + dir.filePath("missing.swf") + "\n").toUtf8());
-  EXPECT_TRUE(WaitForLine(host, "error", 10000, &seen).startsWith("error"));
-  host.write("quit\n");
-  EXPECT_TRUE(host.waitForFinished(10000));
-  if (host.state() != QProcess::NotRunning) host.kill();
+  host_.write(("load " + dir_.filePath("missing.swf") + "\n").toUtf8());
+  EXPECT_TRUE(WaitForLine(host_, "error", 10000, &seen).startsWith("error"));
+  host_.write("quit\n");
+  EXPECT_TRUE(host_.waitForFinished(10000));
 }
 
-TEST(FlashHostTest, PageReadsOnlyThePlayerAndTheMovie) {
+TEST(LocalOnlyInterceptorTest, PageReadsOnlyThePlayerAndTheMovie) {
   testsupport::EnsureQtApplication();
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkpath("player/ruffle"));
