@@ -40,18 +40,24 @@ for kind in cold prepared; do
 done
 
 ms() { date -d "$1" +%s%3N; }
-# The helper and every process below it.
-helper_tree() {
-  top=$(pgrep -n -f "slidesaver-flashhost --player" || true)
-  [ -n "$top" ] || return 0
-  all=$top
-  next=$top
+# Every process below $1.
+descendants() {
+  next=$1
   while [ -n "$next" ]; do
-    kids=$(for p in $next; do pgrep -P "$p"; done | tr '\n' ' ')
-    all="$all $kids"
-    next=$kids
+    next=$(for p in $next; do pgrep -P "$p" || true; done | tr '\n' ' ')
+    echo $next
   done
-  echo $all
+}
+# This run's helper (other helpers may run on the machine: it is the one that inherited
+# this run's trace file) and every process below it.
+helper_tree() {
+  for env in $(grep -l "SLIDESAVER_TRACE=$work/trace" /proc/[0-9]*/environ 2>/dev/null); do
+    p=$(basename "$(dirname "$env")")
+    if tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q "slidesaver-flashhost --player"; then
+      echo "$p $(descendants "$p")"
+      return 0
+    fi
+  done
 }
 cpu_s() {
   tck=$(getconf CLK_TCK)
