@@ -127,26 +127,31 @@ class SaverOnX {
 
 bool MovieShown(const QString& trace) { return trace.contains("flash movie shown"); }
 
-TEST(FlashSlideShowTest, MovieEndsAndTheNextSlideFollows) {
+TEST(FlashSlideShowTest, MoviesEndAndTheNextSlideFollows) {
   testsupport::EnsureQtApplication();
   package::PackageDescription d = Show("Flash show");
   testsupport::SwfMovie m;
   m.compressed = true;
+  d.slides.push_back(MovieSlide(m, -1));
   d.slides.push_back(MovieSlide(m, -1));
   d.slides.push_back(PictureSlide());
   SaverOnX saver;
   const std::string failure = saver.Start(d, {});
   ASSERT_EQ(failure, "");
 
-  // The movie has to show, stop, and give way to the picture.
+  // Each movie has to show, stop, and give way to the next slide; the second plays in the
+  // helper that played the first.
   const QString text = saver.WaitForTrace([](const QString& t) {
-    const qsizetype shown = t.indexOf("flash movie shown");
-    return shown >= 0 && t.indexOf("load slide 1", shown) >= 0;
+    const qsizetype shown = t.lastIndexOf("flash movie shown");
+    return t.count("flash movie shown") >= 2 && t.indexOf("load slide 2", shown) >= 0;
   });
-  const qsizetype shown = text.indexOf("flash movie shown");
-  EXPECT_GE(text.indexOf("flash slide start"), 0) << text.toStdString();
-  EXPECT_GE(shown, 0) << text.toStdString();
-  EXPECT_GE(text.indexOf("load slide 1", std::max<qsizetype>(shown, 0)), 0) << text.toStdString();
+  EXPECT_EQ(text.count("flash slide start"), 2) << text.toStdString();
+  EXPECT_EQ(text.count("flash movie shown"), 2) << text.toStdString();
+  EXPECT_EQ(text.count("flash helper start"), 1) << text.toStdString();
+  EXPECT_LT(text.indexOf("load slide 1"), text.lastIndexOf("flash movie shown"))
+      << text.toStdString();
+  EXPECT_GE(text.indexOf("load slide 2", text.lastIndexOf("flash movie shown")), 0)
+      << text.toStdString();
 }
 
 TEST(FlashSlideShowTest, HelperGetsReadyWhileThePictureBeforeTheMovieShows) {
