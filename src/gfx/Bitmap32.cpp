@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gfx/PixelRows.h"
 
@@ -144,6 +145,12 @@ void Bitmap32::CropTo(const Rect& r) {
   width_ = w;
   height_ = c.Height();
   pixels_.resize(static_cast<size_t>(width_) * height_);  // shrinking keeps the memory
+}
+
+void Bitmap32::SwapPixels(Bitmap32& other) {
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  pixels_.swap(other.pixels_);
 }
 
 void Bitmap32::FlipHorz() {

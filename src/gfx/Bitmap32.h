@@ -81,6 +81,8 @@ class Bitmap32 {
 
   // Pixels and drawing settings.
   void Assign(const Bitmap32& other) { *this = other; }
+  // Exchanges size and pixels with other, without copying any; drawing settings stay.
+  void SwapPixels(Bitmap32& other);
 
  private:
   void StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src, bool blend,

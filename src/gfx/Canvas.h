@@ -22,6 +22,15 @@ class Canvas {
   // Reads rect r of the canvas into the same rect of dst (dst keeps what lies outside the
   // canvas or outside r).
   virtual void ReadRect(const Rect& r, Bitmap32& dst) const = 0;
+
+  // Shows the whole of frame, an opaque picture, at the canvas's origin: what
+  // CopyRect(frame.BoundsRect(), frame, frame.BoundsRect()) shows. A canvas may take
+  // frame's pixels instead of copying them and hand its previous ones back in frame (same
+  // size, any content), so only callers that compose every pixel of every frame use it:
+  // a full-frame copy is the largest cost of such a frame on a large screen.
+  virtual void ShowWholeFrame(Bitmap32& frame) {
+    CopyRect(frame.BoundsRect(), frame, frame.BoundsRect());
+  }
 };
 
 }  // namespace gfx

@@ -55,4 +55,11 @@ Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32
   return Rect{from.Left + dx, from.Top + dy, from.Right + dx, from.Bottom + dy};
 }
 
+Rect ShowWholeFrameOnWindowSurface(Bitmap32& surface, Bitmap32& frame) {
+  if (surface.Empty() || frame.Width() != surface.Width() || frame.Height() != surface.Height())
+    return CopyToWindowSurface(surface, frame.BoundsRect(), frame, frame.BoundsRect());
+  surface.SwapPixels(frame);
+  return surface.BoundsRect();
+}
+
 }  // namespace gfx

@@ -13,4 +13,9 @@ namespace gfx {
 Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32& src,
                          const Rect& src_rect);
 
+// Shows frame, opaque and placed at the origin, as a canvas's ShowWholeFrame does: a frame
+// of the surface's size becomes the surface without a copy (frame gets the old pixels),
+// any other is copied. Returns the part of the surface that changed.
+Rect ShowWholeFrameOnWindowSurface(Bitmap32& surface, Bitmap32& frame);
+
 }  // namespace gfx

@@ -36,6 +36,10 @@ class TTransThread {
   void CopyNewToCanvas();
   void CopyOldToCanvas();
   void CopyScratchToCanvas();
+  // Synchronised: the whole of Scratch, opaque, shown on the canvas. The canvas may take
+  // Scratch's pixels and leave others of the same size in it, so the caller composes every
+  // pixel of Scratch before each call.
+  void ShowScratchFrame();
 
   // ---- family workers (index within the family) ----
   void PlaySlideEffect(int index);       // 1..22
@@ -74,6 +78,8 @@ class TTransThread {
 
  private:
   void CopyToCanvas(const gfx::Bitmap32& source);
+  // Hands the three frames over to the next worker (and leaves them empty here).
+  void KeepFrames();
 
   Synchronizer& sync_;
 };
