@@ -8,8 +8,11 @@
 #include <QThread>
 
 #include "gfx/DisplayWidget.h"
+#include "gfx/RecordingCanvas.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
+#include "trans/Synchronizer.h"
+#include "trans/TransThread.h"
 
 namespace gfx {
 namespace {
@@ -39,6 +42,11 @@ class WatchedDisplay : public DisplayWidget {
     ++copies;
     if (QThread::currentThread() != thread()) ++off_thread;
     DisplayWidget::CopyRect(dst_rect, src, src_rect);
+  }
+  void ShowWholeFrame(Bitmap32& frame) override {
+    ++copies;
+    if (QThread::currentThread() != thread()) ++off_thread;
+    DisplayWidget::ShowWholeFrame(frame);
   }
   int copies = 0;
   int off_thread = 0;
@@ -81,6 +89,58 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     EXPECT_EQ(w.off_thread, 0) << effect;
     EXPECT_TRUE(AllPixels(w.Surface(), 0xFF0000FFu)) << effect;
     EXPECT_EQ(w.grab().toImage().pixel(63, 47), 0xFF0000FFu) << effect;
+  }
+}
+
+// Busy pixels with any alpha, as slides may have.
+Bitmap32 Noise(int w, int h, uint32_t seed) {
+  Bitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      b.SetPixel(x, y, seed ^ (seed >> 13));
+    }
+  return b;
+}
+
+// Plays effect on canvas without the final copy, stopping when frame `last` (0-based)
+// begins, so the canvas shows the frames before it.
+void PlayFrames(int effect, Canvas& canvas, const Bitmap32& to, int last) {
+  trans::TransitionAbort.store(false);
+  trans::TransitionNoFinalCopy.store(true);
+  trans::TransitionSteps.store(40);
+  trans::DirectSynchronizer sync;
+  trans::TTransThread worker(effect, canvas, to, 0, sync);
+  int frames = 0;
+  worker.FrameHook = [&](trans::TTransThread::Event e) {
+    if (e == trans::TTransThread::Event::kFrameBegin && frames++ == last)
+      trans::TransitionAbort.store(true);
+  };
+  worker.Execute();
+  trans::TransitionAbort.store(false);
+  trans::TransitionNoFinalCopy.store(false);
+}
+
+// The whole-frame effects hand their frames to the widget instead of copying them, and
+// compose the next frame in the pixels they get back: each frame on screen must still be
+// the picture a plain copy gives, the later ones above all.
+TEST(DisplayTransition, FramesTakenByTheWidgetShowWhatCopiesShow) {
+  const Bitmap32 from = Noise(37, 21, 1), to = Noise(37, 21, 2);
+  for (const int effect : {115, 116}) {
+    for (const int last : {1, 2, 5, 9}) {
+      SCOPED_TRACE(::testing::Message() << "effect " << effect << ", frames " << last);
+      RecordingCanvas recorded(from);
+      PlayFrames(effect, recorded, to, last);
+      DisplayWidget w;
+      w.resize(37, 21);
+      w.Bitmap().Assign(from);
+      w.Changed();
+      PlayFrames(effect, w, to, last);
+      for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 37; ++x)
+          ASSERT_EQ(w.Surface().GetPixel(x, y), recorded.Image().GetPixel(x, y) | 0xFF000000u)
+              << x << "," << y;
+    }
   }
 }
 
