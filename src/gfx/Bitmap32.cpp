@@ -130,6 +130,25 @@ void Bitmap32::StretchCopy(const Rect& dst_rect, const Rect& src_rect, const Bit
   StretchImpl(dst_rect, src_rect, src, false, filter == StretchFilter::kLinear, 255);
 }
 
+void Bitmap32::StretchCopyOpaque(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
+                                 StretchFilter filter) {
+  if (dst_rect.Width() == src_rect.Width() && dst_rect.Height() == src_rect.Height()) {
+    const ClippedCopy c =
+        ClipCopy(dst_rect.Left, dst_rect.Top, src_rect, src.BoundsRect(), BoundsRect());
+    if (c.dst.IsEmpty()) return;
+    if (&src == this) {
+      const Bitmap32 copy = src;
+      StretchCopyOpaque(dst_rect, src_rect, copy, filter);
+      return;
+    }
+    for (int row = 0; row < c.dst.Height(); ++row)
+      CopyRowOpaque(Row(c.dst.Top + row) + c.dst.Left, src.Row(c.src_y + row) + c.src_x,
+                    c.dst.Width());
+    return;
+  }
+  StretchImpl(dst_rect, src_rect, src, false, filter == StretchFilter::kLinear, 255, true);
+}
+
 void Bitmap32::CropTo(const Rect& r) {
   const Rect c = Intersect(r, BoundsRect());
   if (c.IsEmpty()) {

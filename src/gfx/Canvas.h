@@ -31,6 +31,18 @@ class Canvas {
   virtual void ShowWholeFrame(Bitmap32& frame) {
     CopyRect(frame.BoundsRect(), frame, frame.BoundsRect());
   }
+
+  // Shows what a block copy (no blending) of src_rect of src stretched with filter into
+  // dst_rect of via, then a copy of that part of via onto the canvas, shows; via is the
+  // caller's bitmap at the canvas's origin. A canvas that can stretch straight onto what it
+  // shows skips via (leaving it as it was): at 4K the second copy costs as much as the
+  // stretch.
+  virtual void StretchCopyVia(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect,
+                              StretchFilter filter, Bitmap32& via) {
+    via.StretchCopy(dst_rect, src_rect, src, filter);
+    const Rect shown = Intersect(dst_rect, via.BoundsRect());
+    if (!shown.IsEmpty()) CopyRect(shown, via, shown);
+  }
 };
 
 }  // namespace gfx

@@ -116,6 +116,18 @@ void TTransThread::CopyNewToCanvas() { CopyToCanvas(NewFrame); }
 void TTransThread::CopyOldToCanvas() { CopyToCanvas(OldFrame); }
 void TTransThread::CopyScratchToCanvas() { CopyToCanvas(Scratch); }
 
+void TTransThread::StretchNewToCanvas(const gfx::Rect& dst_rect, const gfx::Rect& src_rect) {
+  if (NewFrame.GetDrawMode() == gfx::DrawMode::kOpaque) {
+    sync_.Run(
+        [&] { Canvas->StretchCopyVia(dst_rect, NewFrame, src_rect, NewFrame.Filter(), Scratch); });
+    return;
+  }
+  // Blending depends on what Scratch holds there: only the detour gives that picture.
+  Scratch.DrawStretched(dst_rect, src_rect, NewFrame);
+  SrcRect = DestRect = gfx::Intersect(dst_rect, NewFrame.BoundsRect());
+  CopyScratchToCanvas();
+}
+
 void TTransThread::ShowScratchFrame() {
   sync_.Run([this] { Canvas->ShowWholeFrame(Scratch); });
 }

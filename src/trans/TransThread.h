@@ -40,6 +40,10 @@ class TTransThread {
   // Scratch's pixels and leave others of the same size in it, so the caller composes every
   // pixel of Scratch before each call.
   void ShowScratchFrame();
+  // Synchronised: src_rect of NewFrame stretched into dst_rect (clipped to the frame) as
+  // NewFrame draws itself, through that rect of Scratch, shown on the canvas. When NewFrame
+  // draws opaque the canvas may stretch it straight onto what it shows and leave Scratch.
+  void StretchNewToCanvas(const gfx::Rect& dst_rect, const gfx::Rect& src_rect);
 
   // ---- family workers (index within the family) ----
   void PlaySlideEffect(int index);       // 1..22
