@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <vector>
 
 #include "gfx/DisplayWidget.h"
 #include "gfx/RecordingCanvas.h"
@@ -47,6 +48,12 @@ class WatchedDisplay : public DisplayWidget {
     ++copies;
     if (QThread::currentThread() != thread()) ++off_thread;
     DisplayWidget::ShowWholeFrame(frame);
+  }
+  void StretchCopyVia(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect,
+                      StretchFilter filter, Bitmap32& via) override {
+    ++copies;
+    if (QThread::currentThread() != thread()) ++off_thread;
+    DisplayWidget::StretchCopyVia(dst_rect, src, src_rect, filter, via);
   }
   int copies = 0;
   int off_thread = 0;
@@ -121,25 +128,42 @@ void PlayFrames(int effect, Canvas& canvas, const Bitmap32& to, int last) {
   trans::TransitionNoFinalCopy.store(false);
 }
 
-// The whole-frame effects hand their frames to the widget instead of copying them, and
-// compose the next frame in the pixels they get back: each frame on screen must still be
-// the picture a plain copy gives, the later ones above all.
-TEST(DisplayTransition, FramesTakenByTheWidgetShowWhatCopiesShow) {
-  const Bitmap32 from = Noise(37, 21, 1), to = Noise(37, 21, 2);
-  for (const int effect : {115, 116}) {
-    for (const int last : {1, 2, 5, 9}) {
-      SCOPED_TRACE(::testing::Message() << "effect " << effect << ", frames " << last);
-      RecordingCanvas recorded(from);
-      PlayFrames(effect, recorded, to, last);
-      DisplayWidget w;
-      w.resize(37, 21);
-      w.Bitmap().Assign(from);
-      w.Changed();
-      PlayFrames(effect, w, to, last);
-      for (int y = 0; y < 21; ++y)
-        for (int x = 0; x < 37; ++x)
-          ASSERT_EQ(w.Surface().GetPixel(x, y), recorded.Image().GetPixel(x, y) | 0xFF000000u)
-              << x << "," << y;
+// The whole-frame effects hand their frames to the widget instead of copying them and
+// compose the next frame in the pixels they get back; the zooms stretch an opaque-drawn
+// frame straight onto the widget. Each frame on screen must still be the picture that
+// copies through Scratch give, the later ones above all, with either filter and with a
+// frame that blends (which goes through Scratch).
+TEST(DisplayTransition, FramesDrawnStraightOnTheWidgetShowWhatCopiesShow) {
+  const Bitmap32 from = Noise(37, 21, 1);
+  Bitmap32 nearest = Noise(37, 21, 2);
+  Bitmap32 linear = nearest;
+  linear.SetFilter(StretchFilter::kLinear);
+  Bitmap32 blending = linear;
+  blending.SetDrawMode(DrawMode::kBlend);
+  blending.SetMasterAlpha(180);
+  const struct {
+    const char* name;
+    const Bitmap32& to;
+  } kFrames[] = {{"nearest", nearest}, {"linear", linear}, {"blending", blending}};
+  std::vector<int> effects = {115, 116};
+  for (int zoom = 103; zoom <= 114; ++zoom) effects.push_back(zoom);
+  for (const auto& f : kFrames) {
+    for (const int effect : effects) {
+      for (const int last : {1, 2, 5, 9}) {
+        SCOPED_TRACE(::testing::Message()
+                     << f.name << " frame, effect " << effect << ", frames " << last);
+        RecordingCanvas recorded(from);
+        PlayFrames(effect, recorded, f.to, last);
+        DisplayWidget w;
+        w.resize(37, 21);
+        w.Bitmap().Assign(from);
+        w.Changed();
+        PlayFrames(effect, w, f.to, last);
+        for (int y = 0; y < 21; ++y)
+          for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(w.Surface().GetPixel(x, y), recorded.Image().GetPixel(x, y) | 0xFF000000u)
+                << x << "," << y;
+      }
     }
   }
 }
