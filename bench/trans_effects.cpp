@@ -41,6 +41,13 @@ class BitmapCanvas : public gfx::Canvas {
   void CopyRect(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& sr) override {
     gfx::CopyToWindowSurface(image_, dst, src, sr);
   }
+  void ShowWholeFrame(gfx::Bitmap32& frame) override {
+    gfx::ShowWholeFrameOnWindowSurface(image_, frame);
+  }
+  void StretchCopyVia(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& sr,
+                      gfx::StretchFilter filter, gfx::Bitmap32& via) override {
+    gfx::StretchOntoWindowSurface(image_, dst, src, sr, filter, via);
+  }
   void ReadRect(const gfx::Rect& r, gfx::Bitmap32& dst) const override {
     const gfx::Rect c = gfx::Intersect(r, image_.BoundsRect());
     if (!c.IsEmpty()) dst.CopyRect(c.Left, c.Top, c, image_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gfx/PixelRows.h"
 
@@ -129,6 +130,25 @@ void Bitmap32::StretchCopy(const Rect& dst_rect, const Rect& src_rect, const Bit
   StretchImpl(dst_rect, src_rect, src, false, filter == StretchFilter::kLinear, 255);
 }
 
+void Bitmap32::StretchCopyOpaque(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
+                                 StretchFilter filter) {
+  if (dst_rect.Width() == src_rect.Width() && dst_rect.Height() == src_rect.Height()) {
+    const ClippedCopy c =
+        ClipCopy(dst_rect.Left, dst_rect.Top, src_rect, src.BoundsRect(), BoundsRect());
+    if (c.dst.IsEmpty()) return;
+    if (&src == this) {
+      const Bitmap32 copy = src;
+      StretchCopyOpaque(dst_rect, src_rect, copy, filter);
+      return;
+    }
+    for (int row = 0; row < c.dst.Height(); ++row)
+      CopyRowOpaque(Row(c.dst.Top + row) + c.dst.Left, src.Row(c.src_y + row) + c.src_x,
+                    c.dst.Width());
+    return;
+  }
+  StretchImpl(dst_rect, src_rect, src, false, filter == StretchFilter::kLinear, 255, true);
+}
+
 void Bitmap32::CropTo(const Rect& r) {
   const Rect c = Intersect(r, BoundsRect());
   if (c.IsEmpty()) {
@@ -144,6 +164,12 @@ void Bitmap32::CropTo(const Rect& r) {
   width_ = w;
   height_ = c.Height();
   pixels_.resize(static_cast<size_t>(width_) * height_);  // shrinking keeps the memory
+}
+
+void Bitmap32::SwapPixels(Bitmap32& other) {
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  pixels_.swap(other.pixels_);
 }
 
 void Bitmap32::FlipHorz() {

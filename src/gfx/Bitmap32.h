@@ -71,6 +71,9 @@ class Bitmap32 {
   // draw mode and master alpha (what a canvas does with a stretched copy).
   void StretchCopy(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
                    StretchFilter filter);
+  // StretchCopy with every pixel it writes made opaque (alpha 255), in the same pass.
+  void StretchCopyOpaque(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
+                         StretchFilter filter);
 
   // Keeps only r (clipped to the bitmap) of the pixels, in the same memory: no allocation,
   // one move of the kept rows. Nothing kept leaves the bitmap empty.
@@ -81,10 +84,12 @@ class Bitmap32 {
 
   // Pixels and drawing settings.
   void Assign(const Bitmap32& other) { *this = other; }
+  // Exchanges size and pixels with other, without copying any; drawing settings stay.
+  void SwapPixels(Bitmap32& other);
 
  private:
   void StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src, bool blend,
-                   bool linear, uint32_t master);
+                   bool linear, uint32_t master, bool opaque = false);
 
   int width_ = 0;
   int height_ = 0;

@@ -93,9 +93,10 @@ void ResampleRow(Pixel* out, const Pixel* src_row, const AxisMap& xs) {
   }
 }
 
+// opaque (copies only): each row written is made opaque while it is still in the cache.
 template <bool kBlend, bool kLinear>
 void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const AxisMap& ys,
-                 uint32_t master) {
+                 uint32_t master, bool opaque) {
   const int n = xs.size();
   // Blending composes each row here first; an opaque draw writes straight into dst.
   std::vector<Pixel> line(kBlend ? n : 0);
@@ -144,17 +145,21 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
     last_row = row;
     last_w = wy;
     previous = out;
-    if constexpr (kBlend) BlendRow(out, line.data(), n, master);
+    if constexpr (kBlend) {
+      BlendRow(out, line.data(), n, master);
+    } else if (opaque) {
+      CopyRowOpaque(out, out, n);
+    }
   }
 }
 
 }  // namespace
 
 void Bitmap32::StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
-                           bool blend, bool linear, uint32_t master) {
+                           bool blend, bool linear, uint32_t master, bool opaque) {
   if (&src == this) {
     const Bitmap32 copy = src;
-    StretchImpl(dst_rect, src_rect, copy, blend, linear, master);
+    StretchImpl(dst_rect, src_rect, copy, blend, linear, master, opaque);
     return;
   }
   const AxisMap xs = MapAxis(dst_rect.Left, dst_rect.Right, width_, src_rect.Left, src_rect.Right,
@@ -165,14 +170,14 @@ void Bitmap32::StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bit
   if (ys.size() == 0) return;
   if (blend) {
     if (linear) {
-      StretchRows<true, true>(*this, src, xs, ys, master);
+      StretchRows<true, true>(*this, src, xs, ys, master, opaque);
     } else {
-      StretchRows<true, false>(*this, src, xs, ys, master);
+      StretchRows<true, false>(*this, src, xs, ys, master, opaque);
     }
   } else if (linear) {
-    StretchRows<false, true>(*this, src, xs, ys, master);
+    StretchRows<false, true>(*this, src, xs, ys, master, opaque);
   } else {
-    StretchRows<false, false>(*this, src, xs, ys, master);
+    StretchRows<false, false>(*this, src, xs, ys, master, opaque);
   }
 }
 

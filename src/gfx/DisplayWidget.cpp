@@ -91,6 +91,23 @@ void DisplayWidget::CopyRect(const Rect& dst_rect, const Bitmap32& src, const Re
   if (!changed.IsEmpty()) SchedulePaint(changed);
 }
 
+void DisplayWidget::ShowWholeFrame(Bitmap32& frame) {
+  Q_ASSERT_X(QThread::currentThread() == thread(), "DisplayWidget::ShowWholeFrame",
+             "a widget is drawn on its own thread only; go through the synchronizer");
+  SyncedSurface();
+  const Rect changed = ShowWholeFrameOnWindowSurface(surface_, frame);
+  if (!changed.IsEmpty()) SchedulePaint(changed);
+}
+
+void DisplayWidget::StretchCopyVia(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect,
+                                   StretchFilter filter, Bitmap32& via) {
+  Q_ASSERT_X(QThread::currentThread() == thread(), "DisplayWidget::StretchCopyVia",
+             "a widget is drawn on its own thread only; go through the synchronizer");
+  SyncedSurface();
+  const Rect changed = StretchOntoWindowSurface(surface_, dst_rect, src, src_rect, filter, via);
+  if (!changed.IsEmpty()) SchedulePaint(changed);
+}
+
 void DisplayWidget::ReadRect(const Rect& r, Bitmap32& dst) const {
   Q_ASSERT_X(QThread::currentThread() == thread(), "DisplayWidget::ReadRect",
              "a widget is read on its own thread only; go through the synchronizer");

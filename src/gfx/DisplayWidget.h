@@ -46,6 +46,11 @@ class DisplayWidget : public QWidget, public Canvas {
   int Height() const override { return SyncedSurface().Height(); }
   void CopyRect(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect) override;
   void ReadRect(const Rect& r, Bitmap32& dst) const override;
+  // A frame of the surface's size becomes the surface (frame gets the old pixels).
+  void ShowWholeFrame(Bitmap32& frame) override;
+  // Stretched straight onto the surface where that shows the same picture.
+  void StretchCopyVia(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect,
+                      StretchFilter filter, Bitmap32& via) override;
 
   // What the surface shows now (for tests and screenshots).
   const Bitmap32& Surface() const { return SyncedSurface(); }

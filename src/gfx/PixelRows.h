@@ -65,6 +65,9 @@ void LerpGather(Pixel* out, const Pixel* row, const int* lo, const int* hi, cons
 void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
                       size_t n);
 
+// dst[i] := src[i] with alpha 255, for n pixels; dst may be src.
+void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n);
+
 // Whether the row kernels use their vector paths (false when SLIDESAVER_SCALAR_PIXELS is set).
 bool VectorPixelsEnabled();
 void SetVectorPixelsEnabled(bool on);  // tests cover both paths

@@ -2,27 +2,10 @@
 
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "gfx/PixelRows.h"
 
 namespace gfx {
 namespace {
-
-// As fast as a memcpy, with the alpha set on the way. Written with SSE2 (every x86-64 has
-// it): the compiler leaves the plain loop one pixel at a time at the default optimisation
-// level, since dst may be src (MakeOpaque), and that runs at a third of the speed.
-void CopyRowOpaque(Pixel* dst, const Pixel* src, int count) {
-  int x = 0;
-#if defined(__SSE2__)
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  for (; x + 4 <= count; x += 4) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(p, alpha));
-  }
-#endif
-  for (; x < count; ++x) dst[x] = src[x] | 0xFF000000u;
-}
 
 void MakeOpaque(Bitmap32& b, const Rect& r) {
   for (int y = r.Top; y < r.Bottom; ++y) {
@@ -53,6 +36,29 @@ Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32
     CopyRowOpaque(surface.Row(y + dy) + from.Left + dx, src.Row(y) + from.Left, width);
   }
   return Rect{from.Left + dx, from.Top + dy, from.Right + dx, from.Bottom + dy};
+}
+
+Rect ShowWholeFrameOnWindowSurface(Bitmap32& surface, Bitmap32& frame) {
+  if (surface.Empty() || frame.Width() != surface.Width() || frame.Height() != surface.Height())
+    return CopyToWindowSurface(surface, frame.BoundsRect(), frame, frame.BoundsRect());
+  surface.SwapPixels(frame);
+  return surface.BoundsRect();
+}
+
+Rect StretchOntoWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32& src,
+                              const Rect& src_rect, StretchFilter filter, Bitmap32& via) {
+  const bool same_size = via.Width() == surface.Width() && via.Height() == surface.Height();
+  // A source rect that is empty or reaches outside its bitmap leaves some of via unwritten,
+  // and those pixels are copied as via holds them: only the detour gives that picture.
+  if (!same_size || src_rect.IsEmpty() || Intersect(src_rect, src.BoundsRect()) != src_rect) {
+    via.StretchCopy(dst_rect, src_rect, src, filter);
+    const Rect shown = Intersect(dst_rect, via.BoundsRect());
+    return CopyToWindowSurface(surface, shown, via, shown);
+  }
+  const Rect shown = Intersect(dst_rect, surface.BoundsRect());
+  if (shown.IsEmpty()) return Rect{};
+  surface.StretchCopyOpaque(dst_rect, src_rect, src, filter);
+  return shown;
 }
 
 }  // namespace gfx

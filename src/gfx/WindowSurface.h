@@ -13,4 +13,16 @@ namespace gfx {
 Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32& src,
                          const Rect& src_rect);
 
+// Shows frame, opaque and placed at the origin, as a canvas's ShowWholeFrame does: a frame
+// of the surface's size becomes the surface without a copy (frame gets the old pixels),
+// any other is copied. Returns the part of the surface that changed.
+Rect ShowWholeFrameOnWindowSurface(Bitmap32& surface, Bitmap32& frame);
+
+// A canvas's StretchCopyVia on a window's surface: the stretch goes straight onto the
+// surface, made opaque as it is written, when via has the surface's size and src_rect
+// lies inside src; otherwise through via as the canvas's default does. Returns the part of
+// the surface that changed.
+Rect StretchOntoWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32& src,
+                              const Rect& src_rect, StretchFilter filter, Bitmap32& via);
+
 }  // namespace gfx

@@ -13,7 +13,7 @@ namespace trans {
 
 // Worker thread. Composes every frame in Scratch: the new picture at an opacity that
 // rises by 765 / steps per frame over a fresh copy of the old one (or, fading to black,
-// either picture over black), and copies the whole frame to the canvas. Stop flags are
+// either picture over black), and shows the whole frame on the canvas. Stop flags are
 // checked before each frame; the engine's final copy brings the new picture to full
 // strength. The row kernels give what a plain copy followed by the bitmap's blend at that
 // master opacity gives, with both pictures taken as opaque (the screen ignores alpha, so
@@ -43,8 +43,8 @@ void TTransThread::PlayFadeEffect(int index) {
           FadeToBlackRow(Scratch.Row(y), picture.Row(y), w, opacity);
       }
     }
-    SrcRect = DestRect = NewFrame.BoundsRect();
-    CopyScratchToCanvas();
+    // Every pixel is composed anew: the canvas may take the frame instead of a copy.
+    ShowScratchFrame();
     if (v + d < 255) WaitFrame();  // no wait after the last frame
   }
 }

@@ -1,5 +1,8 @@
 #include "trans/FadeRows.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "gfx/PixelRows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -85,8 +88,15 @@ __attribute__((target("sse2"))) void FadeToBlackRowSse2(gfx::Pixel* dst, const g
   FadeToBlackRowScalar(dst + i, src + i, n - i, a);
 }
 
+// Pixels before dst's first 32-byte boundary (at most n).
+size_t AlignedHead(const gfx::Pixel* dst, size_t n) {
+  return std::min(n, ((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / sizeof(gfx::Pixel));
+}
+
 // The same with eight pixels a step. unpack and pack work within 128-bit halves, so the
-// pixel order comes out as it went in.
+// pixel order comes out as it went in. The frames are written with streaming stores from
+// the first aligned pixel on: a 4K frame is far larger than the caches, so reading its
+// old contents in before overwriting them would only cost memory bandwidth.
 __attribute__((target("avx2"))) void CrossfadeRowAvx2(gfx::Pixel* dst, const gfx::Pixel* under,
                                                       const gfx::Pixel* over, size_t n,
                                                       uint32_t a) {
@@ -94,7 +104,8 @@ __attribute__((target("avx2"))) void CrossfadeRowAvx2(gfx::Pixel* dst, const gfx
   const __m256i va = _mm256_set1_epi16(static_cast<short>(a));
   const __m256i vna = _mm256_set1_epi16(static_cast<short>(255 - a));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
-  size_t i = 0;
+  size_t i = AlignedHead(dst, n);
+  CrossfadeRowSse2(dst, under, over, i, a);
   for (; i + 8 <= n; i += 8) {
     const __m256i s =
         _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i)), alpha);
@@ -104,8 +115,9 @@ __attribute__((target("avx2"))) void CrossfadeRowAvx2(gfx::Pixel* dst, const gfx
         Mix256(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), va, vna);
     const __m256i hi =
         Mix256(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), va, vna);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
   }
+  _mm_sfence();
   CrossfadeRowSse2(dst + i, under + i, over + i, n - i, a);
 }
 
@@ -114,13 +126,15 @@ __attribute__((target("avx2"))) void FadeToBlackRowAvx2(gfx::Pixel* dst, const g
   const __m256i zero = _mm256_setzero_si256();
   const __m256i va = _mm256_set1_epi16(static_cast<short>(a));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
-  size_t i = 0;
+  size_t i = AlignedHead(dst, n);
+  FadeToBlackRowSse2(dst, src, i, a);
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     const __m256i px = _mm256_packus_epi16(Scale256(_mm256_unpacklo_epi8(s, zero), va),
                                            Scale256(_mm256_unpackhi_epi8(s, zero), va));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(px, alpha));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(px, alpha));
   }
+  _mm_sfence();
   FadeToBlackRowSse2(dst + i, src + i, n - i, a);
 }
 

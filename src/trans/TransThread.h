@@ -36,6 +36,14 @@ class TTransThread {
   void CopyNewToCanvas();
   void CopyOldToCanvas();
   void CopyScratchToCanvas();
+  // Synchronised: the whole of Scratch, opaque, shown on the canvas. The canvas may take
+  // Scratch's pixels and leave others of the same size in it, so the caller composes every
+  // pixel of Scratch before each call.
+  void ShowScratchFrame();
+  // Synchronised: src_rect of NewFrame stretched into dst_rect (clipped to the frame) as
+  // NewFrame draws itself, through that rect of Scratch, shown on the canvas. When NewFrame
+  // draws opaque the canvas may stretch it straight onto what it shows and leave Scratch.
+  void StretchNewToCanvas(const gfx::Rect& dst_rect, const gfx::Rect& src_rect);
 
   // ---- family workers (index within the family) ----
   void PlaySlideEffect(int index);       // 1..22
@@ -74,6 +82,8 @@ class TTransThread {
 
  private:
   void CopyToCanvas(const gfx::Bitmap32& source);
+  // Hands the three frames over to the next worker (and leaves them empty here).
+  void KeepFrames();
 
   Synchronizer& sync_;
 };

@@ -10,25 +10,21 @@
 namespace trans {
 
 // Worker thread. Each frame every zoom draws its part of the new frame, stretched by the
-// frame's own filter and draw mode, into Scratch, and only that rectangle goes to the
-// canvas: outside the zooms the old picture stays until they cover it.
+// frame's own filter and draw mode, into Scratch (or, for an opaque frame, straight onto
+// the canvas where it can), and only that rectangle goes to the canvas: outside the zooms
+// the old picture stays until they cover it.
 void TTransThread::PlayZoomEffect(int index) {
   const int steps = std::max(1, TransitionSteps.load());
   std::vector<TZoom> zooms = MakeZoomEffect(index, FrameWidth, FrameHeight, steps, NewFrame);
   if (zooms.empty()) return;
-  const gfx::Rect frame = NewFrame.BoundsRect();
   for (;;) {
     BeginFrame();
     bool more = false;
     for (TZoom& zoom : zooms) {
       if (zoom.Step()) more = true;
-      // A zoom still of zero width or height has nothing to show yet.
-      if (!zoom.DestRect.IsEmpty() && !zoom.SrcRect.IsEmpty())
-        Scratch.DrawStretched(zoom.DestRect, zoom.SrcRect, NewFrame);
-      // Rounding can put an edge a pixel outside the frame; the canvas only ever gets
-      // what Scratch holds.
-      SrcRect = DestRect = gfx::Intersect(zoom.DestRect, frame);
-      CopyScratchToCanvas();
+      // Rounding can put an edge a pixel outside the frame; the canvas only ever gets the
+      // part inside it. A zoom still of zero width or height draws nothing yet.
+      StretchNewToCanvas(zoom.DestRect, zoom.SrcRect);
     }
     if (!more || StopRequested()) return;
     WaitFrame();

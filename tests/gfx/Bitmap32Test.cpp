@@ -235,5 +235,40 @@ TEST(Bitmap32, StretchOfSourceRectAndOntoItself) {
   EXPECT_EQ(PixelsOf(self), (P{1, 1, 2, 2}));
 }
 
+// The opaque stretched copy is the plain one with each pixel it wrote made opaque: pixels
+// outside the (clipped) destination keep their own alpha.
+TEST(Bitmap32, StretchCopyOpaqueIsStretchCopyMadeOpaque) {
+  Bitmap32 src = NumberedBitmap(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) src.SetPixel(x, y, src.GetPixel(x, y) & 0x40FFFFFFu);
+  const struct {
+    const char* name;
+    Rect dst, src;
+  } kCases[] = {{"unscaled", {1, 1, 5, 3}, {2, 1, 6, 3}},
+                {"enlarged, clipped", {-3, 2, 9, 9}, {0, 0, 6, 4}},
+                {"reduced", {0, 0, 3, 2}, {0, 0, 6, 4}},
+                {"twice as large", {0, 0, 8, 6}, {1, 1, 5, 4}}};
+  constexpr Pixel kUnder = 0x20ABCDEFu;
+  for (const auto& c : kCases) {
+    for (const StretchFilter filter : {StretchFilter::kNearest, StretchFilter::kLinear}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.name << (filter == StretchFilter::kLinear ? ", linear" : ""));
+      Bitmap32 plain(7, 5), opaque(7, 5);
+      plain.Clear(kUnder);
+      opaque.Clear(kUnder);
+      plain.StretchCopy(c.dst, c.src, src, filter);
+      opaque.StretchCopyOpaque(c.dst, c.src, src, filter);
+      const Rect written = Intersect(c.dst, plain.BoundsRect());
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+          const bool inside =
+              x >= written.Left && x < written.Right && y >= written.Top && y < written.Bottom;
+          EXPECT_EQ(opaque.GetPixel(x, y), inside ? plain.GetPixel(x, y) | 0xFF000000u : kUnder)
+              << x << "," << y;
+        }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gfx

@@ -55,5 +55,41 @@ TEST(WindowSurface, CopiesClippedAndOpaque) {
   }
 }
 
+// A whole frame of the surface's size is taken, not copied: the surface shows it and the
+// frame gets the surface's former pixels. Any other size is copied as CopyRect copies.
+TEST(WindowSurface, WholeFrameOfTheSurfacesSizeIsTakenOthersAreCopied) {
+  constexpr Pixel kMarker = 0xFF123456u;
+  Bitmap32 surface(4, 3);
+  surface.Clear(kMarker);
+  Bitmap32 frame = NumberedBitmap(4, 3);
+  const Bitmap32 shown = frame;
+  const Pixel* frame_pixels = frame.Bits();
+  EXPECT_EQ(ShowWholeFrameOnWindowSurface(surface, frame), (Rect{0, 0, 4, 3}));
+  EXPECT_EQ(surface.Bits(), frame_pixels) << "taken without a copy";
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(surface.GetPixel(x, y), shown.GetPixel(x, y)) << x << "," << y;
+      EXPECT_EQ(frame.GetPixel(x, y), kMarker) << x << "," << y;
+    }
+  EXPECT_EQ(frame.Width(), 4);
+  EXPECT_EQ(frame.Height(), 3);
+
+  for (const Rect size : {Rect{0, 0, 6, 2}, Rect{0, 0, 2, 2}}) {
+    Bitmap32 other = NumberedBitmap(size.Width(), size.Height());
+    for (int y = 0; y < other.Height(); ++y)
+      for (int x = 0; x < other.Width(); ++x)
+        other.SetPixel(x, y, other.GetPixel(x, y) & 0x80FFFFFFu);
+    const Bitmap32 kept = other;
+    Bitmap32 want = surface;
+    CopyToWindowSurface(want, size, other, size);
+    EXPECT_EQ(ShowWholeFrameOnWindowSurface(surface, other), Intersect(size, Rect{0, 0, 4, 3}));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(surface.GetPixel(x, y), want.GetPixel(x, y));
+    for (int y = 0; y < other.Height(); ++y)
+      for (int x = 0; x < other.Width(); ++x)
+        EXPECT_EQ(other.GetPixel(x, y), kept.GetPixel(x, y)) << "a copied frame stays as it was";
+  }
+}
+
 }  // namespace
 }  // namespace gfx

@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <vector>
 
 #include "gfx/DisplayWidget.h"
+#include "gfx/RecordingCanvas.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
+#include "trans/Synchronizer.h"
+#include "trans/TransThread.h"
 
 namespace gfx {
 namespace {
@@ -39,6 +43,17 @@ class WatchedDisplay : public DisplayWidget {
     ++copies;
     if (QThread::currentThread() != thread()) ++off_thread;
     DisplayWidget::CopyRect(dst_rect, src, src_rect);
+  }
+  void ShowWholeFrame(Bitmap32& frame) override {
+    ++copies;
+    if (QThread::currentThread() != thread()) ++off_thread;
+    DisplayWidget::ShowWholeFrame(frame);
+  }
+  void StretchCopyVia(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect,
+                      StretchFilter filter, Bitmap32& via) override {
+    ++copies;
+    if (QThread::currentThread() != thread()) ++off_thread;
+    DisplayWidget::StretchCopyVia(dst_rect, src, src_rect, filter, via);
   }
   int copies = 0;
   int off_thread = 0;
@@ -81,6 +96,75 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     EXPECT_EQ(w.off_thread, 0) << effect;
     EXPECT_TRUE(AllPixels(w.Surface(), 0xFF0000FFu)) << effect;
     EXPECT_EQ(w.grab().toImage().pixel(63, 47), 0xFF0000FFu) << effect;
+  }
+}
+
+// Busy pixels with any alpha, as slides may have.
+Bitmap32 Noise(int w, int h, uint32_t seed) {
+  Bitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      b.SetPixel(x, y, seed ^ (seed >> 13));
+    }
+  return b;
+}
+
+// Plays effect on canvas without the final copy, stopping when frame `last` (0-based)
+// begins, so the canvas shows the frames before it.
+void PlayFrames(int effect, Canvas& canvas, const Bitmap32& to, int last) {
+  trans::TransitionAbort.store(false);
+  trans::TransitionNoFinalCopy.store(true);
+  trans::TransitionSteps.store(40);
+  trans::DirectSynchronizer sync;
+  trans::TTransThread worker(effect, canvas, to, 0, sync);
+  int frames = 0;
+  worker.FrameHook = [&](trans::TTransThread::Event e) {
+    if (e == trans::TTransThread::Event::kFrameBegin && frames++ == last)
+      trans::TransitionAbort.store(true);
+  };
+  worker.Execute();
+  trans::TransitionAbort.store(false);
+  trans::TransitionNoFinalCopy.store(false);
+}
+
+// The whole-frame effects hand their frames to the widget instead of copying them and
+// compose the next frame in the pixels they get back; the zooms stretch an opaque-drawn
+// frame straight onto the widget. Each frame on screen must still be the picture that
+// copies through Scratch give, the later ones above all, with either filter and with a
+// frame that blends (which goes through Scratch).
+TEST(DisplayTransition, FramesDrawnStraightOnTheWidgetShowWhatCopiesShow) {
+  const Bitmap32 from = Noise(37, 21, 1);
+  Bitmap32 nearest = Noise(37, 21, 2);
+  Bitmap32 linear = nearest;
+  linear.SetFilter(StretchFilter::kLinear);
+  Bitmap32 blending = linear;
+  blending.SetDrawMode(DrawMode::kBlend);
+  blending.SetMasterAlpha(180);
+  const struct {
+    const char* name;
+    const Bitmap32& to;
+  } kFrames[] = {{"nearest", nearest}, {"linear", linear}, {"blending", blending}};
+  std::vector<int> effects = {115, 116};
+  for (int zoom = 103; zoom <= 114; ++zoom) effects.push_back(zoom);
+  for (const auto& f : kFrames) {
+    for (const int effect : effects) {
+      for (const int last : {1, 2, 5, 9}) {
+        SCOPED_TRACE(::testing::Message()
+                     << f.name << " frame, effect " << effect << ", frames " << last);
+        RecordingCanvas recorded(from);
+        PlayFrames(effect, recorded, f.to, last);
+        DisplayWidget w;
+        w.resize(37, 21);
+        w.Bitmap().Assign(from);
+        w.Changed();
+        PlayFrames(effect, w, f.to, last);
+        for (int y = 0; y < 21; ++y)
+          for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(w.Surface().GetPixel(x, y), recorded.Image().GetPixel(x, y) | 0xFF000000u)
+                << x << "," << y;
+      }
+    }
   }
 }
 

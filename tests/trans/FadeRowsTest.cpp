@@ -65,6 +65,35 @@ TEST_P(FadeRows, FadeToBlackEqualsBlendOverOpaqueBlack) {
   }
 }
 
+// The fast paths write in aligned blocks behind a head of single pixels: every start
+// address and length must still give each pixel exactly once, and nothing outside.
+TEST_P(FadeRows, AnyStartAndLengthWritesExactlyTheRow) {
+  const gfx::Bitmap32 under = Noise(64, 4), over = Noise(64, 5);
+  gfx::Bitmap32 black(64, 1);
+  black.Clear(gfx::kOpaqueBlack);
+  const gfx::Bitmap32 want_crossfade = Reference(under, over, 100);
+  const gfx::Bitmap32 want_to_black = Reference(black, over, 100);
+  constexpr gfx::Pixel kGuard = 0x5A5A5A5Au;
+  for (const bool to_black : {false, true}) {
+    const gfx::Bitmap32& want = to_black ? want_to_black : want_crossfade;
+    for (int start = 0; start < 8; ++start) {
+      for (int n : {0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 40, 56}) {
+        std::vector<gfx::Pixel> row(72, kGuard);
+        if (to_black)
+          GetParam().to_black(row.data() + start, over.Row(0), n, 100);
+        else
+          GetParam().crossfade(row.data() + start, under.Row(0), over.Row(0), n, 100);
+        for (int x = 0; x < 72; ++x) {
+          const bool inside = x >= start && x < start + n;
+          ASSERT_EQ(row[x], inside ? want.GetPixel(x - start, 0) : kGuard)
+              << (to_black ? "to black" : "crossfade") << ", start " << start << " length " << n
+              << " pixel " << x;
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPath, FadeRows, ::testing::ValuesIn(AvailableFadeRowKernels()),
                          [](const auto& info) { return std::string(info.param.name); });
 
