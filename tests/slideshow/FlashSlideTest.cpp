@@ -82,6 +82,8 @@ class FlashSlideTest : public ::testing::Test {
     return env;
   }
 
+  // Owns the slides' timers, as the main window does in the program.
+  QObject timers_;
   QTemporaryDir dir_;
   std::unique_ptr<QWidget> panel_;
   std::string movie_;
@@ -107,7 +109,7 @@ TEST_F(FlashSlideTest, DurationRules) {
     SCOPED_TRACE(c.name);
     state_ = {};
     next_slides_ = 0;
-    FlashSlide flash(Env(), nullptr);
+    FlashSlide flash(Env(), &timers_);
     package::SlideItemRecord item;
     item.Duration = c.duration;
     std::string error;
@@ -134,7 +136,7 @@ TEST_F(FlashSlideTest, DurationRules) {
 }
 
 TEST_F(FlashSlideTest, PanelTakesTheMoviesPlaceAndTheMouseSettingDisablesIt) {
-  FlashSlide flash(Env(), nullptr);
+  FlashSlide flash(Env(), &timers_);
   package::SlideItemRecord item;
   item.Duration = -1;
   std::string error;
@@ -187,7 +189,7 @@ TEST_F(FlashSlideTest, ComingMovieGetsThePlayerReadyAndOtherSlidesLetItGo) {
 }
 
 TEST_F(FlashSlideTest, CloseAndStopFlashEndsTheMovieBeforeTheNextSlide) {
-  FlashSlide flash(Env(), nullptr);
+  FlashSlide flash(Env(), &timers_);
   package::SlideItemRecord item;
   item.Duration = -1;
   std::string error;
@@ -208,7 +210,7 @@ TEST_F(FlashSlideTest, MoviesThatCannotPlayAreRefused) {
   item.Duration = -1;
   std::string error;
   {
-    FlashSlide flash(Env(false), nullptr);
+    FlashSlide flash(Env(false), &timers_);
     EXPECT_FALSE(flash.StartFlashSlide(item, 2, movie_, false, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(flash.FlashPlaying());
@@ -219,7 +221,7 @@ TEST_F(FlashSlideTest, MoviesThatCannotPlayAreRefused) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a movie");
     f.close();
-    FlashSlide flash(Env(), nullptr);
+    FlashSlide flash(Env(), &timers_);
     error.clear();
     EXPECT_FALSE(flash.StartFlashSlide(item, 2, bad, false, &error));
     EXPECT_FALSE(error.empty());

@@ -54,6 +54,8 @@ class GifAnimationTest : public ::testing::Test {
   // The colour of the frame's opaque half, or 0 when the base shows there.
   gfx::Pixel LeftHalf(const gfx::Bitmap32& work) const { return work.GetPixel(11, 14); }
 
+  // Owns the animations' timers, as the main window does in the program.
+  QObject timers_;
   QTemporaryDir dir_;
   int counter_ = 0;
   gfx::Bitmap32 base_;
@@ -76,7 +78,7 @@ TEST_F(GifAnimationTest, FramesFollowTheLoopFlag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shown_.clear();
-    GifAnimation gif(nullptr);
+    GifAnimation gif(&timers_);
     Start(gif, Make(c.frames, c.loop));
     gif.AnimateGif();
     ASSERT_TRUE(gif.GifTimer()->isActive());
@@ -91,14 +93,14 @@ TEST_F(GifAnimationTest, FramesFollowTheLoopFlag) {
 }
 
 TEST_F(GifAnimationTest, SingleFrameIsNeverAnimated) {
-  GifAnimation gif(nullptr);
+  GifAnimation gif(&timers_);
   Start(gif, Make(1, true));
   gif.AnimateGif();
   EXPECT_FALSE(gif.GifTimer()->isActive());
 }
 
 TEST_F(GifAnimationTest, BaseShowsThroughTransparentPixelsOfEveryFrame) {
-  GifAnimation gif(nullptr);
+  GifAnimation gif(&timers_);
   Start(gif, Make(3, true));
   for (int i = 0; i < 3; ++i) gif.GifTimerTimer();
   ASSERT_EQ(shown_.size(), 3u);
@@ -116,7 +118,7 @@ TEST_F(GifAnimationTest, TimerUsesTheFrameDelayWithAFloorForTinyOnes) {
   };
   for (const Case c : {Case{7, 70}, Case{0, 100}, Case{1, 100}, Case{2, 20}}) {
     SCOPED_TRACE(c.delay_cs);
-    GifAnimation gif(nullptr);
+    GifAnimation gif(&timers_);
     Start(gif, Make(2, true, c.delay_cs));
     gif.GifTimerTimer();
     EXPECT_EQ(gif.GifTimer()->interval(), c.expected_ms);
@@ -124,7 +126,7 @@ TEST_F(GifAnimationTest, TimerUsesTheFrameDelayWithAFloorForTinyOnes) {
 }
 
 TEST_F(GifAnimationTest, StopGifEndsTheAnimation) {
-  GifAnimation gif(nullptr);
+  GifAnimation gif(&timers_);
   Start(gif, Make(3, true));
   gif.AnimateGif();
   gif.GifTimerTimer();
@@ -136,7 +138,7 @@ TEST_F(GifAnimationTest, StopGifEndsTheAnimation) {
 }
 
 TEST_F(GifAnimationTest, TheTimerDrivesTheFramesThroughTheEventLoop) {
-  GifAnimation gif(nullptr);
+  GifAnimation gif(&timers_);
   Start(gif, Make(3, true, 2));
   gif.AnimateGif();
   QDeadlineTimer deadline(5000);
@@ -154,7 +156,7 @@ TEST_F(GifAnimationTest, FilesThatAreNoGifAreRefused) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("GIF89a but not really");
   f.close();
-  GifAnimation gif(nullptr);
+  GifAnimation gif(&timers_);
   EXPECT_FALSE(gif.LoadGif(path));
   EXPECT_FALSE(gif.LoadGif(dir_.filePath("missing.gif")));
   gif.AnimateGif();
