@@ -40,7 +40,10 @@ case "${1:-}" in
     ;;
   --tsan)
     configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
-    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+    # Qt is not built for ThreadSanitizer, so the ordering of its own thread pool (painting
+    # splits large fills over it and joins on futexes) is invisible to it: accesses made by
+    # uninstrumented libraries are ignored; our own code's accesses are all checked.
+    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
     # Only what the engine and the window need; the rest has no threads of its own.
     cmake --build build-tsan -j2 --target test_trans test_gfx_display test_app slidesaver
     ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 \
