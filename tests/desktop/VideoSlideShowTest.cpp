@@ -48,7 +48,9 @@ TEST(VideoSlideShowTest, TheClipPlaysInItsPanelAndTheNextSlideFollows) {
   ASSERT_TRUE(dir.isValid());
   const QString clip = dir.filePath("clip.mp4");
   QString error;
-  ASSERT_TRUE(testsupport::EncodeClip(clip, "x264enc ! mp4mux", 2.0, 320, 240, &error))
+  // Long enough to be still playing when a loaded machine (or a sanitizer build) gets to
+  // look at it.
+  ASSERT_TRUE(testsupport::EncodeClip(clip, "x264enc ! mp4mux", 5.0, 320, 240, &error))
       << error.toStdString();
 
   // Black backdrop; the clip in mode 2 (its own size, centred), then a yellow picture that
@@ -86,7 +88,7 @@ TEST(VideoSlideShowTest, TheClipPlaysInItsPanelAndTheNextSlideFollows) {
                std::abs(bounds.right() - panel.right()) <= 2 &&
                std::abs(bounds.bottom() - panel.bottom()) <= 2;
       },
-      10000))
+      20000))
       << "picture at " << PictureBounds(first).x() << "," << PictureBounds(first).y() << " "
       << PictureBounds(first).width() << "x" << PictureBounds(first).height();
   QThread::msleep(400);
