@@ -93,6 +93,22 @@ void ResampleRow(Pixel* out, const Pixel* src_row, const AxisMap& xs) {
   }
 }
 
+// A shrinking nearest gather touches every cache line of its source span, row after row
+// with a jump between rows that the hardware prefetcher only catches up with late; asking
+// for a row's span ahead hides that wait. from..to are the source pixels the row reads.
+void PrefetchSpan(const Pixel* src_row, int from, int to) {
+  constexpr int kPixelsPerLine = 64 / sizeof(Pixel);
+  for (int x = from; x <= to; x += kPixelsPerLine) __builtin_prefetch(src_row + x);
+  __builtin_prefetch(src_row + to);
+}
+
+// The nearest gather with each pixel made opaque as it is written: one pass instead of two.
+void GatherRowOpaque(Pixel* out, const Pixel* src_row, const AxisMap& xs) {
+  const int n = xs.size();
+  const int* nearest = xs.nearest.data();
+  for (int i = 0; i < n; ++i) out[i] = src_row[nearest[i]] | 0xFF000000u;
+}
+
 // opaque (copies only): each row written is made opaque while it is still in the cache.
 template <bool kBlend, bool kLinear>
 void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const AxisMap& ys,
@@ -112,6 +128,7 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
     Pixel* target = kBlend ? line.data() : out;
     const int row = kLinear ? ys.lo[j] : ys.nearest[j];
     const uint32_t wy = kLinear ? ys.w[j] : 0;
+    bool made_opaque = false;
     if (row == last_row && wy == last_w) {
       // The same source row(s) as the row above: repeat its result.
       if constexpr (!kBlend) {
@@ -140,14 +157,22 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
         LerpRow(target, upper.data(), lower.data(), n, wy);
       }
     } else {
-      ResampleRow<false>(target, src.Row(row), xs);
+      // The next source row is fetched while this one is gathered.
+      if (j + 1 < ys.size() && ys.nearest[j + 1] != row)
+        PrefetchSpan(src.Row(ys.nearest[j + 1]), xs.nearest.front(), xs.nearest.back());
+      if (!kBlend && opaque && !xs.factor) {
+        GatherRowOpaque(target, src.Row(row), xs);
+        made_opaque = true;
+      } else {
+        ResampleRow<false>(target, src.Row(row), xs);
+      }
     }
     last_row = row;
     last_w = wy;
     previous = out;
     if constexpr (kBlend) {
       BlendRow(out, line.data(), n, master);
-    } else if (opaque) {
+    } else if (opaque && !made_opaque) {
       CopyRowOpaque(out, out, n);
     }
   }

@@ -247,7 +247,8 @@ TEST(Bitmap32, StretchCopyOpaqueIsStretchCopyMadeOpaque) {
   } kCases[] = {{"unscaled", {1, 1, 5, 3}, {2, 1, 6, 3}},
                 {"enlarged, clipped", {-3, 2, 9, 9}, {0, 0, 6, 4}},
                 {"reduced", {0, 0, 3, 2}, {0, 0, 6, 4}},
-                {"twice as large", {0, 0, 8, 6}, {1, 1, 5, 4}}};
+                {"twice as large", {0, 0, 8, 6}, {1, 1, 5, 4}},
+                {"narrower, same height", {4, 0, 7, 4}, {3, 0, 6, 4}}};
   constexpr Pixel kUnder = 0x20ABCDEFu;
   for (const auto& c : kCases) {
     for (const StretchFilter filter : {StretchFilter::kNearest, StretchFilter::kLinear}) {
@@ -267,6 +268,41 @@ TEST(Bitmap32, StretchCopyOpaqueIsStretchCopyMadeOpaque) {
               << x << "," << y;
         }
     }
+  }
+}
+
+// The opaque nearest copy gathers each row straight from the source: every pixel must be
+// the source pixel under its centre, on odd sizes, in both directions, clipped or not.
+TEST(Bitmap32, StretchCopyOpaqueNearestSamplesPixelCentres) {
+  // Rows wide enough to span many cache lines; alpha below 255 to see it made opaque.
+  Bitmap32 src = NumberedBitmap(101, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 101; ++x) src.SetPixel(x, y, src.GetPixel(x, y) & 0x40FFFFFFu);
+  const struct {
+    const char* name;
+    Rect dst, src;
+  } kCases[] = {{"left door", {0, 0, 37, 9}, {0, 0, 50, 9}},
+                {"right door", {64, 0, 101, 9}, {50, 0, 101, 9}},
+                {"reduced both ways", {3, 1, 34, 6}, {1, 0, 100, 9}},
+                {"enlarged by a broken factor", {-5, 0, 130, 13}, {2, 1, 51, 8}},
+                {"reduced, clipped on every side", {-20, -2, 83, 12}, {0, 0, 101, 9}}};
+  constexpr Pixel kUnder = 0x20ABCDEFu;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Bitmap32 dst(101, 11);
+    dst.Clear(kUnder);
+    dst.StretchCopyOpaque(c.dst, c.src, src, StretchFilter::kNearest);
+    const int dw = c.dst.Width(), dh = c.dst.Height();
+    const int sw = c.src.Width(), sh = c.src.Height();
+    for (int y = 0; y < dst.Height(); ++y)
+      for (int x = 0; x < dst.Width(); ++x) {
+        const bool inside =
+            x >= c.dst.Left && x < c.dst.Right && y >= c.dst.Top && y < c.dst.Bottom;
+        const int sx = c.src.Left + (2 * (x - c.dst.Left) + 1) * sw / (2 * dw);
+        const int sy = c.src.Top + (2 * (y - c.dst.Top) + 1) * sh / (2 * dh);
+        ASSERT_EQ(dst.GetPixel(x, y), inside ? src.GetPixel(sx, sy) | 0xFF000000u : kUnder)
+            << x << "," << y;
+      }
   }
 }
 
