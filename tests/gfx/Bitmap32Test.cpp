@@ -235,20 +235,28 @@ TEST(Bitmap32, StretchOfSourceRectAndOntoItself) {
   EXPECT_EQ(PixelsOf(self), (P{1, 1, 2, 2}));
 }
 
+// A numbered bitmap with alpha below 255, to see a copy make it opaque.
+Bitmap32 TranslucentNumbered(int w, int h) {
+  Bitmap32 b = NumberedBitmap(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, b.GetPixel(x, y) & 0x40FFFFFFu);
+  return b;
+}
+
+struct StretchCase {
+  const char* name;
+  Rect dst, src;
+};
+
 // The opaque stretched copy is the plain one with each pixel it wrote made opaque: pixels
 // outside the (clipped) destination keep their own alpha.
 TEST(Bitmap32, StretchCopyOpaqueIsStretchCopyMadeOpaque) {
-  Bitmap32 src = NumberedBitmap(6, 4);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 6; ++x) src.SetPixel(x, y, src.GetPixel(x, y) & 0x40FFFFFFu);
-  const struct {
-    const char* name;
-    Rect dst, src;
-  } kCases[] = {{"unscaled", {1, 1, 5, 3}, {2, 1, 6, 3}},
-                {"enlarged, clipped", {-3, 2, 9, 9}, {0, 0, 6, 4}},
-                {"reduced", {0, 0, 3, 2}, {0, 0, 6, 4}},
-                {"twice as large", {0, 0, 8, 6}, {1, 1, 5, 4}},
-                {"narrower, same height", {4, 0, 7, 4}, {3, 0, 6, 4}}};
+  const Bitmap32 src = TranslucentNumbered(6, 4);
+  const StretchCase kCases[] = {{"unscaled", {1, 1, 5, 3}, {2, 1, 6, 3}},
+                                {"enlarged, clipped", {-3, 2, 9, 9}, {0, 0, 6, 4}},
+                                {"reduced", {0, 0, 3, 2}, {0, 0, 6, 4}},
+                                {"twice as large", {0, 0, 8, 6}, {1, 1, 5, 4}},
+                                {"narrower, same height", {4, 0, 7, 4}, {3, 0, 6, 4}}};
   constexpr Pixel kUnder = 0x20ABCDEFu;
   for (const auto& c : kCases) {
     for (const StretchFilter filter : {StretchFilter::kNearest, StretchFilter::kLinear}) {
@@ -274,18 +282,14 @@ TEST(Bitmap32, StretchCopyOpaqueIsStretchCopyMadeOpaque) {
 // The opaque nearest copy gathers each row straight from the source: every pixel must be
 // the source pixel under its centre, on odd sizes, in both directions, clipped or not.
 TEST(Bitmap32, StretchCopyOpaqueNearestSamplesPixelCentres) {
-  // Rows wide enough to span many cache lines; alpha below 255 to see it made opaque.
-  Bitmap32 src = NumberedBitmap(101, 9);
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 101; ++x) src.SetPixel(x, y, src.GetPixel(x, y) & 0x40FFFFFFu);
-  const struct {
-    const char* name;
-    Rect dst, src;
-  } kCases[] = {{"left door", {0, 0, 37, 9}, {0, 0, 50, 9}},
-                {"right door", {64, 0, 101, 9}, {50, 0, 101, 9}},
-                {"reduced both ways", {3, 1, 34, 6}, {1, 0, 100, 9}},
-                {"enlarged by a broken factor", {-5, 0, 130, 13}, {2, 1, 51, 8}},
-                {"reduced, clipped on every side", {-20, -2, 83, 12}, {0, 0, 101, 9}}};
+  // Rows wide enough to span many cache lines.
+  const Bitmap32 src = TranslucentNumbered(101, 9);
+  const StretchCase kCases[] = {
+      {"left door", {0, 0, 37, 9}, {0, 0, 50, 9}},
+      {"right door", {64, 0, 101, 9}, {50, 0, 101, 9}},
+      {"reduced both ways", {3, 1, 34, 6}, {1, 0, 100, 9}},
+      {"enlarged by a broken factor", {-5, 0, 130, 13}, {2, 1, 51, 8}},
+      {"reduced, clipped on every side", {-20, -2, 83, 12}, {0, 0, 101, 9}}};
   constexpr Pixel kUnder = 0x20ABCDEFu;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
