@@ -76,6 +76,11 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   flash_env.create_control = [](QWidget* panel) { return platform::CreateFlashControl(panel); };
   flash_env.next_slide_now = [this] { Timer->start(1); };
   flash_env.repaint_displays = [this] { RepaintDisplays(); };
+  // The player needs a moment to start: the slide's time counts from its first frame, so
+  // that a short movie is seen for as long as it was meant to be.
+  flash_env.movie_shown = [this] {
+    if (Timer->isActive()) Timer->start();
+  };
   flash_env.random = [this](int n) { return Random(n); };
   flash_env.screen = ScreenGeometry(0).size();
   flash_ = std::make_unique<slideshow::FlashSlide>(std::move(flash_env), this);

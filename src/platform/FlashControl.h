@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -24,6 +25,8 @@ class FlashControl {
   // Lets the player go (its memory with it) without waiting for it; the next Play or
   // Prepare starts it again.
   virtual void Release() = 0;
+  // Called each time a movie's first frame is on screen.
+  virtual void SetShownHandler(std::function<void()> on_shown) = 0;
 };
 
 // The folder of the Flash player (our helper program, its page and the player's files):

@@ -138,6 +138,7 @@ void HelperFlashControl::OnOutput() {
       shown_ = true;
       Trace(QStringLiteral("flash movie shown"));
       emit Shown();
+      if (on_shown_) on_shown_();
     } else if (line == QLatin1String("stopped") || line.startsWith(QLatin1String("error"))) {
       if (line != QLatin1String("stopped")) Trace(QStringLiteral("flash helper: ") + line);
       stopped_ = true;

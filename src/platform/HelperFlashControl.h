@@ -27,6 +27,7 @@ class HelperFlashControl : public QObject, public FlashControl {
   void SetMenu(bool enabled) override { menu_ = enabled; }
   void Prepare() override;
   void Release() override;
+  void SetShownHandler(std::function<void()> on_shown) override { on_shown_ = std::move(on_shown); }
 
  signals:
   // The movie's first frame is on screen.
@@ -47,6 +48,7 @@ class HelperFlashControl : public QObject, public FlashControl {
   QProcess* process_ = nullptr;
   QWidget* container_ = nullptr;
   QString movie_;
+  std::function<void()> on_shown_;
   bool menu_ = false;
   bool stopped_ = false;  // by Stop, by the movie's end or by a failure
   bool shown_ = false;

@@ -55,7 +55,12 @@ bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const
 bool FlashSlide::EnsureControl() {
   if (!control_ && env_.create_control) {
     control_ = env_.create_control(env_.panel);
-    if (control_) control_->SetMenu(false);
+    if (control_) {
+      control_->SetMenu(false);
+      control_->SetShownHandler([this] {
+        if (playing_ && env_.movie_shown) env_.movie_shown();
+      });
+    }
   }
   return control_ != nullptr;
 }

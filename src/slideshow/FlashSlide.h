@@ -24,6 +24,7 @@ class FlashSlide {
     std::function<std::unique_ptr<platform::FlashControl>(QWidget*)> create_control;
     std::function<void()> next_slide_now;    // the slide timer at 1 ms
     std::function<void()> repaint_displays;  // the slide displays behind the panel
+    std::function<void()> movie_shown;       // the playing movie's first frame is on screen
     std::function<int(int)> random;
     QSize screen;  // the primary screen
   };

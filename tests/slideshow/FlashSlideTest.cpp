@@ -24,6 +24,7 @@ struct FakeState {
   bool playing = false;
   int prepares = 0;
   int releases = 0;
+  std::function<void()> on_shown;  // what the player calls at a movie's first frame
 };
 
 class FakeControl : public platform::FlashControl {
@@ -43,6 +44,9 @@ class FakeControl : public platform::FlashControl {
   void SetMenu(bool enabled) override { s_->menu = enabled; }
   void Prepare() override { ++s_->prepares; }
   void Release() override { ++s_->releases; }
+  void SetShownHandler(std::function<void()> on_shown) override {
+    s_->on_shown = std::move(on_shown);
+  }
 
  private:
   FakeState* s_;
@@ -154,7 +158,7 @@ TEST_F(FlashSlideTest, PanelTakesTheMoviesPlaceAndTheMouseSettingDisablesIt) {
 }
 
 TEST_F(FlashSlideTest, ComingMovieGetsThePlayerReadyAndOtherSlidesLetItGo) {
-  FlashSlide flash(Env(), nullptr);
+  FlashSlide flash(Env(), &timers_);
   flash.PrepareFor(false, true);  // nothing to let go, nothing made
   EXPECT_EQ(controls_made_, 0);
   EXPECT_TRUE(panel_->isEnabled());
@@ -203,6 +207,25 @@ TEST_F(FlashSlideTest, CloseAndStopFlashEndsTheMovieBeforeTheNextSlide) {
   // A late tick of the timer does not move the show on twice.
   flash.FlashTimerTimer();
   EXPECT_EQ(next_slides_, 0);
+}
+
+// The slide's time counts from the movie's first frame: the window hears of it while the
+// movie plays, and not of a frame that arrives after the slide has ended.
+TEST_F(FlashSlideTest, FirstFrameOfThePlayingMovieIsReported) {
+  FlashSlide::Environment env = Env();
+  int shown = 0;
+  env.movie_shown = [&] { ++shown; };
+  FlashSlide flash(std::move(env), &timers_);
+  package::SlideItemRecord item;
+  item.Duration = 2;
+  std::string error;
+  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+  ASSERT_TRUE(state_.on_shown);
+  state_.on_shown();
+  EXPECT_EQ(shown, 1);
+  flash.CloseAndStopFlash();
+  state_.on_shown();
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(FlashSlideTest, MoviesThatCannotPlayAreRefused) {
