@@ -75,6 +75,7 @@ void TSSWindow::HandleMessage(const QueuedMessage& msg) {
 void TSSWindow::Suspend() {
   Flags().Suspended = true;
   Timer->stop();
+  slide_timer_waits_for_movie_ = false;
 }
 
 void TSSWindow::Resume() {
@@ -237,6 +238,7 @@ void TSSWindow::ActPauseExecute() {
   PresPanel->ActPlay->setEnabled(true);
   PresPanel->ActPause->setEnabled(false);
   Timer->stop();
+  slide_timer_waits_for_movie_ = false;
   trans::TransitionSkip = true;
 }
 

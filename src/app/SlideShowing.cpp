@@ -225,6 +225,7 @@ void TSSWindow::TimerTimer() {
     return;
   }
   Timer->stop();
+  slide_timer_waits_for_movie_ = false;
   gif_->StopGif();
   if (flash_->FlashPlaying()) {
     flash_->CloseAndStopFlash();
@@ -246,9 +247,16 @@ void TSSWindow::TimerTimer() {
   const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
                    video_->VideoPlaying() || trans::TransitionBusy.load() ||
                    (Flags().PresentationMode && !Flags().PresentationPlaying);
-  if (!off) Timer->start();
+  bool start = !off;
   if (package_.trailer.ItemCount == 1 && !package_.items.empty() &&
       slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash) {
+    start = true;
+  }
+  // A movie whose player has not shown it yet gets its time from its first frame (one
+  // that never shows counts as ended, which the movie's own watch handles).
+  if (start && flash_->FlashPlaying() && !flash_->MovieShown()) {
+    slide_timer_waits_for_movie_ = true;
+  } else if (start) {
     Timer->start();
   }
 }

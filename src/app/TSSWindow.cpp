@@ -76,10 +76,13 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   flash_env.create_control = [](QWidget* panel) { return platform::CreateFlashControl(panel); };
   flash_env.next_slide_now = [this] { Timer->start(1); };
   flash_env.repaint_displays = [this] { RepaintDisplays(); };
-  // The player needs a moment to start: the slide's time counts from its first frame, so
-  // that a short movie is seen for as long as it was meant to be.
+  // The player needs a moment to start: the slide's time counts from the movie's first
+  // frame, so that a short movie is seen for as long as it was meant to be.
   flash_env.movie_shown = [this] {
-    if (Timer->isActive()) Timer->start();
+    if (slide_timer_waits_for_movie_) {
+      slide_timer_waits_for_movie_ = false;
+      Timer->start();
+    }
   };
   flash_env.random = [this](int n) { return Random(n); };
   flash_env.screen = ScreenGeometry(0).size();
@@ -235,6 +238,10 @@ void TSSWindow::ArmFirstTimer() {
   }
   if (Flags().PresentationMode && !Flags().PresentationPlaying) on = false;
   if (video_->VideoPlaying()) on = false;  // the clip's end brings the next slide
+  if (on && flash_->FlashPlaying() && !flash_->MovieShown()) {
+    slide_timer_waits_for_movie_ = true;  // armed at the movie's first frame
+    on = false;
+  }
   Timer->setInterval(interval);
   if (on) {
     Timer->start();

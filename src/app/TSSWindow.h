@@ -181,6 +181,7 @@ class TSSWindow : public QWidget {
   std::unique_ptr<slideshow::GifAnimation> gif_;
   QWidget* PanelDisplay = nullptr;
   std::unique_ptr<slideshow::FlashSlide> flash_;
+  bool slide_timer_waits_for_movie_ = false;  // armed at the movie's first frame
   std::unique_ptr<sound::MediaPlayer> MPlay;
   std::unique_ptr<slideshow::VideoSlide> video_;
   std::unique_ptr<sound::MediaPlayer> SndPlay;

@@ -46,6 +46,7 @@ bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const
   env_.panel->show();
   env_.panel->raise();
   playing_ = true;
+  shown_ = false;
   if (item.Duration != kFlashNoEnd) timer_->start();
   if (item.Duration < 0) item.Duration = kOneDaySeconds;
   control_->Play();
@@ -58,7 +59,9 @@ bool FlashSlide::EnsureControl() {
     if (control_) {
       control_->SetMenu(false);
       control_->SetShownHandler([this] {
-        if (playing_ && env_.movie_shown) env_.movie_shown();
+        if (!playing_) return;
+        shown_ = true;
+        if (env_.movie_shown) env_.movie_shown();
       });
     }
   }

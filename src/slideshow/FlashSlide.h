@@ -49,6 +49,8 @@ class FlashSlide {
   void PrepareFor(bool coming_is_flash, bool exit_mouse_move);
 
   bool FlashPlaying() const { return playing_; }
+  // The playing movie's first frame has reached the screen.
+  bool MovieShown() const { return shown_; }
   QTimer* FlashTimer() const { return timer_; }
   platform::FlashControl* FlashControl() const { return control_.get(); }
 
@@ -59,6 +61,7 @@ class FlashSlide {
   QTimer* timer_;
   std::unique_ptr<platform::FlashControl> control_;
   bool playing_ = false;
+  bool shown_ = false;
 };
 
 // The Duration a Flash slide keeps while it plays: negative values mean one day.

@@ -174,6 +174,28 @@ TEST(FlashSlideShowTest, HelperGetsReadyWhileThePictureBeforeTheMovieShows) {
   EXPECT_EQ(text.count("flash helper start"), 0) << text.toStdString();
 }
 
+// A movie's Duration counts from its first frame on screen: a one-second looping movie
+// as the first slide (the player starts from nothing then, which takes longer than that)
+// is still seen before the next slide comes.
+TEST(FlashSlideShowTest, ShortMovieIsSeenBeforeTheNextSlide) {
+  testsupport::EnsureQtApplication();
+  package::PackageDescription d = Show("Short movie");
+  testsupport::SwfMovie m;
+  m.stop_at_end = false;
+  d.slides.push_back(MovieSlide(m, 1));
+  d.slides.push_back(PictureSlide());
+  SaverOnX saver;
+  const std::string failure = saver.Start(d, {});
+  ASSERT_EQ(failure, "");
+
+  const QString text =
+      saver.WaitForTrace([](const QString& t) { return t.contains("load slide 1"); });
+  ASSERT_GE(text.indexOf("load slide 1"), 0) << text.toStdString();
+  EXPECT_GE(text.indexOf("flash movie shown"), 0) << text.toStdString();
+  EXPECT_LT(text.indexOf("flash movie shown"), text.indexOf("load slide 1"))
+      << text.toStdString();
+}
+
 // The saver in screen saver mode with one looping movie that stays.
 package::PackageDescription MovieUnderTheMouse(bool exit_mouse_move) {
   package::PackageDescription d = Show("Flash mouse");
