@@ -99,7 +99,7 @@ TEST_F(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
   ASSERT_FALSE(movie.isEmpty());
   Start({"--movie", movie});
   QStringList seen;
-  EXPECT_FALSE(WaitForLine(host_, "window ", 30000, &seen).isEmpty())
+  EXPECT_FALSE(WaitForLine(host_, "window ", 120000, &seen).isEmpty())
       << seen.join('|').toStdString();
   // Compiling the player's WebAssembly takes a while on a busy machine.
   ASSERT_EQ(WaitForLine(host_, "shown", 120000, &seen), "shown") << seen.join('|').toStdString();
