@@ -252,11 +252,15 @@ void TSSWindow::TimerTimer() {
       slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash) {
     start = true;
   }
+  if (start) StartSlideTimer();
+}
+
+void TSSWindow::StartSlideTimer() {
   // A movie whose player has not shown it yet gets its time from its first frame (one
   // that never shows counts as ended, which the movie's own watch handles).
-  if (start && flash_->FlashPlaying() && !flash_->MovieShown()) {
+  if (flash_->FlashPlaying() && !flash_->MovieShown()) {
     slide_timer_waits_for_movie_ = true;
-  } else if (start) {
+  } else {
     Timer->start();
   }
 }

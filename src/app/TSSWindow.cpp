@@ -238,13 +238,9 @@ void TSSWindow::ArmFirstTimer() {
   }
   if (Flags().PresentationMode && !Flags().PresentationPlaying) on = false;
   if (video_->VideoPlaying()) on = false;  // the clip's end brings the next slide
-  if (on && flash_->FlashPlaying() && !flash_->MovieShown()) {
-    slide_timer_waits_for_movie_ = true;  // armed at the movie's first frame
-    on = false;
-  }
   Timer->setInterval(interval);
   if (on) {
-    Timer->start();
+    StartSlideTimer();
   } else {
     Timer->stop();
   }

@@ -93,6 +93,8 @@ class TSSWindow : public QWidget {
   void LoadImage(int index, bool desktop_start);
   void TimerTimer();
   void RestartTimer();
+  // Starts the slide timer, or leaves it for the first frame of a movie not shown yet.
+  void StartSlideTimer();
   void LoadPreviewImage();
   // The completion handler of a slide's transition: traces its pace, then RestartTimer.
   void TraceTransitionEnd(const gfx::DisplayWidget& target);

@@ -137,7 +137,6 @@ void HelperFlashControl::OnOutput() {
     } else if (line == QLatin1String("shown")) {
       shown_ = true;
       Trace(QStringLiteral("flash movie shown"));
-      emit Shown();
       if (on_shown_) on_shown_();
     } else if (line == QLatin1String("stopped") || line.startsWith(QLatin1String("error"))) {
       if (line != QLatin1String("stopped")) Trace(QStringLiteral("flash helper: ") + line);

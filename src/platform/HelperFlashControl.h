@@ -29,10 +29,6 @@ class HelperFlashControl : public QObject, public FlashControl {
   void Release() override;
   void SetShownHandler(std::function<void()> on_shown) override { on_shown_ = std::move(on_shown); }
 
- signals:
-  // The movie's first frame is on screen.
-  void Shown();
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
