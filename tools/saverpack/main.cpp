@@ -23,6 +23,7 @@ const Command kCommands[] = {
     {"new", saverpack::RunNew,
      "new DIR -o OUTPUT [--music DIR] [--title TEXT] [--seconds N] [--runtime PATH]"},
     {"install-hack", saverpack::RunInstallHack, "install-hack FILE.scr"},
+    {"install-idle", saverpack::RunInstallIdle, "install-idle FILE.scr [--after MINUTES] | --off"},
     {"render-effect", saverpack::RunRenderEffect,
      "render-effect --effect N --size WxH [--steps S] [--from IMAGE] [--to IMAGE] -o DIR"},
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "idle/IdleSource.h"
+
+namespace idle {
+
+// The session's own idle interface, tried in this order: GNOME's idle monitor on the
+// session bus, a Wayland compositor's idle protocol, X11's MIT-SCREEN-SAVER. nullptr,
+// with `why` naming what was looked for, when the session offers none.
+std::unique_ptr<IdleSource> ChooseIdleSource(QString* why);
+
+}  // namespace idle

@@ -1,0 +1,40 @@
+#pragma once
+
+// The idle watcher's settings: which saver starts, after how long without input, and
+// whether it is on. One small key=value file that `saverpack install-idle` writes and
+// slidesaver-idle reads again whenever it changes.
+
+#include <optional>
+#include <string>
+
+namespace idle {
+
+struct IdleConfig {
+  std::string saver;         // absolute path of the saver (NAME.scr)
+  int after_seconds = 600;   // idle time before it starts
+  bool enabled = true;
+};
+
+// The longest idle time accepted: one day.
+inline constexpr int kMaxAfterSeconds = 24 * 60 * 60;
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/slidesaver/idle.conf; empty when neither is set.
+std::string IdleConfigPath();
+
+// Reads the file's text. Keys: saver=, minutes= (the user's unit), seconds= (finer, wins
+// over minutes), enabled=true|false; '#' starts a comment line. nullopt with `why` set
+// on an unknown key, a bad value, or no saver.
+std::optional<IdleConfig> ParseIdleConfig(const std::string& text, std::string* why);
+
+// The file's text for `config`; whole minutes are written as minutes.
+std::string FormatIdleConfig(const IdleConfig& config);
+
+// Reads and parses the file at `path`.
+std::optional<IdleConfig> LoadIdleConfig(const std::string& path, std::string* why);
+
+// Writes `bytes` to `path` through a temporary file beside it, fsync and a rename, so a
+// reader sees the old file or the new one, never half of each.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode,
+                         std::string* why);
+
+}  // namespace idle

@@ -1,0 +1,85 @@
+#include "idle/IdleConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+
+namespace idle {
+namespace {
+
+struct GoodCase {
+  const char* text;
+  int after_seconds;
+  bool enabled;
+};
+
+TEST(IdleConfig, ReadsSaverTimeAndSwitch) {
+  const GoodCase cases[] = {
+      {"saver=/a/Show.scr\n", 600, true},
+      {"saver=/a/Show.scr\nminutes=3\n", 180, true},
+      {"# comment\n\n saver = /a/Show.scr \nminutes=3\nseconds=7\nenabled=false\n", 7, false},
+      {"seconds=90\nsaver=/a/Show.scr\nminutes=1\r\n", 90, true},
+      {"saver=/a/Show.scr\nminutes=1440\nenabled=true", 86400, true},
+  };
+  for (const GoodCase& c : cases) {
+    std::string why;
+    const std::optional<IdleConfig> config = ParseIdleConfig(c.text, &why);
+    ASSERT_TRUE(config) << c.text << ": " << why;
+    EXPECT_EQ(config->saver, "/a/Show.scr") << c.text;
+    EXPECT_EQ(config->after_seconds, c.after_seconds) << c.text;
+    EXPECT_EQ(config->enabled, c.enabled) << c.text;
+  }
+}
+
+TEST(IdleConfig, RefusesBadFilesWithTheLineAtFault) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "no saver"},
+      {"minutes=5\n", "no saver"},
+      {"saver=Show.scr\n", "line 1: the saver must be an absolute path"},
+      {"saver=/a.scr\nminutes=0\n", "line 2: minutes"},
+      {"saver=/a.scr\nminutes=1441\n", "line 2: minutes"},
+      {"saver=/a.scr\nminutes=5x\n", "line 2: minutes"},
+      {"saver=/a.scr\nseconds=-1\n", "line 2: seconds"},
+      {"saver=/a.scr\nseconds=99999999999\n", "line 2: seconds"},
+      {"saver=/a.scr\nenabled=yes\n", "line 2: enabled"},
+      {"saver=/a.scr\ncolour=red\n", "line 2: unknown key colour"},
+      {"saver=/a.scr\njust text\n", "line 2: expected KEY=VALUE"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string why;
+    EXPECT_FALSE(ParseIdleConfig(text, &why)) << text;
+    EXPECT_NE(why.find(expected), std::string::npos) << text << " -> " << why;
+  }
+}
+
+TEST(IdleConfig, WrittenFileReadsBackTheSame) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("idle.conf").toStdString();
+  for (const IdleConfig& config : {IdleConfig{"/home/a b/Show.scr", 300, true},
+                                   IdleConfig{"/x.scr", 75, false}}) {
+    std::string why;
+    ASSERT_TRUE(WriteFileAtomically(path, FormatIdleConfig(config), 0644, &why)) << why;
+    const std::optional<IdleConfig> back = LoadIdleConfig(path, &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->saver, config.saver);
+    EXPECT_EQ(back->after_seconds, config.after_seconds);
+    EXPECT_EQ(back->enabled, config.enabled);
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"idle.conf"});  // no temp left
+}
+
+TEST(IdleConfig, PathFollowsTheConfigHome) {
+  const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
+  const QByteArray saved_home = qgetenv("HOME");
+  qputenv("XDG_CONFIG_HOME", "/c");
+  EXPECT_EQ(IdleConfigPath(), "/c/slidesaver/idle.conf");
+  qunsetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", "/h");
+  EXPECT_EQ(IdleConfigPath(), "/h/.config/slidesaver/idle.conf");
+  qputenv("HOME", saved_home);
+  if (!saved_config.isNull()) qputenv("XDG_CONFIG_HOME", saved_config);
+}
+
+}  // namespace
+}  // namespace idle

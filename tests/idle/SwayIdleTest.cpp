@@ -1,0 +1,95 @@
+// The watcher under a real wlroots compositor (sway, headless): its idle protocol starts a
+// real saver, drawn full screen on the output through Qt's Wayland platform, and a key
+// (a virtual keyboard, as wtype makes it) ends it with nothing left behind. sway refuses
+// to run as root, so under root everything runs as an unprivileged user of the tests'.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "SaverFiles.h"
+#include "WatcherHarness.h"
+
+namespace idletest {
+namespace {
+
+constexpr const char* kUserName = "slidesaver-wl";
+
+TEST(SwayIdle, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
+  if (QStandardPaths::findExecutable("sway").isEmpty()) GTEST_SKIP() << "sway is not installed";
+  std::string why;
+  const std::optional<RunAs> user = UnprivilegedUser(kUserName, &why);
+  if (!user) GTEST_SKIP() << why;
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::setPermissions(
+      dir.path(), QFile::permissions(dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther));
+  const QString home = dir.filePath("home");
+  const QString run = home + "/run";
+  ASSERT_TRUE(QDir().mkpath(run));
+  ::chmod(QFile::encodeName(run).constData(), 0700);
+  const QString show = home + "/Show.scr";
+  ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+  // The programs as the user would run them, from a place the user may read.
+  ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
+  ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
+  QFile config(home + "/sway.conf");
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("output HEADLESS-1 resolution 1024x768\n");
+  config.close();
+  Chown(home, *user);
+
+  const QStringList session = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run};
+  LineReader sway;
+  Start(sway.Process(), *user, session + QStringList{"WLR_BACKENDS=headless",
+                                                     "WLR_LIBINPUT_NO_DEVICES=1",
+                                                     "WLR_RENDERER=pixman"},
+        {"sway", "-c", home + "/sway.conf"});
+  // The compositor is ready when its socket is there.
+  QString socket;
+  for (QDeadlineTimer deadline(30000); socket.isEmpty() && !deadline.hasExpired();) {
+    const QStringList found = QDir(run).entryList({"wayland-*"}, QDir::System);
+    for (const QString& name : found) {
+      if (!name.endsWith(".lock")) socket = name;
+    }
+    if (socket.isEmpty()) QThread::msleep(100);
+  }
+  ASSERT_FALSE(socket.isEmpty()) << sway.All().toStdString();
+
+  const QStringList env =
+      session + QStringList{"WAYLAND_DISPLAY=" + socket, "QT_QPA_PLATFORM=wayland",
+                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
+  QByteArray output;
+  ASSERT_EQ(Run(*user, env,
+                {home + "/saverpack", "install-idle", show, "--after-seconds", "2"}, &output),
+            0)
+      << output.toStdString();
+  const QString installed = home + "/.local/share/slidesaver/hacks/Show.scr";
+
+  LineReader watcher;
+  Start(watcher.Process(), *user, env, {home + "/slidesaver-idle"});
+  ASSERT_TRUE(watcher.WaitForLine("idle times from the Wayland idle protocol"))
+      << watcher.All().toStdString();
+  ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
+  const auto grab = [&] {
+    QProcess grim;
+    Start(grim, *user, env, {"grim", "-o", "HEADLESS-1", "-"});
+    grim.waitForFinished(20000);
+    return QImage::fromData(grim.readAllStandardOutput(), "PNG");
+  };
+  QImage screen;
+  EXPECT_TRUE(WaitForCentre(Qt::red, grab, 30000, &screen)) << watcher.All().toStdString();
+  EXPECT_EQ(screen.size(), QSize(1024, 768));
+  EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
+
+  ASSERT_EQ(Run(*user, env, {"wtype", "-k", "space"}), 0);
+  ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
+  EXPECT_TRUE(ProcessesOf(installed).isEmpty());
+  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
+      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
+}
+
+}  // namespace
+}  // namespace idletest

@@ -1,0 +1,77 @@
+// The watcher on an X server without a screen locker: MIT-SCREEN-SAVER's idle time starts
+// a real saver full screen, and input (XTEST, as xdotool makes it) ends it with nothing
+// left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+
+#include "SaverFiles.h"
+#include "WatcherHarness.h"
+#include "common/Xvfb.h"
+
+namespace idletest {
+namespace {
+
+QImage GrabRoot(const QString& display) {
+  QProcess import;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  import.setProcessEnvironment(env);
+  import.start("import", {"-window", "root", "png:-"});
+  if (!import.waitForFinished(20000)) return {};
+  return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
+  testsupport::Xvfb x("640x480x24");
+  ASSERT_FALSE(x.Display().isEmpty());
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  const QString run = dir.filePath("run");
+  ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(run));
+  ::chmod(QFile::encodeName(run).constData(), 0700);
+  const QString show = dir.filePath("Show.scr");
+  ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+
+  const QStringList env = {"HOME=" + home,
+                           "PATH=/usr/bin:/bin",
+                           "XDG_RUNTIME_DIR=" + run,
+                           "DISPLAY=" + x.Display(),
+                           "QT_QPA_PLATFORM=xcb",
+                           // No session bus: nothing may start one for us.
+                           "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
+  QByteArray output;
+  ASSERT_EQ(Run(RunAs{}, env, {kSaverpack, "install-idle", show, "--after-seconds", "2"}, &output),
+            0)
+      << output.toStdString();
+  const QString installed = home + "/.local/share/slidesaver/hacks/Show.scr";
+  ASSERT_TRUE(QFile::exists(installed));
+  QFile entry(home + "/.config/autostart/slidesaver-idle.desktop");
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(entry.readAll().contains("Exec=\"" + QFileInfo(kWatcher).canonicalFilePath().toUtf8() + "\"\n"));
+
+  LineReader watcher;
+  Start(watcher.Process(), RunAs{}, env, {kWatcher});
+  ASSERT_TRUE(watcher.WaitForLine("idle times from the X11 idle time")) << watcher.All().toStdString();
+  ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
+  QImage screen;
+  EXPECT_TRUE(WaitForCentre(Qt::red, [&] { return GrabRoot(x.Display()); }, 30000, &screen));
+  EXPECT_EQ(screen.size(), QSize(640, 480));
+  EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
+
+  QProcess xdotool;
+  QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+  xenv.insert("DISPLAY", x.Display());
+  xdotool.setProcessEnvironment(xenv);
+  xdotool.start("xdotool", {"mousemove", "100", "100", "mousemove", "200", "150"});
+  ASSERT_TRUE(xdotool.waitForFinished(10000));
+  ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
+  EXPECT_TRUE(ProcessesOf(installed).isEmpty());
+  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
+      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
+}
+
+}  // namespace
+}  // namespace idletest

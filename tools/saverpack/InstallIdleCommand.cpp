@@ -1,0 +1,202 @@
+// saverpack install-idle FILE.scr [--after MINUTES]
+// saverpack install-idle --off
+//
+// Makes a saver the screen saver of desktops without xscreensaver (Wayland sessions, X11
+// without a locker): copies it where install-hack does, writes slidesaver-idle's settings
+// ($XDG_CONFIG_HOME/slidesaver/idle.conf) and an autostart entry that starts the watcher
+// with the session. A running watcher picks the new settings up at once.
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "idle/IdleConfig.h"
+#include "package/format/PackageReader.h"
+#include "saverpack/CommandLine.h"
+#include "saverpack/Commands.h"
+#include "saverpack/RuntimeLocator.h"
+
+namespace saverpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWatcherName = "slidesaver-idle";
+
+int Fail(const std::string& message) {
+  std::cerr << "saverpack install-idle: " << message << "\n";
+  return kExitFailure;
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::string(value) : fallback;
+}
+
+// The copy's file name, as install-hack makes it: only characters that need no quoting.
+std::string SafeFileName(const std::string& name) {
+  std::string clean;
+  for (unsigned char c : name) {
+    clean += (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '+')
+                 ? static_cast<char>(c)
+                 : '_';
+  }
+  if (clean.empty() || clean[0] == '.' || clean[0] == '-') clean.insert(0, "saver");
+  return clean;
+}
+
+std::optional<std::string> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return bytes.str();
+}
+
+// The watcher beside the tool (installed), in the build tree's tools/idle/, else on PATH.
+std::string FindWatcher(const std::string& tool_path) {
+  const fs::path dir = fs::path(tool_path).parent_path();
+  for (const fs::path& candidate : {dir / kWatcherName, dir / ".." / "idle" / kWatcherName}) {
+    if (::access(candidate.c_str(), X_OK) == 0) return fs::weakly_canonical(candidate).string();
+  }
+  std::istringstream path(EnvOr("PATH", ""));
+  for (std::string entry; std::getline(path, entry, ':');) {
+    const fs::path candidate = fs::path(entry) / kWatcherName;
+    if (!entry.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// One argument of a desktop entry's Exec line, quoted as the entry format asks.
+std::string ExecArgument(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    // Quoting escapes these with a backslash, and the entry's string encoding doubles
+    // every backslash.
+    if (c == '\\') {
+      quoted += "\\\\\\\\";
+      continue;
+    }
+    if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
+    if (c == '%') {
+      quoted += "%%";
+      continue;
+    }
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+int RunInstallIdle(int argc, char** argv) {
+  const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {"--after", "--after-seconds"},
+                                    {"--off"});
+  const bool off = args.flags.count("--off") > 0;
+  if (!args.error.empty() || args.positional.size() != (off ? 0u : 1u) ||
+      (off && !args.values.empty())) {
+    std::cerr << "saverpack install-idle: "
+              << (args.error.empty() ? "expected FILE.scr [--after MINUTES], or --off"
+                                     : args.error)
+              << "\n";
+    return kExitUsage;
+  }
+  const std::string config_path = idle::IdleConfigPath();
+  if (config_path.empty()) return Fail("neither XDG_CONFIG_HOME nor HOME is set");
+  std::string why;
+
+  if (off) {
+    std::optional<idle::IdleConfig> config = idle::LoadIdleConfig(config_path, &why);
+    if (!config) return Fail(why);
+    config->enabled = false;
+    if (!idle::WriteFileAtomically(config_path, idle::FormatIdleConfig(*config), 0644, &why)) {
+      return Fail(why);
+    }
+    std::cout << "turned off in " << config_path << "\n";
+    return 0;
+  }
+
+  idle::IdleConfig config;
+  for (const auto& [option, unit, max] :
+       {std::tuple{"--after", 60, idle::kMaxAfterSeconds / 60},
+        std::tuple{"--after-seconds", 1, idle::kMaxAfterSeconds}}) {
+    const auto value = args.values.find(option);
+    if (value == args.values.end()) continue;
+    char* end = nullptr;
+    const long count = std::strtol(value->second.c_str(), &end, 10);
+    if (value->second.empty() || *end || count < 1 || count > max) {
+      std::cerr << "saverpack install-idle: " << option << " takes a whole number from 1 to "
+                << max << "\n";
+      return kExitUsage;
+    }
+    config.after_seconds = static_cast<int>(count) * unit;
+  }
+
+  const fs::path saver = args.positional[0];
+  std::string extension = saver.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".scr") {
+    // A saver's name picks its run mode; under any other name it would not run full screen.
+    return Fail(saver.string() + ": a screen saver's name ends in .scr");
+  }
+  auto package = package::ReadPackageFile(saver.string(), package::ReadForm::ConfigOnly);
+  if (!package.ok()) return Fail(saver.string() + ": " + package.error());
+
+  const std::string home = EnvOr("HOME", "");
+  if (home.empty()) return Fail("HOME is not set");
+  const fs::path data_home = EnvOr("XDG_DATA_HOME", home + "/.local/share");
+  const fs::path config_home = fs::path(config_path).parent_path().parent_path();
+  const fs::path hack_dir = data_home / "slidesaver" / "hacks";
+  const fs::path autostart_dir = config_home / "autostart";
+  std::error_code ec;
+  for (const fs::path& dir : {hack_dir, fs::path(config_path).parent_path(), autostart_dir}) {
+    fs::create_directories(dir, ec);
+    if (ec) return Fail("cannot create " + dir.string() + ": " + ec.message());
+  }
+
+  const fs::path copy = hack_dir / SafeFileName(saver.filename().string());
+  const std::optional<std::string> saver_bytes = ReadBytes(saver);
+  if (!saver_bytes) return Fail("cannot read " + saver.string());
+  if (!idle::WriteFileAtomically(copy.string(), *saver_bytes, 0755, &why)) return Fail(why);
+
+  config.saver = copy.string();
+  if (!idle::WriteFileAtomically(config_path, idle::FormatIdleConfig(config), 0644, &why)) {
+    return Fail(why);
+  }
+
+  const std::string watcher = FindWatcher(OwnExecutablePath(argv[0]));
+  const fs::path entry = autostart_dir / "slidesaver-idle.desktop";
+  if (watcher.empty()) {
+    std::cerr << "saverpack install-idle: " << kWatcherName
+              << " was not found beside saverpack or on PATH; no autostart entry written\n";
+  } else {
+    const std::string text =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Slideshow screen saver\n"
+        "Comment=Starts the chosen slideshow saver when the desktop is idle\n"
+        "Exec=" + ExecArgument(watcher) + "\n"
+        "NoDisplay=true\n"
+        "X-GNOME-Autostart-enabled=true\n";
+    if (!idle::WriteFileAtomically(entry.string(), text, 0644, &why)) return Fail(why);
+  }
+
+  std::cout << "installed " << copy.string() << "\n"
+            << "it starts after " << config.after_seconds / 60 << " min"
+            << (config.after_seconds % 60 ? " " + std::to_string(config.after_seconds % 60) + " s"
+                                          : std::string())
+            << " without input (settings: " << config_path << ")\n";
+  if (!watcher.empty()) {
+    std::cout << "the watcher starts with your next session (" << entry.string() << ");\n"
+              << "to start it now: " << watcher << " &\n";
+  }
+  return 0;
+}
+
+}  // namespace saverpack
