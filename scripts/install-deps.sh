@@ -18,6 +18,9 @@ packages=(
   gsettings-desktop-schemas libglib2.0-bin x11-utils xdotool
   xscreensaver
   xdg-utils
+  qt6-wayland libwayland-dev wayland-protocols plasma-wayland-protocols
+  libxcb-screensaver0-dev libxcb-xinput-dev dbus
+  sway mutter grim wtype
   clang libclang-rt-14-dev
 )
 

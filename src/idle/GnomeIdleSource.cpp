@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 
 namespace idle {
 namespace {
@@ -25,13 +26,17 @@ std::unique_ptr<GnomeIdleSource> GnomeIdleSource::Create(const QDBusConnection& 
 }
 
 GnomeIdleSource::GnomeIdleSource(const QDBusConnection& bus) : bus_(bus) {
-  bus_.connect(kMonitorService, kMonitorPath, kMonitorInterface, QStringLiteral("WatchFired"),
-               this, SLOT(OnWatchFired(uint)));
-  bus_.connect(kSessionService, kSessionPath, kSessionInterface,
-               QStringLiteral("InhibitorRemoved"), this, SLOT(OnInhibitorRemoved()));
-  bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-               SLOT(OnMonitorOwnerChanged(QString, QString, QString)));
+  bus_.connect(kMonitorService, kMonitorPath, kMonitorInterface, QStringLiteral("WatchFired"), this,
+               SLOT(OnWatchFired(uint)));
+  bus_.connect(kSessionService, kSessionPath, kSessionInterface, QStringLiteral("InhibitorRemoved"),
+               this, SLOT(OnInhibitorRemoved()));
+  // Only the monitor's own owner changes: a busy bus's others would wake us for nothing.
+  auto* gone = new QDBusServiceWatcher(kMonitorService, bus_,
+                                       QDBusServiceWatcher::WatchForUnregistration, this);
+  connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+    idle_watch_ = active_watch_ = 0;
+    emit Lost(QStringLiteral("the idle monitor left the session bus"));
+  });
 }
 
 QString GnomeIdleSource::Name() const {
@@ -73,18 +78,18 @@ void GnomeIdleSource::RemoveWatch(uint* id) {
 
 void GnomeIdleSource::AddActiveWatch() {
   if (active_watch_ != 0) return;
-  const QDBusReply<uint> reply = bus_.call(
-      QDBusMessage::createMethodCall(kMonitorService, kMonitorPath, kMonitorInterface,
-                                     "AddUserActiveWatch"),
-      QDBus::Block, kCallTimeoutMs);
+  const QDBusReply<uint> reply =
+      bus_.call(QDBusMessage::createMethodCall(kMonitorService, kMonitorPath, kMonitorInterface,
+                                               "AddUserActiveWatch"),
+                QDBus::Block, kCallTimeoutMs);
   if (reply.isValid()) active_watch_ = reply.value();
 }
 
 quint64 GnomeIdleSource::IdleTimeMs() {
-  const QDBusReply<quint64> reply = bus_.call(
-      QDBusMessage::createMethodCall(kMonitorService, kMonitorPath, kMonitorInterface,
-                                     "GetIdletime"),
-      QDBus::Block, kCallTimeoutMs);
+  const QDBusReply<quint64> reply =
+      bus_.call(QDBusMessage::createMethodCall(kMonitorService, kMonitorPath, kMonitorInterface,
+                                               "GetIdletime"),
+                QDBus::Block, kCallTimeoutMs);
   return reply.isValid() ? reply.value() : 0;
 }
 
@@ -122,13 +127,5 @@ void GnomeIdleSource::OnWatchFired(uint id) {
 }
 
 void GnomeIdleSource::OnInhibitorRemoved() { ReportIdle(); }
-
-void GnomeIdleSource::OnMonitorOwnerChanged(const QString& name, const QString&,
-                                            const QString& new_owner) {
-  if (name == kMonitorService && new_owner.isEmpty()) {
-    idle_watch_ = active_watch_ = 0;
-    emit Lost(QStringLiteral("the idle monitor left the session bus"));
-  }
-}
 
 }  // namespace idle

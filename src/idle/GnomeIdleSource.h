@@ -34,8 +34,6 @@ class GnomeIdleSource : public IdleSource {
  private slots:
   void OnWatchFired(uint id);
   void OnInhibitorRemoved();
-  void OnMonitorOwnerChanged(const QString& name, const QString& old_owner,
-                             const QString& new_owner);
 
  private:
   QDBusConnection bus_;

@@ -69,8 +69,8 @@ std::optional<IdleConfig> ParseIdleConfig(const std::string& text, std::string* 
     } else if (key == "seconds") {
       seconds = ParseCount(value, kMaxAfterSeconds);
       if (!seconds) {
-        *why = where + "seconds must be a whole number from 1 to " +
-               std::to_string(kMaxAfterSeconds);
+        *why =
+            where + "seconds must be a whole number from 1 to " + std::to_string(kMaxAfterSeconds);
         return std::nullopt;
       }
     } else if (key == "enabled") {
@@ -99,7 +99,8 @@ std::optional<IdleConfig> ParseIdleConfig(const std::string& text, std::string* 
 std::string FormatIdleConfig(const IdleConfig& config) {
   std::string text =
       "# slidesaver-idle: the saver started after this long without input\n"
-      "saver=" + config.saver + "\n";
+      "saver=" +
+      config.saver + "\n";
   if (config.after_seconds % 60 == 0) {
     text += "minutes=" + std::to_string(config.after_seconds / 60) + "\n";
   } else {

@@ -10,8 +10,8 @@
 namespace idle {
 
 struct IdleConfig {
-  std::string saver;         // absolute path of the saver (NAME.scr)
-  int after_seconds = 600;   // idle time before it starts
+  std::string saver;        // absolute path of the saver (NAME.scr)
+  int after_seconds = 600;  // idle time before it starts
   bool enabled = true;
 };
 

@@ -23,10 +23,10 @@ void IdleWatcher::Configure(const IdleConfig& config) {
     runner_->Stop();
   }
   if (config.enabled) {
-    source_->Watch(config.after_seconds * 1000);
     log_(QStringLiteral("watching: %1 after %2 s idle")
              .arg(QString::fromStdString(config.saver))
              .arg(config.after_seconds));
+    source_->Watch(config.after_seconds * 1000);
   } else {
     source_->Unwatch();
     log_(QStringLiteral("turned off"));
@@ -38,7 +38,11 @@ void IdleWatcher::OnIdle() {
   const QString saver = QString::fromStdString(config_.saver);
   log_(QStringLiteral("idle: starting %1").arg(saver));
   QString why;
-  if (!runner_->Start(saver, &why)) log_(QStringLiteral("cannot start the saver: %1").arg(why));
+  if (runner_->Start(saver, &why)) {
+    log_(QStringLiteral("saver started"));
+  } else {
+    log_(QStringLiteral("cannot start the saver: %1").arg(why));
+  }
 }
 
 void IdleWatcher::OnActive() {

@@ -32,8 +32,7 @@ void HandleKdeIdle(void* data, org_kde_kwin_idle_timeout*) {
 void HandleKdeResumed(void* data, org_kde_kwin_idle_timeout*) {
   static_cast<WaylandIdleSource*>(data)->OnResumed();
 }
-const org_kde_kwin_idle_timeout_listener kKdeTimeoutListener = {HandleKdeIdle,
-                                                                HandleKdeResumed};
+const org_kde_kwin_idle_timeout_listener kKdeTimeoutListener = {HandleKdeIdle, HandleKdeResumed};
 
 }  // namespace
 
@@ -49,8 +48,8 @@ std::unique_ptr<WaylandIdleSource> WaylandIdleSource::Create() {
   wl_registry_add_listener(source->registry_, &kRegistryListener, source.get());
   if (wl_display_roundtrip(source->display_) < 0) return nullptr;
   if (!source->seat_ || (!source->notifier_ && !source->kde_idle_)) return nullptr;
-  source->readable_ = std::make_unique<QSocketNotifier>(wl_display_get_fd(source->display_),
-                                                        QSocketNotifier::Read);
+  source->readable_ =
+      std::make_unique<QSocketNotifier>(wl_display_get_fd(source->display_), QSocketNotifier::Read);
   connect(source->readable_.get(), &QSocketNotifier::activated, source.get(),
           &WaylandIdleSource::Dispatch);
   return source;

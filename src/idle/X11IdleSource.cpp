@@ -93,8 +93,7 @@ void X11IdleSource::SelectRawInput(bool on) {
   mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
   mask.head.mask_len = 1;
   mask.bits = on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
-                       XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                       XCB_INPUT_XI_EVENT_MASK_RAW_MOTION
+                       XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION
                  : 0;
   xcb_input_xi_select_events(connection_, root_, 1, &mask.head);
   xcb_flush(connection_);

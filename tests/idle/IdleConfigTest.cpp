@@ -56,8 +56,8 @@ TEST(IdleConfig, RefusesBadFilesWithTheLineAtFault) {
 TEST(IdleConfig, WrittenFileReadsBackTheSame) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("idle.conf").toStdString();
-  for (const IdleConfig& config : {IdleConfig{"/home/a b/Show.scr", 300, true},
-                                   IdleConfig{"/x.scr", 75, false}}) {
+  for (const IdleConfig& config :
+       {IdleConfig{"/home/a b/Show.scr", 300, true}, IdleConfig{"/x.scr", 75, false}}) {
     std::string why;
     ASSERT_TRUE(WriteFileAtomically(path, FormatIdleConfig(config), 0644, &why)) << why;
     const std::optional<IdleConfig> back = LoadIdleConfig(path, &why);

@@ -108,7 +108,8 @@ TEST_F(IdleWatcherTest, SaverThatCannotStartIsReportedAndTriedAtTheNextIdle) {
   watcher.Configure({"/s/Gone.scr", 60, true});
   saver.refuse = true;
   source.GoIdle();
-  EXPECT_TRUE(log.filter("cannot start the saver: refused").size() == 1) << log.join("\n").toStdString();
+  EXPECT_TRUE(log.filter("cannot start the saver: refused").size() == 1)
+      << log.join("\n").toStdString();
   saver.refuse = false;
   source.GoActive();
   source.GoIdle();

@@ -42,9 +42,9 @@ TEST(SwayIdle, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
 
   const QStringList session = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run};
   LineReader sway;
-  Start(sway.Process(), *user, session + QStringList{"WLR_BACKENDS=headless",
-                                                     "WLR_LIBINPUT_NO_DEVICES=1",
-                                                     "WLR_RENDERER=pixman"},
+  Start(sway.Process(), *user,
+        session + QStringList{"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                              "WLR_RENDERER=pixman"},
         {"sway", "-c", home + "/sway.conf"});
   // The compositor is ready when its socket is there.
   QString socket;
@@ -61,8 +61,8 @@ TEST(SwayIdle, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
       session + QStringList{"WAYLAND_DISPLAY=" + socket, "QT_QPA_PLATFORM=wayland",
                             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
   QByteArray output;
-  ASSERT_EQ(Run(*user, env,
-                {home + "/saverpack", "install-idle", show, "--after-seconds", "2"}, &output),
+  ASSERT_EQ(RunToEnd(*user, env,
+                     {home + "/saverpack", "install-idle", show, "--after-seconds", "2"}, &output),
             0)
       << output.toStdString();
   const QString installed = home + "/.local/share/slidesaver/hacks/Show.scr";
@@ -72,6 +72,8 @@ TEST(SwayIdle, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
   ASSERT_TRUE(watcher.WaitForLine("idle times from the Wayland idle protocol"))
       << watcher.All().toStdString();
   ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
+  ASSERT_TRUE(watcher.WaitForLine("saver started")) << watcher.All().toStdString();
+  EXPECT_FALSE(ProcessesOf(installed).isEmpty());
   const auto grab = [&] {
     QProcess grim;
     Start(grim, *user, env, {"grim", "-o", "HEADLESS-1", "-"});
@@ -83,7 +85,7 @@ TEST(SwayIdle, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
   EXPECT_EQ(screen.size(), QSize(1024, 768));
   EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
 
-  ASSERT_EQ(Run(*user, env, {"wtype", "-k", "space"}), 0);
+  ASSERT_EQ(RunToEnd(*user, env, {"wtype", "-k", "space"}), 0);
   ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
   EXPECT_TRUE(ProcessesOf(installed).isEmpty());
   EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())

@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 #include <QStringList>
+#include <QThread>
 #include <optional>
 
 namespace idletest {
@@ -63,8 +63,8 @@ inline void Start(QProcess& process, const RunAs& user, const QStringList& env,
 }
 
 // Runs to the end (bounded); the exit code, or -1. Both output channels into `output`.
-inline int Run(const RunAs& user, const QStringList& env, const QStringList& command,
-               QByteArray* output = nullptr) {
+inline int RunToEnd(const RunAs& user, const QStringList& env, const QStringList& command,
+                    QByteArray* output = nullptr) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   Start(process, user, env, command);

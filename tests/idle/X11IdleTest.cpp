@@ -34,29 +34,32 @@ TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
   const QString show = dir.filePath("Show.scr");
   ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
 
-  const QStringList env = {"HOME=" + home,
-                           "PATH=/usr/bin:/bin",
-                           "XDG_RUNTIME_DIR=" + run,
-                           "DISPLAY=" + x.Display(),
-                           "QT_QPA_PLATFORM=xcb",
+  const QStringList env = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run,
+                           "DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb",
                            // No session bus: nothing may start one for us.
                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
   QByteArray output;
-  ASSERT_EQ(Run(RunAs{}, env, {kSaverpack, "install-idle", show, "--after-seconds", "2"}, &output),
-            0)
+  ASSERT_EQ(
+      RunToEnd(RunAs{}, env, {kSaverpack, "install-idle", show, "--after-seconds", "2"}, &output),
+      0)
       << output.toStdString();
   const QString installed = home + "/.local/share/slidesaver/hacks/Show.scr";
   ASSERT_TRUE(QFile::exists(installed));
   QFile entry(home + "/.config/autostart/slidesaver-idle.desktop");
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(entry.readAll().contains("Exec=\"" + QFileInfo(kWatcher).canonicalFilePath().toUtf8() + "\"\n"));
+  EXPECT_TRUE(entry.readAll().contains("Exec=\"" +
+                                       QFileInfo(kWatcher).canonicalFilePath().toUtf8() + "\"\n"));
 
   LineReader watcher;
   Start(watcher.Process(), RunAs{}, env, {kWatcher});
-  ASSERT_TRUE(watcher.WaitForLine("idle times from the X11 idle time")) << watcher.All().toStdString();
+  ASSERT_TRUE(watcher.WaitForLine("idle times from the X11 idle time"))
+      << watcher.All().toStdString();
   ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
+  ASSERT_TRUE(watcher.WaitForLine("saver started")) << watcher.All().toStdString();
+  EXPECT_FALSE(ProcessesOf(installed).isEmpty());
   QImage screen;
-  EXPECT_TRUE(WaitForCentre(Qt::red, [&] { return GrabRoot(x.Display()); }, 30000, &screen));
+  EXPECT_TRUE(WaitForCentre(
+      Qt::red, [&] { return GrabRoot(x.Display()); }, 30000, &screen));
   EXPECT_EQ(screen.size(), QSize(640, 480));
   EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
 

@@ -9,8 +9,7 @@ SettingsFile::SettingsFile(const QString& path, OnChange on_change, OnError on_e
   connect(&settle_, &QTimer::timeout, this, &SettingsFile::Reload);
   watcher_.addPath(QFileInfo(path).absolutePath());
   watcher_.addPath(path);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_,
-          qOverload<>(&QTimer::start));
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
 }
 

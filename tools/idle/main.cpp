@@ -96,17 +96,18 @@ int main(int argc, char** argv) {
   }
   Log(QStringLiteral("idle times from the %1").arg(source->Name()));
 
+  int exit_code = 0;
+  QObject::connect(source.get(), &idle::IdleSource::Lost, &app, [&](const QString& text) {
+    Log(text);
+    exit_code = 1;
+    // Queued: the loop may not run yet.
+    QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+  });
   idle::SaverProcess saver;
   idle::IdleWatcher idle_watcher(source.get(), &saver, Log);
   watcher = &idle_watcher;
   idle_watcher.Configure(*config);
 
-  int exit_code = 0;
-  QObject::connect(source.get(), &idle::IdleSource::Lost, &app, [&](const QString& text) {
-    Log(text);
-    exit_code = 1;
-    app.quit();
-  });
   QSocketNotifier signal_reader(signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(&signal_reader, &QSocketNotifier::activated, &app, [&] {
     char byte = 0;

@@ -96,14 +96,13 @@ std::string ExecArgument(const std::string& text) {
 }  // namespace
 
 int RunInstallIdle(int argc, char** argv) {
-  const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {"--after", "--after-seconds"},
-                                    {"--off"});
+  const ParsedArgs args =
+      ParseArgs(CommandArgs(argc, argv), {"--after", "--after-seconds"}, {"--off"});
   const bool off = args.flags.count("--off") > 0;
   if (!args.error.empty() || args.positional.size() != (off ? 0u : 1u) ||
       (off && !args.values.empty())) {
     std::cerr << "saverpack install-idle: "
-              << (args.error.empty() ? "expected FILE.scr [--after MINUTES], or --off"
-                                     : args.error)
+              << (args.error.empty() ? "expected FILE.scr [--after MINUTES], or --off" : args.error)
               << "\n";
     return kExitUsage;
   }
@@ -131,8 +130,8 @@ int RunInstallIdle(int argc, char** argv) {
     char* end = nullptr;
     const long count = std::strtol(value->second.c_str(), &end, 10);
     if (value->second.empty() || *end || count < 1 || count > max) {
-      std::cerr << "saverpack install-idle: " << option << " takes a whole number from 1 to "
-                << max << "\n";
+      std::cerr << "saverpack install-idle: " << option << " takes a whole number from 1 to " << max
+                << "\n";
       return kExitUsage;
     }
     config.after_seconds = static_cast<int>(count) * unit;
@@ -181,7 +180,9 @@ int RunInstallIdle(int argc, char** argv) {
         "Type=Application\n"
         "Name=Slideshow screen saver\n"
         "Comment=Starts the chosen slideshow saver when the desktop is idle\n"
-        "Exec=" + ExecArgument(watcher) + "\n"
+        "Exec=" +
+        ExecArgument(watcher) +
+        "\n"
         "NoDisplay=true\n"
         "X-GNOME-Autostart-enabled=true\n";
     if (!idle::WriteFileAtomically(entry.string(), text, 0644, &why)) return Fail(why);
