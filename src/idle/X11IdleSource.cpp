@@ -33,7 +33,8 @@ std::unique_ptr<X11IdleSource> X11IdleSource::Create() {
   source->root_ = screens.data->root;
 
   source->wake_.setSingleShot(true);
-  source->wake_.setTimerType(Qt::CoarseTimer);
+  // Precise: the saver is due at the threshold, and this timer fires once per period.
+  source->wake_.setTimerType(Qt::PreciseTimer);
   connect(&source->wake_, &QTimer::timeout, source.get(), &X11IdleSource::CheckIdleTime);
   source->readable_ =
       std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);

@@ -16,81 +16,125 @@ namespace {
 
 constexpr const char* kUserName = "slidesaver-wl";
 
-TEST(SwayIdle, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
-  if (QStandardPaths::findExecutable("sway").isEmpty()) GTEST_SKIP() << "sway is not installed";
-  std::string why;
-  const std::optional<RunAs> user = UnprivilegedUser(kUserName, &why);
-  if (!user) GTEST_SKIP() << why;
+// A headless sway session of the test user's, with the saver written into its home.
+class SwaySession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QStandardPaths::findExecutable("sway").isEmpty()) GTEST_SKIP() << "sway is not installed";
+    std::string why;
+    std::optional<RunAs> found = UnprivilegedUser(kUserName, &why);
+    if (!found) GTEST_SKIP() << why;
+    user = *found;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) |
+                                                      QFileDevice::ExeOther |
+                                                      QFileDevice::ReadOther));
+    ASSERT_TRUE(QDir().mkpath(run));
+    ::chmod(QFile::encodeName(run).constData(), 0700);
+    ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+    // The programs as the user would run them, from a place the user may read.
+    ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
+    ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
+    QFile config(home + "/sway.conf");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("output HEADLESS-1 resolution 1024x768\n");
+    config.close();
+    Chown(home, user);
+
+    const QStringList session = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run};
+    Start(sway.Process(), user,
+          session + QStringList{"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                                "WLR_RENDERER=pixman"},
+          {"sway", "-c", home + "/sway.conf"});
+    // The compositor is ready when its socket is there.
+    QString socket;
+    for (QDeadlineTimer deadline(30000); socket.isEmpty() && !deadline.hasExpired();) {
+      for (const QString& name : QDir(run).entryList({"wayland-*"}, QDir::System)) {
+        if (!name.endsWith(".lock")) socket = name;
+      }
+      if (socket.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(socket.isEmpty()) << sway.All().toStdString();
+    env = session + QStringList{"WAYLAND_DISPLAY=" + socket, "QT_QPA_PLATFORM=wayland",
+                                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
+  }
+
+  QImage Grab() {
+    QProcess grim;
+    Start(grim, user, env, {"grim", "-o", "HEADLESS-1", "-"});
+    grim.waitForFinished(20000);
+    return QImage::fromData(grim.readAllStandardOutput(), "PNG");
+  }
 
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile::setPermissions(
-      dir.path(), QFile::permissions(dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther));
-  const QString home = dir.filePath("home");
-  const QString run = home + "/run";
-  ASSERT_TRUE(QDir().mkpath(run));
-  ::chmod(QFile::encodeName(run).constData(), 0700);
-  const QString show = home + "/Show.scr";
-  ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
-  // The programs as the user would run them, from a place the user may read.
-  ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
-  ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
-  QFile config(home + "/sway.conf");
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write("output HEADLESS-1 resolution 1024x768\n");
-  config.close();
-  Chown(home, *user);
-
-  const QStringList session = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run};
+  QString home = dir.filePath("home");
+  QString run = home + "/run";
+  QString show = home + "/Show.scr";
+  RunAs user;
   LineReader sway;
-  Start(sway.Process(), *user,
-        session + QStringList{"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
-                              "WLR_RENDERER=pixman"},
-        {"sway", "-c", home + "/sway.conf"});
-  // The compositor is ready when its socket is there.
-  QString socket;
-  for (QDeadlineTimer deadline(30000); socket.isEmpty() && !deadline.hasExpired();) {
-    const QStringList found = QDir(run).entryList({"wayland-*"}, QDir::System);
-    for (const QString& name : found) {
-      if (!name.endsWith(".lock")) socket = name;
-    }
-    if (socket.isEmpty()) QThread::msleep(100);
-  }
-  ASSERT_FALSE(socket.isEmpty()) << sway.All().toStdString();
+  QStringList env;
+};
 
-  const QStringList env =
-      session + QStringList{"WAYLAND_DISPLAY=" + socket, "QT_QPA_PLATFORM=wayland",
-                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
+TEST_F(SwaySession, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
   QByteArray output;
-  ASSERT_EQ(RunToEnd(*user, env,
-                     {home + "/saverpack", "install-idle", show, "--after-seconds", "2"}, &output),
+  ASSERT_EQ(RunToEnd(user, env, {home + "/saverpack", "install-idle", show, "--after-seconds", "2"},
+                     &output),
             0)
       << output.toStdString();
   const QString installed = home + "/.local/share/slidesaver/hacks/Show.scr";
 
   LineReader watcher;
-  Start(watcher.Process(), *user, env, {home + "/slidesaver-idle"});
+  Start(watcher.Process(), user, env, {home + "/slidesaver-idle"});
   ASSERT_TRUE(watcher.WaitForLine("idle times from the Wayland idle protocol"))
       << watcher.All().toStdString();
   ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
   ASSERT_TRUE(watcher.WaitForLine("saver started")) << watcher.All().toStdString();
   EXPECT_FALSE(ProcessesOf(installed).isEmpty());
-  const auto grab = [&] {
-    QProcess grim;
-    Start(grim, *user, env, {"grim", "-o", "HEADLESS-1", "-"});
-    grim.waitForFinished(20000);
-    return QImage::fromData(grim.readAllStandardOutput(), "PNG");
-  };
   QImage screen;
-  EXPECT_TRUE(WaitForCentre(Qt::red, grab, 30000, &screen)) << watcher.All().toStdString();
+  EXPECT_TRUE(WaitForCentre(
+      Qt::red, [&] { return Grab(); }, 30000, &screen))
+      << watcher.All().toStdString();
   EXPECT_EQ(screen.size(), QSize(1024, 768));
   EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
 
-  ASSERT_EQ(RunToEnd(*user, env, {"wtype", "-k", "space"}), 0);
+  ASSERT_EQ(RunToEnd(user, env, {"wtype", "-k", "space"}), 0);
   ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
   EXPECT_TRUE(ProcessesOf(installed).isEmpty());
   EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
       << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
+}
+
+// The compositor here has no keyboard until a virtual one joins the seat, and a client
+// binds that keyboard only after it appeared: a lone `wtype -k Escape` presses before the
+// presentation listens and only its release arrives. A second virtual keyboard, held for
+// the test, keeps the seat's keyboard there.
+TEST_F(SwaySession, PresentationFillsTheOutputAndEscEndsIt) {
+  const QString presentation = home + "/Show.exe";
+  ASSERT_TRUE(QFile::copy(show, presentation));
+  Chown(presentation, user);
+  LineReader shown(QProcess::StandardError);
+  Start(shown.Process(), user, env + QStringList{"SLIDESAVER_TRACE=" + home + "/trace.txt"},
+        {presentation});
+  QImage screen;
+  ASSERT_TRUE(WaitForCentre(
+      Qt::red, [&] { return Grab(); }, 30000, &screen))
+      << shown.All().toStdString();
+  EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
+
+  QProcess keyboard;
+  Start(keyboard, user, env, {"wtype", "-s", "120000", "-k", "Shift_L"});
+  bool ended = false;
+  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+    ASSERT_EQ(RunToEnd(user, env, {"wtype", "-k", "Escape"}), 0);
+    ended = shown.Process().waitForFinished(1000);
+  }
+  keyboard.kill();
+  keyboard.waitForFinished(5000);
+  ASSERT_TRUE(ended) << shown.All().toStdString();
+  EXPECT_EQ(shown.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(shown.Process().exitCode(), 0);
+  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
+      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
 }
 
 }  // namespace
