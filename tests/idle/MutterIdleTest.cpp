@@ -23,6 +23,8 @@ namespace idletest {
 namespace {
 
 constexpr uint kInhibitIdle = 8;
+constexpr uint kKeyEscape = 1;  // evdev key codes
+constexpr uint kKeySpace = 57;
 
 // Answers IsInhibited like the session manager; lives on a thread of its own, so it
 // answers while the test waits for the watcher's lines.
@@ -69,38 +71,81 @@ void EnsureCoreApplication() {
   new QCoreApplication(argc, argv);
 }
 
-TEST(MutterIdle, InhibitedSessionKeepsTheSaverAwayThenIdleStartsItAndInputEndsIt) {
-  if (QStandardPaths::findExecutable("mutter").isEmpty()) GTEST_SKIP() << "mutter is not installed";
-  EnsureCoreApplication();
-  QTemporaryDir dir;
-  const QString home = dir.filePath("home");
-  const QString run = dir.filePath("run");
-  ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(run));
-  ::chmod(QFile::encodeName(run).constData(), 0700);
-  const QString show = dir.filePath("Show.scr");
-  ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
-
-  LineReader bus_daemon(QProcess::StandardOutput);
-  bus_daemon.Process().start("dbus-daemon",
-                             {"--session", "--nofork", "--print-address=1", "--nopidfile"});
-  ASSERT_TRUE(bus_daemon.WaitForLine("unix:")) << bus_daemon.All().toStdString();
-  const QString address = bus_daemon.All().trimmed().split('\n').last().trimmed();
-  const QStringList session = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run,
-                               "DBUS_SESSION_BUS_ADDRESS=" + address};
-  LineReader mutter;
-  Start(mutter.Process(), RunAs{}, session,
-        {"mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", "1024x768",
-         "--wayland-display", "slidesaver-test"});
-
-  QDBusConnection bus = QDBusConnection::connectToBus(address, "test-client");
-  ASSERT_TRUE(bus.isConnected());
-  bool monitor = false;
-  for (QDeadlineTimer deadline(30000); !monitor && !deadline.hasExpired();) {
-    monitor = bus.interface()->isServiceRegistered("org.gnome.Mutter.IdleMonitor").value();
-    if (!monitor) QThread::msleep(100);
+// mutter, headless, on a private session bus of the test's, with a saver in the home.
+class MutterSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QStandardPaths::findExecutable("mutter").isEmpty()) {
+      GTEST_SKIP() << "mutter is not installed";
+    }
+    EnsureCoreApplication();
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(run));
+    ::chmod(QFile::encodeName(run).constData(), 0700);
+    ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+    bus_daemon.Process().start("dbus-daemon",
+                               {"--session", "--nofork", "--print-address=1", "--nopidfile"});
+    ASSERT_TRUE(bus_daemon.WaitForLine("unix:")) << bus_daemon.All().toStdString();
+    address = bus_daemon.All().trimmed().split('\n').last().trimmed();
+    session = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run,
+               "DBUS_SESSION_BUS_ADDRESS=" + address};
+    Start(mutter.Process(), RunAs{}, session,
+          {"mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", "1024x768",
+           "--wayland-display", "slidesaver-test"});
+    bus = QDBusConnection::connectToBus(address, "test-client");
+    ASSERT_TRUE(bus.isConnected());
+    bool monitor = false;
+    for (QDeadlineTimer deadline(30000); !monitor && !deadline.hasExpired();) {
+      monitor = bus.interface()->isServiceRegistered("org.gnome.Mutter.IdleMonitor").value();
+      if (!monitor) QThread::msleep(100);
+    }
+    ASSERT_TRUE(monitor) << mutter.All().toStdString();
+    env = session + QStringList{"WAYLAND_DISPLAY=slidesaver-test", "QT_QPA_PLATFORM=wayland"};
   }
-  ASSERT_TRUE(monitor) << mutter.All().toStdString();
+  void TearDown() override {
+    if (!remote_session.isEmpty()) {
+      bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", remote_session,
+                                              kRemoteSession, "Stop"));
+    }
+    QDBusConnection::disconnectFromBus("test-client");
+  }
 
+  // Presses and releases the key of evdev code `keycode` as a remote-desktop client of mutter's.
+  void PressKey(uint keycode) {
+    if (remote_session.isEmpty()) {
+      const QDBusReply<QDBusObjectPath> created = bus.call(QDBusMessage::createMethodCall(
+          "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+          "org.gnome.Mutter.RemoteDesktop", "CreateSession"));
+      ASSERT_TRUE(created.isValid()) << created.error().message().toStdString();
+      remote_session = created.value().path();
+      const QDBusMessage started = bus.call(QDBusMessage::createMethodCall(
+          "org.gnome.Mutter.RemoteDesktop", remote_session, kRemoteSession, "Start"));
+      ASSERT_NE(started.type(), QDBusMessage::ErrorMessage) << started.errorMessage().toStdString();
+    }
+    for (bool pressed : {true, false}) {
+      QDBusMessage key =
+          QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", remote_session,
+                                         kRemoteSession, "NotifyKeyboardKeycode");
+      key << keycode << pressed;
+      const QDBusMessage reply = bus.call(key);
+      ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    }
+  }
+
+  static inline const QString kRemoteSession = "org.gnome.Mutter.RemoteDesktop.Session";
+  QTemporaryDir dir;
+  QString home = dir.filePath("home");
+  QString run = dir.filePath("run");
+  QString show = dir.filePath("Show.scr");
+  LineReader bus_daemon{QProcess::StandardOutput};
+  LineReader mutter;  // ended before the bus it is on
+  QString address;
+  QStringList session;
+  QStringList env;
+  QDBusConnection bus{QString()};
+  QString remote_session;
+};
+
+TEST_F(MutterSession, InhibitedSessionKeepsTheSaverAwayThenIdleStartsItAndInputEndsIt) {
   ManagerThread manager_thread;
   SessionManagerStandIn& manager = *manager_thread.object;
   QDBusConnection manager_bus = QDBusConnection::connectToBus(address, "session-manager");
@@ -111,8 +156,6 @@ TEST(MutterIdle, InhibitedSessionKeepsTheSaverAwayThenIdleStartsItAndInputEndsIt
   manager.moveToThread(&manager_thread.thread);
   manager_thread.thread.start();
 
-  const QStringList env =
-      session + QStringList{"WAYLAND_DISPLAY=slidesaver-test", "QT_QPA_PLATFORM=wayland"};
   QByteArray output;
   ASSERT_EQ(
       RunToEnd(RunAs{}, env, {kSaverpack, "install-idle", show, "--after-seconds", "1"}, &output),
@@ -135,34 +178,42 @@ TEST(MutterIdle, InhibitedSessionKeepsTheSaverAwayThenIdleStartsItAndInputEndsIt
   EXPECT_FALSE(ProcessesOf(installed).isEmpty()) << watcher.All().toStdString();
 
   // Input as a remote-desktop client makes it: a key pressed and released.
-  const QDBusReply<QDBusObjectPath> created = bus.call(QDBusMessage::createMethodCall(
-      "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
-      "org.gnome.Mutter.RemoteDesktop", "CreateSession"));
-  ASSERT_TRUE(created.isValid()) << created.error().message().toStdString();
-  const QString session_path = created.value().path();
-  const QString session_interface = "org.gnome.Mutter.RemoteDesktop.Session";
-  const QDBusMessage started = bus.call(QDBusMessage::createMethodCall(
-      "org.gnome.Mutter.RemoteDesktop", session_path, session_interface, "Start"));
-  ASSERT_NE(started.type(), QDBusMessage::ErrorMessage) << started.errorMessage().toStdString();
-  for (bool pressed : {true, false}) {
-    QDBusMessage key = QDBusMessage::createMethodCall(
-        "org.gnome.Mutter.RemoteDesktop", session_path, session_interface, "NotifyKeyboardKeysym");
-    key << 0x20u << pressed;
-    const QDBusMessage reply = bus.call(key);
-    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-  }
+  PressKey(kKeySpace);
   ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
   EXPECT_TRUE(ProcessesOf(installed).isEmpty());
   EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
       << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
 
-  bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", session_path,
-                                          session_interface, "Stop"));
   manager_bus.unregisterService("org.gnome.SessionManager");
   manager_bus.unregisterObject("/org/gnome/SessionManager");
-  mutter.Stop();
-  bus_daemon.Stop();
+}
+
+TEST_F(MutterSession, PresentationRunsAndEscEndsIt) {
+  const QString presentation = dir.filePath("Show.exe");
+  ASSERT_TRUE(QFile::copy(show, presentation));
+  const QString trace = dir.filePath("trace.txt");
+  LineReader shown;
+  Start(shown.Process(), RunAs{}, env + QStringList{"SLIDESAVER_TRACE=" + trace}, {presentation});
+  bool on_screen = false;
+  for (QDeadlineTimer deadline(30000); !on_screen && !deadline.hasExpired();) {
+    QFile file(trace);
+    on_screen = file.open(QIODevice::ReadOnly) && file.readAll().contains("slide shown");
+    if (!on_screen) shown.Process().waitForFinished(100);
+  }
+  ASSERT_TRUE(on_screen) << shown.All().toStdString();
+  // The remote-desktop keyboard joins the seat at its first key, which the presentation,
+  // binding the new keyboard only then, does not see; so press until it ends (bounded).
+  bool ended = false;
+  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+    PressKey(kKeyEscape);
+    ended = shown.Process().waitForFinished(1000);
+  }
+  ASSERT_TRUE(ended) << shown.All().toStdString();
+  EXPECT_EQ(shown.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(shown.Process().exitCode(), 0);
+  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
+      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
 }
 
 }  // namespace
