@@ -137,5 +137,24 @@ TEST_F(SwaySession, PresentationFillsTheOutputAndEscEndsIt) {
       << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
 }
 
+// Wayland lets no client read the screen: a saver that opens on the desktop (and shows
+// slides over it) opens on its backdrop instead, and runs as any other.
+TEST_F(SwaySession, DesktopStartSaverOpensOnItsBackdropAndRuns) {
+  package::PackageDescription description = desktop::SlidesPackage({desktop::Plain(Qt::red)});
+  description.trailer.DesktopStart = true;
+  description.trailer.DesktopBackground = true;
+  const QString saver = home + "/Desktop.scr";
+  ASSERT_TRUE(desktop::WriteSaverFile(saver, description));
+  Chown(saver, user);
+  LineReader shown;
+  Start(shown.Process(), user, env, {saver, "/s"});
+  QImage screen;
+  EXPECT_TRUE(WaitForCentre(Qt::red, [&] { return Grab(); }, 30000, &screen))
+      << shown.All().toStdString();
+  EXPECT_EQ(shown.Stop(), 0) << shown.All().toStdString();
+  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
+      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+}
+
 }  // namespace
 }  // namespace idletest
