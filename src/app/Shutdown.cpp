@@ -27,7 +27,7 @@
 namespace app {
 
 bool TSSWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (std::optional<QueuedMessage> msg = TranslateEvent(watched, event)) HandleMessage(*msg);
+  translation_.Translate(watched, event);
   return false;  // every message goes on to its window
 }
 
