@@ -51,7 +51,8 @@ int RunEntry(int argc, char** argv) {
     if (running) {
       running->EndFromOutside();
     } else {
-      QCoreApplication::quit();
+      // Leaves every event loop that runs (quit() would wait for the main one).
+      QCoreApplication::exit(0);
     }
   });
 

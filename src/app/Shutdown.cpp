@@ -111,8 +111,8 @@ void TSSWindow::EndFromOutside() {
   }
   close();
   // A window that was never shown, or one whose host window is gone, does not end the
-  // loop by closing.
-  QCoreApplication::quit();
+  // loop by closing; a box or dialog that is up ends with it.
+  QCoreApplication::exit(0);
 }
 
 bool TSSWindow::EndsQuietly() const { return ended_from_outside_ || host_->HostOwnsInput(); }

@@ -151,12 +151,9 @@ TEST(TerminationSignals, EndTheRunWhileAStartUpMessageBoxIsUp) {
   XvfbServer x(800, 600);
   ASSERT_TRUE(x.Running()) << x.Error().toStdString();
   QTemporaryDir dir;
+  // The run-time alone: a saver without a package.
   const QString damaged = dir.filePath("Damaged.scr");
-  {
-    QFile f(damaged);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-  }
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(RuntimePath()), damaged));
   const QString flash = dir.filePath("Flash.scr");
   ASSERT_TRUE(WriteSaverFile(flash, FlashPackage()));
   struct Case {
@@ -178,10 +175,12 @@ TEST(TerminationSignals, EndTheRunWhileAStartUpMessageBoxIsUp) {
     env.insert("SLIDESAVER_FLASHPLAYER_DIR", dir.filePath("no-player"));
     QProcess run;
     run.setProcessEnvironment(env);
+    run.setReadChannel(QProcess::StandardError);
     run.start(c.saver, {"/s"});
     QByteArray err;
     ASSERT_TRUE(WaitFor(
         [&] {
+          run.waitForReadyRead(50);
           err += run.readAllStandardError();
           return err.contains(c.text.toLocal8Bit()) && MappedTopLevels(x) > 0;
         },
