@@ -91,10 +91,6 @@ std::optional<QueuedMessage> TranslateEvent(QObject* receiver, QEvent* event) {
   }
 }
 
-}  // namespace app
-
-namespace app {
-
 MessageTranslation::MessageTranslation(Deliver deliver) : deliver_(std::move(deliver)) {
   release_timer_.setSingleShot(true);
   release_timer_.setTimerType(Qt::PreciseTimer);
