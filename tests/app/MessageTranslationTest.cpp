@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -68,22 +70,27 @@ void PrintTo(const Delivered& d, std::ostream* os) {
 
 class MessageTranslationTest : public ::testing::Test {
  protected:
-  void SetUp() override { testsupport::EnsureQtApplication(); }
+  // Made here, after the application: a window needs one.
+  void SetUp() override {
+    testsupport::EnsureQtApplication();
+    window_ = std::make_unique<QWindow>();
+    translation_.emplace([this](const QueuedMessage& m) {
+      got_.push_back({m.message, m.wparam, m.repeat});
+    });
+  }
 
   void Feed(const std::vector<KeyStep>& steps) {
     for (const KeyStep& s : steps) {
       const quint32 scan_code = s.key == Qt::Key_F2 ? 68 : 9;  // X11's key codes of F2, Esc
       QKeyEvent key(s.type, s.key, Qt::NoModifier, scan_code, 0, 0, QString(), s.qt_marks_repeat);
       key.setTimestamp(s.time);
-      translation_.Translate(&window_, &key);
+      translation_->Translate(window_.get(), &key);
     }
   }
 
-  QWindow window_;
+  std::unique_ptr<QWindow> window_;
   std::vector<Delivered> got_;
-  MessageTranslation translation_{[this](const QueuedMessage& m) {
-    got_.push_back({m.message, m.wparam, m.repeat});
-  }};
+  std::optional<MessageTranslation> translation_;
 };
 
 constexpr auto kDown = QEvent::KeyPress;
@@ -105,7 +112,7 @@ TEST_F(MessageTranslationTest, AHeldKeyIsOnePressWithRepeatsAndOneRealRelease) {
     SCOPED_TRACE(c.name);
     got_.clear();
     Feed(c.steps);
-    translation_.Flush();
+    translation_->Flush();
     ASSERT_FALSE(got_.empty());
     EXPECT_EQ(got_.front(), (Delivered{kWmKeyDown, kVkF2, false}));
     for (size_t i = 1; i < got_.size(); ++i) {
@@ -137,7 +144,7 @@ TEST_F(MessageTranslationTest, AReleaseFollowedByAnythingElseCountsAtOnce) {
   Feed({{kUp, 400, false, Qt::Key_Escape}});
   QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(50, 60), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
-  translation_.Translate(&window_, &move);
+  translation_->Translate(window_.get(), &move);
   ASSERT_EQ(got_.size(), 2u);
   EXPECT_EQ(got_[0], (Delivered{kWmKeyUp, kVkEscape, false}));
   EXPECT_EQ(got_[1].message, kWmMouseMove);
@@ -164,14 +171,14 @@ TEST_F(MessageTranslationTest, HoldingF2NeverEndsTheSaverUntilItsRelease) {
   for (const KeyStep& s : held) {
     QKeyEvent key(s.type, s.key, Qt::NoModifier, 68, 0, 0, QString(), false);
     key.setTimestamp(s.time);
-    translation.Translate(&window_, &key);
+    translation.Translate(window_.get(), &key);
   }
   translation.Flush();
   EXPECT_EQ(wallpapers, 1);
   EXPECT_FALSE(ended);
   QKeyEvent release(kUp, Qt::Key_F2, Qt::NoModifier, 68, 0, 0, QString(), false);
   release.setTimestamp(3500);
-  translation.Translate(&window_, &release);
+  translation.Translate(window_.get(), &release);
   translation.Flush();
   EXPECT_TRUE(ended);
 }
