@@ -109,20 +109,19 @@ void UseWindowLoader(Sources& sources, int mode) {
 
 // Composes slide 0 in `mode` on a 1080p window, with the picture loader or Qt's reader.
 struct Composition {
-  package::PackageData data;
+  package::PackageFile data;
   QImage backdrop{kWindowW, kWindowH, QImage::Format_RGB32};
   slideshow::SlideComposer composer;
   slideshow::SlideSources sources;
 
   Composition(int mode, bool with_qt, bool visible_part = false) {
-    auto read = package::ReadPackageFile(SaverPath(), package::ReadForm::Full);
+    auto read = package::PackageFile::Open(SaverPath(), package::ReadForm::Full);
     if (!read.ok()) {
       std::fprintf(stderr, "cannot read the saver: %s\n", read.error().c_str());
       std::exit(1);
     }
     data = std::move(read.value());
     backdrop.fill(Qt::black);
-    sources.exe_path = SaverPath();
     sources.package = &data;
     sources.global_size_mode = mode;
     sources.backdrop = &backdrop;

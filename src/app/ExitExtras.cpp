@@ -1,7 +1,5 @@
 // The extras around a run: F2 makes the shown slide the wallpaper, and the exit banner
 // follows the close.
-#include <QFile>
-
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "extras/ExitBanner.h"
@@ -14,7 +12,6 @@ namespace app {
 
 void TSSWindow::SetCurrentImageAsWallpaper() {
   extras::WallpaperSource source;
-  source.exe_path = QFile::encodeName(start_.executable_path).toStdString();
   source.package = &package_;
   source.current_item = composer_.CurrentItem;
   source.stretch = settings_.Stretch;
@@ -38,8 +35,7 @@ void TSSWindow::ShowExitBanner() {
     return;
   }
   platform::Trace(QStringLiteral("Displaying exit banner"));
-  extras::DisplayExitBanner({QFile::encodeName(start_.executable_path).toStdString(), &package_},
-                            exit_banner_created_);
+  extras::DisplayExitBanner({&package_}, exit_banner_created_);
 }
 
 }  // namespace app

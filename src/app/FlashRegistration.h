@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "package/PackageFile.h"
 
 namespace app {
 
@@ -8,7 +8,7 @@ namespace app {
 // program with its player files, installed beside the run-time; nothing is copied out of
 // the package. For a package that uses Flash the result says whether that player is
 // installed, and when it is not the failure is reported (with show_errors). For other
-// files it returns false silently.
-bool RegisterFlashControl(const QString& file_name, bool show_errors);
+// packages it returns false silently.
+bool RegisterFlashControl(const package::PackageFile& package, bool show_errors);
 
 }  // namespace app

@@ -34,6 +34,11 @@ ScreenPoint Cursor() {
   return {p.x(), p.y()};
 }
 
+// The physical key where the platform says which (X11's key code), else Qt's key.
+int KeyIdentity(const QKeyEvent* key) {
+  return key->nativeScanCode() != 0 ? static_cast<int>(key->nativeScanCode()) : key->key();
+}
+
 }  // namespace
 
 std::optional<QueuedMessage> TranslateEvent(QObject* receiver, QEvent* event) {
@@ -84,6 +89,52 @@ std::optional<QueuedMessage> TranslateEvent(QObject* receiver, QEvent* event) {
     default:
       return std::nullopt;
   }
+}
+
+MessageTranslation::MessageTranslation(Deliver deliver) : deliver_(std::move(deliver)) {
+  release_timer_.setSingleShot(true);
+  release_timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&release_timer_, &QTimer::timeout, [this] { Flush(); });
+}
+
+void MessageTranslation::Flush() {
+  release_timer_.stop();
+  if (!held_) return;
+  const QueuedMessage msg = held_->msg;
+  keys_down_.erase(held_->key);
+  held_.reset();
+  deliver_(msg);
+}
+
+void MessageTranslation::Translate(QObject* receiver, QEvent* event) {
+  std::optional<QueuedMessage> msg = TranslateEvent(receiver, event);
+  const bool is_key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+  if (!is_key) {
+    if (msg) {
+      Flush();
+      deliver_(*msg);
+    }
+    return;
+  }
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const int identity = KeyIdentity(key);
+  if (!msg) return;  // a release Qt itself knows to be a repeat: the key stays down
+  if (event->type() == QEvent::KeyRelease) {
+    Flush();  // an earlier release has nothing to wait for any longer
+    held_ = HeldRelease{*msg, identity, key->timestamp()};
+    release_timer_.start(kReleaseWaitMs);
+    return;
+  }
+  if (held_ && held_->key == identity && held_->timestamp == key->timestamp()) {
+    // The release just before was the auto-repeat's: the key never came up.
+    release_timer_.stop();
+    held_.reset();
+    msg->repeat = true;
+  } else {
+    Flush();
+  }
+  if (!keys_down_.insert(identity).second) msg->repeat = true;
+  deliver_(*msg);
 }
 
 }  // namespace app

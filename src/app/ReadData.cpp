@@ -26,15 +26,15 @@ std::string PathOf(const QString& path) { return QFile::encodeName(path).toStdSt
 }  // namespace
 
 bool TSSWindow::ReadData(bool config_only) {
-  const std::string path = PathOf(start_.PackageFile());
+  const std::string path = PathOf(start_.package_path);
   const auto form = config_only ? package::ReadForm::ConfigOnly : package::ReadForm::Full;
-  auto result = package::ReadPackageFile(path, form);
+  auto result = package::PackageFile::Open(path, form);
   if (!result.ok()) {
     // The reader takes the tables in the same pass as the strings; when only the tables are
     // damaged, the message may already carry the saver's title.
     bool title_known = false;
     if (!config_only) {
-      auto head = package::ReadPackageFile(path, package::ReadForm::ConfigOnly);
+      auto head = package::PackageFile::Open(path, package::ReadForm::ConfigOnly);
       package::SaverSettings probe;
       if (head.ok()) {
         probe = package::DefaultSettings(head->trailer, head->strings);
@@ -45,7 +45,7 @@ bool TSSWindow::ReadData(bool config_only) {
     ShowDamagedPackageMessage(title_known);
     return false;
   }
-  package::PackageData data = std::move(result.value());
+  package::PackageFile data = std::move(result.value());
   platform::Trace(QStringLiteral("package read"));
   // A damaged record costs only its own slide, mask or sound; the rest of the show plays.
   for (const std::string& problem : data.unusable_files) {
@@ -87,7 +87,7 @@ bool TSSWindow::ReadData(bool config_only) {
 bool TSSWindow::BuildBackdrop() {
   const package::PackageTrailer& t = package_.trailer;
   slideshow::BackdropSources sources;
-  sources.ExePath = PathOf(start_.PackageFile());
+  sources.Package = &package_;
   // Any stored size but 0 means a background picture; a damaged one fails the start.
   if (t.BackgroundPackedSize != 0) {
     sources.Background = package::SectionRange(package_, package::EmbeddedKind::Background);

@@ -27,7 +27,7 @@
 namespace app {
 
 bool TSSWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (std::optional<QueuedMessage> msg = TranslateEvent(watched, event)) HandleMessage(*msg);
+  translation_.Translate(watched, event);
   return false;  // every message goes on to its window
 }
 
@@ -111,8 +111,8 @@ void TSSWindow::EndFromOutside() {
   }
   close();
   // A window that was never shown, or one whose host window is gone, does not end the
-  // loop by closing.
-  QCoreApplication::quit();
+  // loop by closing; a box or dialog that is up ends with it.
+  QCoreApplication::exit(0);
 }
 
 bool TSSWindow::EndsQuietly() const { return ended_from_outside_ || host_->HostOwnsInput(); }

@@ -26,7 +26,6 @@ namespace app {
 
 slideshow::SlideSources TSSWindow::Sources() {
   slideshow::SlideSources s;
-  s.exe_path = QFile::encodeName(start_.PackageFile()).toStdString();
   s.package = &package_;
   s.global_size_mode = settings_.Stretch;
   s.backdrop = &backdrop_.Backdrop;
@@ -290,14 +289,13 @@ void TSSWindow::RestartTimer() {
 }
 
 void TSSWindow::LoadPreviewImage() {
-  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
-  auto head = package::ReadPackageFile(exe, package::ReadForm::ConfigOnly);
+  auto head = package::PackageFile::Open(QFile::encodeName(start_.package_path).toStdString(),
+                                         package::ReadForm::ConfigOnly);
   if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return;  // stays black
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
   const std::string file = package::TempFilePath(package::kPreviewFile);
-  if (package::CheckRange(head.value(), range).empty() &&
-      package::ExtractEmbeddedRange(exe, range, file)) {
+  if (head->Extract(range, file)) {
     QImage picture(QString::fromStdString(file));
     if (!picture.isNull()) {
       Image32->hide();

@@ -4,7 +4,6 @@
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
-#include "package/Extraction.h"
 #include "package/UserPlaylist.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/MessageBox.h"
@@ -16,15 +15,6 @@
 #include "sound/TPlaylistWindow.h"
 
 namespace app {
-namespace {
-
-bool ExtractRange(const std::string& exe, const package::PackageData& package,
-                  const package::EmbeddedRange& range, const std::string& dest) {
-  return package::CheckRange(package, range).empty() &&
-         package::ExtractEmbeddedRange(exe, range, dest);
-}
-
-}  // namespace
 
 // Prepares the playlist from the package and the settings and starts the first melody,
 // unless muted. Slideshow modes only.
@@ -42,10 +32,9 @@ void TSSWindow::StartMusic() {
   music.UseCustomPlaylist = settings_.UseCustomPlaylist;
   std::vector<std::string> custom;
   if (music.UseCustomPlaylist) custom = package::LoadCustomPlaylist(package_.strings.Title);
-  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
   music_->Prepare(music, &package_.melodies, std::move(custom),
-                  [this, exe](int index, const std::string& dest) {
-                    return ExtractRange(exe, package_, package::MelodyRange(package_, index), dest);
+                  [this](int index, const std::string& dest) {
+                    return package_.Extract(package::MelodyRange(package_, index), dest);
                   });
   // A slide's sound should be heard as it appears.
   if (!music.Mute && !package_.enter_sounds.empty()) EnterSndPlay->Preload();
@@ -55,10 +44,9 @@ void TSSWindow::StartMusic() {
 
 void TSSWindow::LoadEnterSound(int index) {
   if (!enter_sound_ || index < 0 || index >= static_cast<int>(package_.enter_sounds.size())) return;
-  const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
   enter_sound_->LoadEnterSound(
-      package_.enter_sounds[index].FileExt, [this, exe, index](const std::string& dest) {
-        return ExtractRange(exe, package_, package::EnterSoundRange(package_, index), dest);
+      package_.enter_sounds[index].FileExt, [this, index](const std::string& dest) {
+        return package_.Extract(package::EnterSoundRange(package_, index), dest);
       });
   platform::Trace(QStringLiteral("enter sound %1 started").arg(index));
 }

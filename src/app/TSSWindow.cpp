@@ -38,8 +38,8 @@ using platform::ScreenPixelSize;
 
 bool TSSWindow::StartInfo::IsPresentation() const {
   // A link's name counts, so `Show.exe -> Show.scr` runs as a presentation.
-  const QString& name = invoked_path.isEmpty() ? executable_path : invoked_path;
-  return presentation || (package_file.isEmpty() && platform::IsPresentationName(name));
+  const QString& name = invoked_path.isEmpty() ? package_path : invoked_path;
+  return presentation || (own_package && platform::IsPresentationName(name));
 }
 
 TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_(std::move(start)) {
@@ -61,8 +61,12 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   connect(PresPanel->ActClose, &QAction::triggered, this, [this] { ActCloseExecute(); });
   Timer = new QTimer(this);
   Timer->setObjectName(QStringLiteral("Timer"));
+  // A slide stays its whole time: a coarse timer may end it up to 5 % early (long ones on
+  // whole seconds).
+  Timer->setTimerType(Qt::PreciseTimer);
   connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
   PresPanelHideTimer = new QTimer(this);
+  PresPanelHideTimer->setTimerType(Qt::PreciseTimer);
   connect(PresPanelHideTimer, &QTimer::timeout, this, [this] { PresPanelHideTimerTimer(); });
   sync_ = std::make_unique<trans::QtSynchronizer>();
   gif_ = std::make_unique<slideshow::GifAnimation>(this);
@@ -126,7 +130,6 @@ void TSSWindow::ScreenSaverPreviewActive() {
 void TSSWindow::ScreenSaverConfigBoxActive() {
   if (!ReadData(true)) return;
   config::CfgBoxSetup setup;
-  setup.exe_path = QFile::encodeName(start_.PackageFile()).toStdString();
   setup.package = package_;
   setup.settings = settings_;
   setup.monitor_count = static_cast<int>(QGuiApplication::screens().size());
@@ -182,7 +185,7 @@ void TSSWindow::StartSlideShowingModes() {
   }
   if (t.FlashControlSize > 0) {
     FlashControl = platform::CreateFlashControl(this);
-    if (!FlashControl) throw FlashControlNotRegistered();
+    if (!FlashControl) throw FlashControlNotRegistered(package_);
     FlashControl->SetMenu(false);
   }
   // Under a screen locker the locker decides when we end; input is its business.

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/ExitFilter.h"
+#include "app/MessageTranslation.h"
+#include "package/PackageFile.h"
 #include "package/Settings.h"
 #include "package/format/Records.h"
 #include "platform/HotKeys.h"
@@ -50,18 +52,16 @@ class TSSWindow : public QWidget {
 
  public:
   struct StartInfo {
-    QString executable_path;  // the saver file itself: the package is at its end
-    QStringList arguments;    // without the program name
-    // Another file whose end holds the package to play (any program's, never run); empty:
-    // the executable's own.
-    QString package_file{};
+    // The file whose end holds the package to play: the saver itself, or any other file
+    // (never run) named by "--package". Only ReadData and the preview open it; everything
+    // else reads the package through the object they made of it.
+    QString package_path;
+    QStringList arguments;          // without the program name
+    bool own_package = true;        // package_path is the running saver itself
     bool presentation = false;      // a presentation whatever the executable's name
     QString invoked_path{};         // the name it was started under (a link's name): picks the mode
     QString xscreensaver_window{};  // a screen locker's window for its hack, empty when none
 
-    const QString& PackageFile() const {
-      return package_file.isEmpty() ? executable_path : package_file;
-    }
     // A presentation when asked to be, or, playing its own package, when named ".EXE".
     bool IsPresentation() const;
   };
@@ -193,13 +193,15 @@ class TSSWindow : public QWidget {
   std::unique_ptr<sound::MediaPlayer> PlaylistPreview;
   std::unique_ptr<sound::TPlaylistWindow> PlaylistWindow;
   platform::HotKeys hot_keys_;
-  package::PackageData package_;
+  // The package as read, with the file it was read from: every embedded file comes from it.
+  package::PackageFile package_;
   package::SaverSettings settings_;  // effective: package defaults with the user's values
   slideshow::BackdropState backdrop_;
   slideshow::SlideComposer composer_;
   slideshow::SlidePictureLoadFn slide_loader_;
   std::unique_ptr<slideshow::SlideSequencer> sequencer_;
   ExitFilterState exit_state_;
+  MessageTranslation translation_{[this](const QueuedMessage& msg) { HandleMessage(msg); }};
   std::string ExitLink;
   bool filter_installed_ = false;
   bool end_requested_ = false;

@@ -8,21 +8,19 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "package/Extraction.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 
 namespace config {
 
-QImage LoadBannerImage(const std::string& exe_path, const package::PackageData& data) {
+QImage LoadBannerImage(const package::PackageFile& data) {
   if (data.trailer.ConfigBannerSize <= 0) return {};
   const package::EmbeddedRange range =
       package::SectionRange(data, package::EmbeddedKind::ConfigBanner);
-  if (!package::CheckRange(data, range).empty()) return {};
   const std::string file = package::TempFilePath(package::kConfigBannerFile);
   if (file.empty()) return {};
   QImage picture;
-  if (package::ExtractEmbeddedRange(exe_path, range, file)) {
+  if (data.Extract(range, file)) {
     // The file is named .BMP, but what the package holds is read by its content.
     QImageReader reader(QFile::decodeName(file.c_str()));
     reader.setDecideFormatFromContent(true);

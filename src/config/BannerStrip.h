@@ -4,17 +4,17 @@
 #include <QWidget>
 #include <string>
 
-#include "package/format/Records.h"
+#include "package/PackageFile.h"
 
 class QFrame;
 class QLabel;
 
 namespace config {
 
-// The configuration banner picture of the package in the saver file at `exe_path`: copied
-// to its temporary file, loaded, and the file removed. A null image when the package has
-// none, its range lies outside the package or it cannot be read (the strip then stays empty).
-QImage LoadBannerImage(const std::string& exe_path, const package::PackageData& data);
+// The configuration banner picture of the package: copied to its temporary file, loaded,
+// and the file removed. A null image when the package has none, its range lies outside the
+// package or it cannot be read (the strip then stays empty).
+QImage LoadBannerImage(const package::PackageFile& data);
 
 // The strip at the top of the configuration box (`BannerPlaceHolderPanel`): a lowered
 // frame (`PanelWebBanner`) with the banner picture centred in it (`imgBanner`). When the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "package/PackageFile.h"
 #include "package/Settings.h"
 #include "package/format/Records.h"
 
@@ -30,8 +31,7 @@ using AddressOpener = std::function<bool(const QString&)>;
 
 // What the configuration box is shown from.
 struct CfgBoxSetup {
-  std::string exe_path;             // the saver file: its configuration banner
-  package::PackageData package;     // as read for the configuration box (no tables)
+  package::PackageFile package;     // as read for the configuration box (no tables)
   package::SaverSettings settings;  // effective values: defaults with the user's over them
   int monitor_count = 1;
   // Shows the playlist editor modally over the given parent. Without one, the button

@@ -38,7 +38,7 @@ void CfgBox::Activate(CfgBoxSetup setup) {
   const bool has_banner = t.ConfigBannerSize > 0;
   int height = kDesignHeight - kHeightTrim;
   if (has_banner) {
-    banner_->SetPicture(LoadBannerImage(setup_.exe_path, setup_.package));
+    banner_->SetPicture(LoadBannerImage(setup_.package));
     banner_->SetLinked(!setup_.package.strings.ConfigBannerLink.empty());
     banner_->show();
     ConfigControlsPanel->move(0, kBannerHeight);

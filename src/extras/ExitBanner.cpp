@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "extras/TExitWindow.h"
-#include "package/Extraction.h"
 #include "package/PackageText.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
@@ -26,14 +25,14 @@ void RunModal(TExitWindow& window) {
 
 // The picture, or a null image when any step fails; the temporary file is gone either way.
 QImage ExtractBannerPicture(const ExitBannerSource& source) {
-  const package::PackageData& data = *source.package;
+  const package::PackageFile& data = *source.package;
   const package::EmbeddedRange range =
       package::SectionRange(data, package::EmbeddedKind::ExitBanner);
   const std::string file =
       package::TempFilePath(package::kExitBannerTag, data.trailer.ExitBannerExt);
-  if (file.empty() || !package::CheckRange(data, range).empty()) return {};
+  if (file.empty()) return {};
   QImage picture;
-  if (package::ExtractEmbeddedRange(source.exe_path, range, file)) {
+  if (data.Extract(range, file)) {
     picture.load(QString::fromStdString(file));
   }
   package::DeleteTempFile(file);

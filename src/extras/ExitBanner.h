@@ -3,16 +3,15 @@
 #include <functional>
 #include <string>
 
-#include "package/format/Records.h"
+#include "package/PackageFile.h"
 
 namespace extras {
 
 class TExitWindow;
 
-// Where the exit banner comes from: the saver file and its package (trailer and strings).
+// Where the exit banner comes from: the show's package (trailer and strings) and its file.
 struct ExitBannerSource {
-  std::string exe_path;
-  const package::PackageData* package = nullptr;
+  const package::PackageFile* package = nullptr;
 };
 
 enum class ExitBannerOutcome {

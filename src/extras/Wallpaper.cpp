@@ -10,7 +10,6 @@
 
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
-#include "package/Extraction.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/Registry.h"
@@ -163,7 +162,7 @@ package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
 
 WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
   WallpaperResult result;
-  const package::PackageData* data = source.package;
+  const package::PackageFile* data = source.package;
   if (!data || source.current_item < 0 ||
       source.current_item >= static_cast<int>(data->items.size())) {
     return result;
@@ -179,9 +178,7 @@ WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
     result.error = "no folder for the wallpaper's files";
     return result;
   }
-  result.error = package::CheckRange(*data, range);
-  if (!result.error.empty()) return result;
-  if (!package::ExtractEmbeddedRange(source.exe_path, range, temp, &result.error)) {
+  if (!data->Extract(range, temp, &result.error)) {
     package::DeleteTempFile(temp);
     return result;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "extras/DesktopWallpaper.h"
+#include "package/PackageFile.h"
 #include "package/format/Records.h"
 #include "package/format/Result.h"
 
@@ -22,8 +23,7 @@ std::string WallpaperFilePath();
 
 // What making the shown slide the wallpaper needs.
 struct WallpaperSource {
-  std::string exe_path;
-  const package::PackageData* package = nullptr;
+  const package::PackageFile* package = nullptr;  // the show's package and its file
   int current_item = -1;  // the picture slide on screen; -1 during a Flash movie or video
   int stretch = 0;        // the effective "Stretch" setting: 1 gives a stretched wallpaper
   // The program's picture loader at full size (it turns pictures the way the slides are).

@@ -2,14 +2,25 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <atomic>
 #include <cstdio>
 
+#include "platform/TerminationSignals.h"
+
 namespace platform {
+namespace {
+
+std::atomic<bool> g_boxes_shown{true};
+
+}  // namespace
+
+void SetMessageBoxesShown(bool shown) { g_boxes_shown = shown; }
 
 void ShowMessage(const QString& caption, const QString& text, MessageIcon icon, QWidget* parent) {
   std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
                text.toLocal8Bit().constData());
   std::fflush(stderr);
+  if (!g_boxes_shown.load() || TerminationRequested()) return;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   const QString platform_name = QGuiApplication::platformName();
   if (platform_name == QLatin1String("offscreen") || platform_name == QLatin1String("minimal")) {

@@ -1,13 +1,17 @@
 #include "platform/TempFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "platform/WindowsVersion.h"
@@ -49,6 +53,114 @@ std::string FallbackFolder() {
   return folder;
 }
 
+constexpr char kRunPrefix[] = "run-";
+
+// The run's own folder, held open and locked while the run lives.
+struct RunFolder {
+  std::string base;  // the per-user folder it lies in, ending with "/"
+  std::string path;  // ending with "/"
+  int fd = -1;
+  pid_t owner = 0;  // a child between fork and exec must not remove its parent's folder
+};
+
+std::mutex g_run_mutex;
+RunFolder g_run;
+
+// Removes everything inside the folder open at `dir_fd`, links included (never followed).
+void RemoveContents(int dir_fd, int depth = 0) {
+  const int list_fd = ::dup(dir_fd);
+  if (list_fd < 0) return;
+  DIR* dir = ::fdopendir(list_fd);
+  if (dir == nullptr) {
+    ::close(list_fd);
+    return;
+  }
+  ::rewinddir(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (::unlinkat(dir_fd, name, 0) == 0 || depth > 8) continue;
+    // Only our own code writes here, and it makes no folders; a folder is removed all the same.
+    const int sub = ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) continue;
+    RemoveContents(sub, depth + 1);
+    ::close(sub);
+    ::unlinkat(dir_fd, name, AT_REMOVEDIR);
+  }
+  ::closedir(dir);
+}
+
+// Removes the run folders in `base_fd` whose lock nobody holds: their runs have ended.
+void RemoveEndedRuns(int base_fd) {
+  const int list_fd = ::dup(base_fd);
+  if (list_fd < 0) return;
+  DIR* dir = ::fdopendir(list_fd);
+  if (dir == nullptr) {
+    ::close(list_fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, kRunPrefix, sizeof(kRunPrefix) - 1) != 0) continue;
+    const int fd = ::openat(base_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      RemoveContents(fd);
+      ::unlinkat(base_fd, name, AT_REMOVEDIR);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+void RemoveRun(RunFolder& run) {
+  if (run.fd < 0 || run.owner != ::getpid()) return;
+  RemoveContents(run.fd);
+  ::rmdir(run.path.c_str());
+  ::close(run.fd);  // releases the lock
+  run = RunFolder{};
+}
+
+// A process that ends normally without a RunTempFolder (a tool, a test) leaves nothing either.
+struct RemoveAtExit {
+  ~RemoveAtExit() {
+    std::lock_guard lock(g_run_mutex);
+    RemoveRun(g_run);
+  }
+} g_remove_at_exit;
+
+// Makes a run folder in `base` (ending with "/"), locked. Making ours and removing those of
+// ended runs happen under a lock on `base`, so that no start takes a folder that another
+// start has made but not yet locked.
+RunFolder MakeRun(const std::string& base) {
+  RunFolder run;
+  const int base_fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (base_fd < 0) return run;
+  ::flock(base_fd, LOCK_EX);
+  RemoveEndedRuns(base_fd);
+  std::string pattern = base + kRunPrefix + std::to_string(::getpid()) + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) {
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A strict umask must not leave us a folder we cannot write in.
+    if (fd >= 0 && ::fchmod(fd, 0700) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      run.base = base;
+      run.path = pattern + "/";
+      run.fd = fd;
+      run.owner = ::getpid();
+    } else {
+      if (fd >= 0) ::close(fd);
+      ::rmdir(pattern.c_str());
+    }
+  }
+  ::close(base_fd);  // releases the lock on base
+  return run;
+}
+
+bool StillThere(const RunFolder& run) {
+  struct stat info {};
+  return run.fd >= 0 && ::fstat(run.fd, &info) == 0 && info.st_nlink > 0;
+}
+
 }  // namespace
 
 bool IsPrivateFolder(const std::string& path, bool create) {
@@ -84,7 +196,19 @@ std::string GetTempFolder() {
   // Versions 5 and up of the original platform kept a per-user folder beside the history
   // folder; every other system, this one included (version -1), uses the system's path.
   static_assert(GetWindowsVersion() < 5);
-  return GetSystemTempPath();
+  const std::string base = GetSystemTempPath();
+  if (base.empty()) return {};
+  std::lock_guard lock(g_run_mutex);
+  if (g_run.base != base || !StillThere(g_run)) {
+    RemoveRun(g_run);
+    g_run = MakeRun(base);
+  }
+  return g_run.path;
+}
+
+void RemoveRunTempFolder() {
+  std::lock_guard lock(g_run_mutex);
+  RemoveRun(g_run);
 }
 
 std::string GetWindowsFolder() {

@@ -4,9 +4,26 @@
 
 namespace platform {
 
-// The folder for the run's temporary files, ending with "/". Computed anew on every call.
-// With GetWindowsVersion() at -1 this is always GetSystemTempPath().
+// The folder for the run's temporary files, ending with "/": a folder of this run's own
+// inside GetSystemTempPath() (with GetWindowsVersion() at -1, always that), because several
+// savers run at once (one per screen) and each must keep its files to itself. Made on the
+// first call, mode 0700, named "run-PID-XXXXXX", and locked (flock) for the process's life,
+// so that the next start can tell the folders of runs that have ended, however they ended,
+// and removes them. Made anew when the base folder changes or the folder has gone.
 std::string GetTempFolder();
+
+// Removes the run's folder with everything in it; a later GetTempFolder() makes a new one.
+void RemoveRunTempFolder();
+
+// The run's folder for the life of one run: made (and the folders of ended runs removed) on
+// construction, removed on destruction, the orderly end of every run included.
+class RunTempFolder {
+ public:
+  RunTempFolder() { GetTempFolder(); }
+  ~RunTempFolder() { RemoveRunTempFolder(); }
+  RunTempFolder(const RunTempFolder&) = delete;
+  RunTempFolder& operator=(const RunTempFolder&) = delete;
+};
 
 // A private per-user folder, ending with "/": $XDG_RUNTIME_DIR/slidesaver/, else
 // ${TMPDIR:-/tmp}/slidesaver-UID/. It is created with mode 0700 when missing and used only

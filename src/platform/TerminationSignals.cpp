@@ -50,6 +50,8 @@ bool InstallTerminationHandlers() {
   return ok;
 }
 
+bool TerminationRequested() { return g_caught.load() > 0; }
+
 TerminationNotifier::TerminationNotifier(std::function<void(int)> on_signal)
     : on_signal_(std::move(on_signal)) {
   if (g_pipe[0] < 0) return;

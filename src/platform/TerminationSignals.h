@@ -18,6 +18,10 @@ namespace platform {
 // or a handler cannot be set up.
 bool InstallTerminationHandlers();
 
+// True once one of the signals has arrived: the run is ending, start-up included, and waits
+// for nobody (no message box is shown any more).
+bool TerminationRequested();
+
 // Delivers the caught signals to `on_signal` on the thread that created it (the main
 // thread), from its event loop. One per program.
 class TerminationNotifier : public QObject {

@@ -9,7 +9,6 @@
 #include <QScreen>
 
 #include "gfx/Color.h"
-#include "package/Extraction.h"
 #include "package/TempFiles.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Gradient.h"
@@ -93,8 +92,8 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     const package::EmbeddedRange& range = *sources.Background;
     const std::string file = package::TempFilePath(package::kBackgroundTag, range.ext);
     std::string why;
-    if (!package::ExtractEmbeddedFile(sources.ExePath, file, true, range.offset, range.stored_size,
-                                      range.size, &why)) {
+    if (!sources.Package || !sources.Package->ExtractBytes(file, true, range.offset,
+                                                           range.stored_size, range.size, &why)) {
       if (error) *error = "background picture cannot be extracted: " + why;
       return false;
     }
@@ -107,8 +106,9 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     PaintBackgroundPicture(state);
   }
 
-  if (sources.Logo) {
-    state.LogoBitmap = LoadLogo(sources.ExePath, *sources.Logo, sources.LogoTransparentColor, load);
+  if (sources.Logo && sources.Package) {
+    state.LogoBitmap =
+        LoadLogo(*sources.Package, *sources.Logo, sources.LogoTransparentColor, load);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "gfx/Bitmap32.h"
+#include "package/PackageFile.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/Records.h"
 #include "slideshow/Logo.h"
@@ -35,7 +36,7 @@ BackdropSettings BackdropSettingsFromTrailer(const package::PackageTrailer& trai
 
 // The embedded pictures the first build reads from the saver file.
 struct BackdropSources {
-  std::string ExePath;
+  const package::PackageFile* Package = nullptr;  // the saver's package and its file
   // Present when the package has a background picture (any size but 0); always a zlib
   // stream, extracted as "SSBG" + its extension.
   std::optional<package::EmbeddedRange> Background;

@@ -10,6 +10,8 @@ namespace slideshow {
 GifAnimation::GifAnimation(QObject* timer_parent) : timer_(new QTimer(timer_parent)) {
   timer_->setObjectName(QStringLiteral("GifTimer"));
   timer_->setSingleShot(true);
+  // Frame delays are the picture's own timing, not a hint.
+  timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_, &QTimer::timeout, timer_, [this] { GifTimerTimer(); });
 }
 

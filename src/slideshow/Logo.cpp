@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "gfx/Color.h"
-#include "package/Extraction.h"
 #include "package/TempFiles.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/ImageBridge.h"
@@ -33,15 +32,15 @@ gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color) {
   return logo;
 }
 
-std::optional<gfx::Bitmap32> LoadLogo(const std::string& exe_path,
+std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
                                       const package::EmbeddedRange& logo_section,
                                       int32_t transparent_color, const PictureLoadFn& load) {
   if (logo_section.stored_size <= 0) return std::nullopt;
   try {
     const std::string file = package::TempFilePath(package::kLogoTag, logo_section.ext);
     // Always a zlib stream, whatever the range says.
-    if (!package::ExtractEmbeddedFile(exe_path, file, true, logo_section.offset,
-                                      logo_section.stored_size, logo_section.size)) {
+    if (!package.ExtractBytes(file, true, logo_section.offset, logo_section.stored_size,
+                              logo_section.size)) {
       return std::nullopt;
     }
     const std::optional<QImage> picture = load(file);

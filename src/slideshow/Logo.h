@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "gfx/Bitmap32.h"
+#include "package/PackageFile.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/Records.h"
 #include "slideshow/PictureSource.h"
@@ -26,11 +27,11 @@ struct LogoPlacement {
 // transparent itself become transparent too.
 gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color);
 
-// Extracts the logo section (a zlib stream) of the saver at exe_path to the temporary
-// folder as "SSLG" + its extension, loads it and makes the logo bitmap. No logo (nullopt)
-// when the section is absent (stored size 0 or less) or anything fails: the slides simply
-// go without. The extracted file stays for the next run to overwrite. Main thread.
-std::optional<gfx::Bitmap32> LoadLogo(const std::string& exe_path,
+// Extracts the logo section (a zlib stream) of the package to the temporary folder as
+// "SSLG" + its extension, loads it and makes the logo bitmap. No logo (nullopt) when the
+// section is absent (stored size 0 or less) or anything fails: the slides simply go
+// without. The extracted file stays until the run's folder goes. Main thread.
+std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
                                       const package::EmbeddedRange& logo_section,
                                       int32_t transparent_color, const PictureLoadFn& load);
 

@@ -1,7 +1,6 @@
 #include "slideshow/SlideComposer.h"
 
 #include "gfx/BitmapImage.h"
-#include "package/Extraction.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "slideshow/Backdrop.h"
@@ -14,12 +13,15 @@ namespace {
 
 bool Extract(const SlideSources& sources, const package::EmbeddedRange& range,
              const std::string& file, std::string* error) {
-  const std::string problem = package::CheckRange(*sources.package, range);
-  if (!problem.empty()) {
-    if (error) *error = problem;
-    return false;
-  }
-  return package::ExtractEmbeddedRange(sources.exe_path, range, file, error);
+  return sources.package->Extract(range, file, error);
+}
+
+// A slide that cannot be shown leaves nothing behind: its file goes at once.
+ComposedSlide Failed(ComposedSlide out) {
+  package::DeleteTempFile(out.temp_file);
+  out.temp_file.clear();
+  out.status = ComposedSlide::Status::kFailed;
+  return out;
 }
 
 }  // namespace
@@ -137,8 +139,7 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   out.kind = KindOfExtension(item.FileExt);
   out.temp_file = package::TempFilePath(package::kSlideTag, item.FileExt);
   if (!Extract(sources, package::SlideItemRange(data, index), out.temp_file, &out.error)) {
-    out.status = ComposedSlide::Status::kFailed;
-    return out;
+    return Failed(std::move(out));
   }
   if (out.kind == ItemKind::kFlash || out.kind == ItemKind::kVideo) {
     out.status = ComposedSlide::Status::kMedia;
@@ -150,8 +151,7 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
     std::optional<gfx::Rect> placed;
     const bool part = LoadVisiblePart(sources, item, mode, out.temp_file, width, height, &placed);
     if (!part && !LoadItemPicture(sources, item, mode, out.temp_file, &out.error)) {
-      out.status = ComposedSlide::Status::kFailed;
-      return out;
+      return Failed(std::move(out));
     }
     // Placed once: the random modes must not draw twice when a part decode falls back.
     ItemRect = placed ? *placed

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gfx/Bitmap32.h"
+#include "package/PackageFile.h"
 #include "package/format/Records.h"
 #include "slideshow/Logo.h"
 #include "slideshow/PictureLoader.h"
@@ -16,8 +17,8 @@ namespace slideshow {
 
 // What a slide needs from the rest of the program.
 struct SlideSources {
-  std::string exe_path;  // the saver file with the package at its end
-  const package::PackageData* package = nullptr;
+  // The package, whose file the slides are extracted from.
+  const package::PackageFile* package = nullptr;
   int32_t global_size_mode = 0;      // the effective "Stretch" setting
   const QImage* backdrop = nullptr;  // the frame's background, window-sized
   gfx::Bitmap32* logo = nullptr;     // may be null
@@ -34,7 +35,8 @@ struct ComposedSlide {
   Status status = Status::kNoItem;
   ItemKind kind = ItemKind::kPicture;
   gfx::Bitmap32 frame;    // window-sized; for kNoItem only with desktop_start
-  std::string temp_file;  // the extracted item, for the caller to delete (or to play)
+  std::string temp_file;  // the extracted item, for the caller to delete (or to play); a
+                          // failed slide's is gone already
   std::string error;      // why a slide failed
 };
 

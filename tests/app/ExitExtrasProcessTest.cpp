@@ -1,6 +1,7 @@
 // The saver as a user meets it on an X display: a key ends the run, the exit link goes to
 // the desktop's opener, the exit banner appears and a click on it opens its link; F2 makes
-// the shown slide the desktop's wallpaper through the real gsettings.
+// the shown slide the desktop's wallpaper through the real gsettings. A package played with
+// the package switch from another file does all of it from that file.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -37,6 +38,11 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
 
 class ExitExtrasProcessTest : public ::testing::Test {
  protected:
+  // Without key repeat by default: a key held while the saver is busy would otherwise be seen
+  // as pressed and released again.
+  explicit ExitExtrasProcessTest(const QStringList& server_arguments = {"-r"})
+      : x_(server_arguments) {}
+
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
@@ -72,12 +78,18 @@ class ExitExtrasProcessTest : public ::testing::Test {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   }
 
-  // Starts the saver and waits until its full-screen window is on the display.
-  void Start(const package::PackageDescription& d) {
+  // Starts the saver and waits until its full-screen window is on the display. With
+  // `package_switch` the bare run-time plays the saver's package ("--package").
+  void Start(const package::PackageDescription& d, bool package_switch = false) {
     const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
     QFile::remove(dir_.filePath("trace.txt"));
     saver_.setProcessEnvironment(env_);
-    saver_.start(QString::fromStdString(scr), {"/s"});
+    if (package_switch) {
+      saver_.start(QString::fromStdString(testing::RuntimePath()),
+                   {"--package", QString::fromStdString(scr), "/s"});
+    } else {
+      saver_.start(QString::fromStdString(scr), {"/s"});
+    }
     ASSERT_TRUE(saver_.waitForStarted(10000));
     QString id;
     // Generous: the machine may be busy with other builds.
@@ -105,9 +117,7 @@ class ExitExtrasProcessTest : public ::testing::Test {
   bool Ended(int timeout_ms) { return saver_.waitForFinished(timeout_ms); }
 
   QTemporaryDir dir_;
-  // Without key repeat: a key held while the saver is busy would otherwise be seen as
-  // pressed and released again by Qt's repeat detection.
-  testsupport::PrivateXServer x_{{"-r"}};
+  testsupport::PrivateXServer x_;
   extras::testing::StandInOpener opener_;
   QProcessEnvironment env_;
   QProcess saver_;
@@ -116,8 +126,10 @@ class ExitExtrasProcessTest : public ::testing::Test {
 TEST_F(ExitExtrasProcessTest, KeyEndsTheRunOpensTheExitLinkThenTheBannerOpensItsOwn) {
   QImage banner(468, 60, QImage::Format_RGB32);
   banner.fill(Qt::darkGreen);
-  for (const bool with_link : {true, false}) {
+  for (const auto& [with_link, package_switch] :
+       {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
     SCOPED_TRACE(with_link ? "banner with a link" : "banner without a link");
+    SCOPED_TRACE(package_switch ? "played with --package" : "the saver itself");
     QFile::remove(opener_.Log());
     package::PackageDescription d = testing::TwoSlidePackage();
     d.trailer.ExitMouseMove = false;
@@ -127,7 +139,7 @@ TEST_F(ExitExtrasProcessTest, KeyEndsTheRunOpensTheExitLinkThenTheBannerOpensIts
     d.strings.ExitBannerLink = with_link ? "https://example.com/banner" : "";
     d.trailer.ExitBannerExt = ".bmp";
     d.exit_banner = Encode(banner, "BMP");
-    Start(d);
+    Start(d, package_switch);
 
     Tool("xdotool", {"key", "a"});
     EXPECT_EQ(opener_.WaitForCalls(1), QStringList{"1|http://example.com/after-the-show"});
@@ -164,8 +176,14 @@ TEST_F(ExitExtrasProcessTest, F2MakesTheShownSlideTheGnomeWallpaperAndKeepsTheSa
   const QString wallpaper = dir_.filePath("data/slidesaver/Screen Saver Wallpaper.bmp");
   const QString uri = "'" + QUrl::fromLocalFile(wallpaper).toString(QUrl::FullyEncoded) + "'";
 
-  for (const auto& [ext, bytes] : {std::pair{".JPG", jpeg}, std::pair{".BMP", bmp}}) {
+  const struct {
+    const char* ext;
+    const std::vector<uint8_t>& bytes;
+    bool package_switch;
+  } cases[] = {{".JPG", jpeg, false}, {".BMP", bmp, false}, {".BMP", bmp, true}};
+  for (const auto& [ext, bytes, package_switch] : cases) {
     SCOPED_TRACE(ext);
+    SCOPED_TRACE(package_switch ? "played with --package" : "the saver itself");
     QFile::remove(wallpaper);
     Tool("gsettings", {"reset", "org.gnome.desktop.background", "picture-uri"});
     package::PackageDescription d;
@@ -179,7 +197,7 @@ TEST_F(ExitExtrasProcessTest, F2MakesTheShownSlideTheGnomeWallpaperAndKeepsTheSa
     d.trailer.Stretch = 1;
     d.trailer.ExitMouseMove = false;
     d.trailer.ExitMouseButton = false;
-    Start(d);
+    Start(d, package_switch);
 
     Tool("gsettings", {"reset", "org.gnome.desktop.background", "picture-options"});
     Tool("xdotool", {"keydown", "F2"});
@@ -216,6 +234,37 @@ TEST_F(ExitExtrasProcessTest, F2MakesTheShownSlideTheGnomeWallpaperAndKeepsTheSa
     ASSERT_TRUE(Ended(20000));
     EXPECT_EQ(saver_.exitCode(), 0);
   }
+}
+
+// On a server that repeats held keys as X11 does (releases and presses in pairs), F2 held
+// down sets the wallpaper once and the saver stays until the key really comes up.
+class HeldKeyProcessTest : public ExitExtrasProcessTest {
+ protected:
+  HeldKeyProcessTest() : ExitExtrasProcessTest(QStringList{}) {}
+};
+
+TEST_F(HeldKeyProcessTest, HoldingF2KeepsTheSaverUntilTheKeyComesUp) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  const QString wallpaper = dir_.filePath("data/slidesaver/Screen Saver Wallpaper.bmp");
+  package::PackageDescription d;
+  d.strings.Title = "Held Key Saver";
+  package::SlideEntry slide;
+  slide.record.FileExt = ".BMP";
+  slide.media.bytes = Encode(picture, "BMP");
+  d.slides.push_back(slide);
+  d.trailer.WallpaperKey = true;
+  d.trailer.ExitMouseMove = false;
+  d.trailer.ExitMouseButton = false;
+  Start(d);
+
+  Tool("xdotool", {"keydown", "F2"});
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(wallpaper); }, 20000)) << Trace();
+  // Held past the server's repeat delay (660 ms) through dozens of repeats.
+  EXPECT_FALSE(Ended(3000)) << Trace();
+  Tool("xdotool", {"keyup", "F2"});
+  ASSERT_TRUE(Ended(20000));
+  EXPECT_EQ(saver_.exitCode(), 0);
 }
 
 }  // namespace

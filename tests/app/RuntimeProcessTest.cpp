@@ -107,18 +107,25 @@ TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
   }
 }
 
+// Played by the saver itself or, with the package switch, by the bare run-time: the Flash
+// check reads the package that is played, never the run-time's own file.
 TEST(RuntimeProcess, FlashPackageEndsWithTheTwoFlashMessages) {
   QTemporaryDir dir;
   testsupport::EnsureQtApplication();
   package::PackageDescription d = testing::TwoSlidePackage();
   d.flash_control = std::vector<uint8_t>(64, 1);
-  const std::string path = testing::WriteTestSaver(dir, "flash.scr", d);
-  // As on a machine where the player was removed.
-  const RunResult r = RunSaver(QString::fromStdString(path), {"/s"}, dir.filePath("no-player"));
-  EXPECT_FALSE(r.crashed);
-  EXPECT_EQ(r.exit_code, kExitNoFlashPlayer);
-  EXPECT_TRUE(r.stderr_text.contains(kFlashRegisterFailedText));
-  EXPECT_TRUE(r.stderr_text.contains(kFlashNotFoundText));
+  const QString path = QString::fromStdString(testing::WriteTestSaver(dir, "flash.scr", d));
+  const QString runtime = QString::fromStdString(testing::RuntimePath());
+  for (const auto& [program, args] : {std::pair{path, QStringList{"/s"}},
+                                      std::pair{runtime, QStringList{"--package", path, "/s"}}}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    // As on a machine where the player was removed.
+    const RunResult r = RunSaver(program, args, dir.filePath("no-player"));
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exit_code, kExitNoFlashPlayer);
+    EXPECT_TRUE(r.stderr_text.contains(kFlashRegisterFailedText)) << r.stderr_text.toStdString();
+    EXPECT_TRUE(r.stderr_text.contains(kFlashNotFoundText));
+  }
 }
 
 }  // namespace

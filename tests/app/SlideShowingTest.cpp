@@ -52,31 +52,36 @@ class SlideshowWindowTest : public SlideshowWindowTestBase {};
 TEST_F(SlideshowWindowTest, SlidesFollowInOrderAndABrokenSlideLeavesThePreviousOne) {
   package::PackageDescription d = testing::TwoSlidePackage();  // red, blue; no effects
   package::SlideEntry broken;
-  broken.record.FileExt = ".BMP";
+  broken.record.FileExt = ".PNG";  // a name no other slide uses, so none overwrites it
   broken.media.bytes = std::vector<uint8_t>(500, 0x42);
   d.slides.insert(d.slides.begin() + 1, broken);
-  d.trailer.Seconds = 7;
+  d.trailer.Seconds = 17;
   d.slides[2].record.Duration = 12;
+  const QDir temp(QString::fromStdString(platform::GetTempFolder()));
 
+  // A slide stays its whole time: the timer is given the time itself and may not fire
+  // early, as a coarse timer may (up to 5 %).
   auto w = StartShow(d);
   EXPECT_EQ(CentreOfScreen(*w), 0xFF0000u);  // the first slide, shown directly
   EXPECT_EQ(w->Composer().ShownItem, 0);
   EXPECT_TRUE(w->SlideTimer()->isActive());
-  EXPECT_EQ(w->SlideTimer()->interval(), 7000);
+  EXPECT_EQ(w->SlideTimer()->interval(), 17000);
+  EXPECT_EQ(w->SlideTimer()->timerType(), Qt::PreciseTimer);
 
-  w->TimerTimer();  // the broken item
+  w->TimerTimer();  // the broken item: nothing of it stays behind
   EXPECT_EQ(CentreOfScreen(*w), 0xFF0000u);
   EXPECT_EQ(w->Composer().ShownItem, 0);
   EXPECT_TRUE(w->SlideTimer()->isActive());
+  EXPECT_EQ(temp.entryList({"SSIMG*"}, QDir::Files), QStringList());
 
   w->TimerTimer();  // blue, with its own duration
   EXPECT_EQ(CentreOfScreen(*w), 0x0000FFu);
   EXPECT_EQ(w->Composer().ShownItem, 2);
   EXPECT_EQ(w->SlideTimer()->interval(), 12000);
+  EXPECT_EQ(w->SlideTimer()->timerType(), Qt::PreciseTimer);
 
   // Nothing of the slides is left in the temporary folder.
-  const QDir temp(QString::fromStdString(platform::GetTempFolder()));
-  EXPECT_TRUE(temp.entryList({"SSIMG*"}, QDir::Files).isEmpty());
+  EXPECT_EQ(temp.entryList({"SSIMG*"}, QDir::Files), QStringList());
 }
 
 // A record whose data lies outside the package costs only that slide: the show starts and
@@ -181,7 +186,7 @@ bool WaitForItem(const TSSWindow& w, int item) {
 TEST_F(SlideshowWindowTest, PresentationKeysStepThroughTheSlidesAndPause) {
   const std::string scr = testing::WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
   // A .scr asked to present itself.
-  TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(scr), {}, {}, true});
+  TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(scr), {}, true, true});
   ASSERT_FALSE(w.EndRequested());
   w.show();
   ASSERT_TRUE(Flags().PresentationMode);
@@ -229,8 +234,7 @@ TEST_F(SlideshowWindowTest, PlaysTheForeignPackageOfAnotherFileWithItsTexts) {
   const std::string cp1252 = "Caf\xE9 \x97 \xC4rger";
   const std::string utf8 = "Café — Ärger";
   auto play = [&](const QString& file) {
-    auto w = std::make_unique<TSSWindow>(
-        TSSWindow::StartInfo{QString::fromStdString(testing::RuntimePath()), {"/s"}, file});
+    auto w = std::make_unique<TSSWindow>(TSSWindow::StartInfo{file, {"/s"}, /*own_package=*/false});
     EXPECT_FALSE(w->EndRequested());
     w->show();
     return w;

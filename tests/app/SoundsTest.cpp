@@ -82,11 +82,10 @@ class SoundsTest : public testing::WindowTest {
     testsupport::MonitorRecording rec(dir_.filePath("monitor.raw"));
     EXPECT_TRUE(rec.Start(&error)) << error.toStdString();
     TSSWindow::StartInfo start;
-    start.executable_path = QString::fromStdString(exe);
+    start.package_path = QString::fromStdString(exe);
     if (from_other_file) {
       // The bare run-time playing the package at the end of another file.
-      start.executable_path = QString::fromStdString(testing::RuntimePath());
-      start.package_file = QString::fromStdString(exe);
+      start.own_package = false;
       start.presentation = true;
     }
     *window = std::make_unique<TSSWindow>(start);

@@ -37,7 +37,7 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
     Flags() = RunModeFlags{};
     TSSWindow::StartInfo start;
-    start.executable_path = QString::fromStdString(saver);
+    start.package_path = QString::fromStdString(saver);
     start.arguments = std::move(args);
     return std::make_unique<TSSWindow>(std::move(start));
   }
@@ -101,14 +101,14 @@ TEST_F(StartupTest, TheNameStartedUnderPicksTheModeAndThePackageComesFromTheFile
   const QString scr = QString::fromStdString(WriteTestSaver(dir_, "Show.scr", d));
   Flags() = RunModeFlags{};
   TSSWindow linked(TSSWindow::StartInfo{
-      .executable_path = scr, .arguments = {}, .invoked_path = dir_.filePath("Show.exe")});
+      .package_path = scr, .arguments = {}, .invoked_path = dir_.filePath("Show.exe")});
   EXPECT_FALSE(linked.EndRequested());
   EXPECT_TRUE(Flags().PresentationMode);
   EXPECT_EQ(linked.Package().items.size(), 2u);
 
   Flags() = RunModeFlags{};
   TSSWindow plain(
-      TSSWindow::StartInfo{.executable_path = scr, .arguments = {}, .invoked_path = scr});
+      TSSWindow::StartInfo{.package_path = scr, .arguments = {}, .invoked_path = scr});
   EXPECT_FALSE(Flags().PresentationMode);
   EXPECT_FALSE(Flags().SaverActive);  // no argument: the configuration box
 }
@@ -131,7 +131,7 @@ TEST_F(StartupTest, AHackPlaysTheShowAndNeverEndsOnInput) {
   };
   for (const Case& c : cases) {
     Flags() = RunModeFlags{};
-    TSSWindow window(TSSWindow::StartInfo{.executable_path = QString::fromStdString(scr),
+    TSSWindow window(TSSWindow::StartInfo{.package_path = QString::fromStdString(scr),
                                           .arguments = c.args,
                                           .xscreensaver_window = c.locker_window});
     const std::string name = c.args.join(' ').toStdString() + " " + c.locker_window.toStdString();

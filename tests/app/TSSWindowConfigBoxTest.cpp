@@ -36,7 +36,7 @@ class TSSWindowConfigBoxTest : public ::testing::Test {
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
     Flags() = RunModeFlags{};
     TSSWindow::StartInfo start;
-    start.executable_path = QString::fromStdString(saver);
+    start.package_path = QString::fromStdString(saver);
     start.arguments = std::move(args);
     return std::make_unique<TSSWindow>(start);
   }

@@ -93,7 +93,6 @@ class ConfigBoxTest : public ::testing::Test {
     window_ = std::make_unique<QWidget>();
     box_ = new CfgBox(window_.get());
     CfgBoxSetup setup;
-    setup.exe_path = exe_path_;
     setup.package = package_;
     setup.settings = settings_;
     setup.monitor_count = monitors;
@@ -122,7 +121,7 @@ class ConfigBoxTest : public ::testing::Test {
     exe_path_ = dir_.filePath("saver.scr").toStdString();
     const package::Status written = package::WriteSaver(runtime.toStdString(), exe_path_, d);
     ASSERT_TRUE(written.ok()) << written.error();
-    auto read = package::ReadPackageFile(exe_path_, package::ReadForm::ConfigOnly);
+    auto read = package::PackageFile::Open(exe_path_, package::ReadForm::ConfigOnly);
     ASSERT_TRUE(read.ok()) << read.error();
     package_ = std::move(read.value());
   }
@@ -132,7 +131,7 @@ class ConfigBoxTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  package::PackageData package_;
+  package::PackageFile package_;
   package::SaverSettings settings_;
   std::string exe_path_;
   std::unique_ptr<QWidget> window_;

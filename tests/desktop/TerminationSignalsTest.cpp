@@ -1,14 +1,18 @@
-// Termination signals end every run mode in order; a second one ends the run at once.
+// Termination signals end every run mode in order, message boxes of start-up included; a
+// second one ends the run at once. A hack shows no box at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 
 #include "SaverFiles.h"
 #include "XvfbServer.h"
+#include "app/Messages.h"
 
 namespace desktop {
 namespace {
@@ -116,6 +120,116 @@ TEST(TerminationSignals, ASecondSignalEndsAtOnce) {
   ASSERT_TRUE(run.Process().waitForFinished(30000));
   EXPECT_EQ(run.Process().exitStatus(), QProcess::CrashExit);
   EXPECT_FALSE(run.TraceHas("Form CLose"));
+}
+
+// Windows the X server shows at the top (mapped children of the root): without a window
+// manager a message box is one of them.
+int MappedTopLevels(XvfbServer& x) {
+  xcb_connection_t* c = x.Connection();
+  auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x.Root()), nullptr);
+  if (!tree) return -1;
+  int mapped = 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    auto* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) ++mapped;
+    free(attributes);
+  }
+  free(tree);
+  return mapped;
+}
+
+// A saver that needs a Flash player, on a machine whose player files are gone.
+package::PackageDescription FlashPackage() {
+  package::PackageDescription d = SlidesPackage({Plain(Qt::red), Plain(Qt::blue)});
+  d.flash_control = std::vector<uint8_t>(64, 1);
+  return d;
+}
+
+TEST(TerminationSignals, EndTheRunWhileAStartUpMessageBoxIsUp) {
+  XvfbServer x(800, 600);
+  ASSERT_TRUE(x.Running()) << x.Error().toStdString();
+  QTemporaryDir dir;
+  // The run-time alone: a saver without a package.
+  const QString damaged = dir.filePath("Damaged.scr");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(RuntimePath()), damaged));
+  const QString flash = dir.filePath("Flash.scr");
+  ASSERT_TRUE(WriteSaverFile(flash, FlashPackage()));
+  struct Case {
+    const char* name;
+    QString saver;
+    int signal_number;
+    QString text;  // the box's text, also on standard error
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"damaged package, SIGTERM", damaged, SIGTERM, "* The file is corrupted", 1},
+      {"no Flash player, SIGINT", flash, SIGINT, app::kFlashRegisterFailedText, 3},
+      {"damaged package, SIGHUP", damaged, SIGHUP, "* The file is corrupted", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString root = dir.filePath(c.name);
+    QProcessEnvironment env = SaverEnvironment(x.Display(), root);
+    env.insert("SLIDESAVER_FLASHPLAYER_DIR", dir.filePath("no-player"));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setReadChannel(QProcess::StandardError);
+    run.start(c.saver, {"/s"});
+    QByteArray err;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          run.waitForReadyRead(50);
+          err += run.readAllStandardError();
+          return err.contains(c.text.toLocal8Bit()) && MappedTopLevels(x) > 0;
+        },
+        60000))
+        << err.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(run.processId()), c.signal_number);
+    const bool ended = run.waitForFinished(10000);
+    std::printf("[ figure ] %s: signal to exit %lld ms\n", c.name,
+                static_cast<long long>(clock.elapsed()));
+    EXPECT_TRUE(ended) << "still running with its box up";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), c.exit_code);
+    EXPECT_EQ(MappedTopLevels(x), 0);
+    EXPECT_EQ(FilesIn(root + "/runtime/slidesaver"), QStringList());
+    if (!ended) {
+      run.kill();
+      run.waitForFinished();
+    }
+  }
+}
+
+// Under a screen locker nobody could answer a box, and one drawn over the desktop would
+// outlive the locker's deactivation: the text goes to standard error and the hack ends.
+TEST(TerminationSignals, AHackThatCannotPlayEndsWithALineAndNoBox) {
+  XvfbServer x(640, 480);
+  ASSERT_TRUE(x.Running()) << x.Error().toStdString();
+  QTemporaryDir dir;
+  const QString flash = dir.filePath("Flash.scr");
+  ASSERT_TRUE(WriteSaverFile(flash, FlashPackage()));
+  const xcb_window_t host = x.CreateWindow(0, 0, 320, 240);
+  for (const bool from_environment : {false, true}) {
+    SCOPED_TRACE(from_environment ? "XSCREENSAVER_WINDOW" : "--window-id");
+    QProcessEnvironment env = SaverEnvironment(x.Display(), dir.path());
+    env.insert("SLIDESAVER_FLASHPLAYER_DIR", dir.filePath("no-player"));
+    if (from_environment) env.insert("XSCREENSAVER_WINDOW", QString::number(host));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(flash, from_environment ? QStringList{"-root"}
+                                      : QStringList{"--window-id", QString::number(host)});
+    ASSERT_TRUE(run.waitForFinished(30000)) << "waits for someone to answer a box";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), app::kExitNoFlashPlayer);
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    EXPECT_TRUE(err.contains(app::kFlashRegisterFailedText)) << err.toStdString();
+    EXPECT_EQ(MappedTopLevels(x), 1);  // the host's window alone
+    EXPECT_EQ(FilesIn(dir.filePath("runtime/slidesaver")), QStringList());
+  }
 }
 
 }  // namespace

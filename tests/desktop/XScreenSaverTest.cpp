@@ -1,7 +1,8 @@
 // The real screen locker runs the saver as its hack: `saverpack install-hack` puts it into the
-// locker's list, activation brings the slides on screen, deactivation ends the saver
-// with nothing left behind. The locker refuses to start hacks as root, so under root the
-// daemon runs as an unprivileged user of its own.
+// locker's list, activation brings the slides on screen (one saver per screen, each in a
+// temporary folder of its own), deactivation ends the savers with nothing left behind. The
+// locker refuses to start hacks as root, so under root the daemon runs as an unprivileged
+// user of its own.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -110,7 +112,8 @@ TEST(XScreenSaver, ActivationShowsTheSlidesAndDeactivationEndsTheSaverCleanly) {
   const std::optional<HackUser> user = FindOrMakeUser(&why);
   if (!user) GTEST_SKIP() << why;
 
-  XvfbServer x(640, 480, {"-ac"});  // -ac: the hack user may connect
+  // -ac: the hack user may connect. Two screens: the locker runs one hack on each.
+  XvfbServer x(640, 480, {"-ac", "-screen", "1", "320x240x24"});
   ASSERT_TRUE(x.Running()) << x.Error().toStdString();
   QTemporaryDir dir;
   ASSERT_TRUE(QFile::setPermissions(
@@ -154,12 +157,25 @@ TEST(XScreenSaver, ActivationShowsTheSlidesAndDeactivationEndsTheSaverCleanly) {
       [&] { return MostlyColour(x.Grab(x.Root()), QRect(120, 90, 400, 300), qRgb(255, 0, 0)); },
       60000))
       << daemon.readAll().toStdString();
-  const QList<pid_t> hacks = ProcessesOf(hack);
-  EXPECT_FALSE(hacks.isEmpty());
+  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack).size() == 2; }, 60000));
+  // Each saver works in a folder of its own, named by its process.
+  const QString temp = QString("%1/tmp/slidesaver-%2").arg(home).arg(user->uid);
+  QStringList expected_folders;
+  for (pid_t pid : ProcessesOf(hack)) expected_folders << QString("run-%1-").arg(pid);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const QStringList folders = FilesIn(temp);
+        if (folders.size() != expected_folders.size()) return false;
+        for (const QString& prefix : expected_folders) {
+          if (folders.filter(QRegularExpression("^" + prefix)).size() != 1) return false;
+        }
+        return true;
+      },
+      30000))
+      << FilesIn(temp).join(' ').toStdString();
 
   ASSERT_EQ(RunAs(*user, env, {"xscreensaver-command", "-deactivate"}), 0);
   EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack).isEmpty(); }, 30000));
-  const QString temp = QString("%1/tmp/slidesaver-%2").arg(home).arg(user->uid);
   EXPECT_EQ(FilesIn(temp), QStringList());
   QFile trace(home + "/trace.txt");
   ASSERT_TRUE(trace.open(QIODevice::ReadOnly));

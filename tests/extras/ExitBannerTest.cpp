@@ -63,7 +63,7 @@ class ExitBannerTest : public ::testing::Test {
       exe_ = saver->exe;
       package_ = std::move(saver->package);
     }
-    return {exe_, &package_};
+    return {&package_};
   }
 
   bool NoBannerFileLeft() const {
@@ -76,7 +76,7 @@ class ExitBannerTest : public ::testing::Test {
   testing_support::EnvGuard env_;
   testing::StandInOpener opener_;
   std::string exe_;
-  package::PackageData package_;
+  package::PackageFile package_;
 };
 
 TEST_F(ExitBannerTest, WindowHasThePicturesSizeCentredWithItsControls) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "package/PackageFile.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
 
@@ -26,7 +27,7 @@ inline std::vector<uint8_t> Encode(const QImage& image, const char* format, int 
 
 struct TestSaver {
   std::string exe;
-  package::PackageData package;
+  package::PackageFile package;
 };
 
 // Writes dir/saver.scr, a few bytes standing in for the run-time followed by the package,
@@ -42,7 +43,7 @@ inline std::optional<TestSaver> WriteTestSaver(const QTemporaryDir& dir,
   saver.exe = dir.filePath("saver.scr").toStdString();
   const package::Status written = package::WriteSaver(runtime, saver.exe, d);
   EXPECT_TRUE(written.ok()) << written.error();
-  auto read = package::ReadPackageFile(saver.exe, package::ReadForm::Full);
+  auto read = package::PackageFile::Open(saver.exe, package::ReadForm::Full);
   EXPECT_TRUE(read.ok()) << read.error();
   if (!written.ok() || !read.ok()) return std::nullopt;
   saver.package = read.value();

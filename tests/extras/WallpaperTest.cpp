@@ -97,7 +97,6 @@ class WallpaperTest : public ::testing::Test {
 
   WallpaperResult SetFrom(int item, int stretch, gfx::DisplayWidget* display = nullptr) {
     WallpaperSource s;
-    s.exe_path = exe_;
     s.package = &package_;
     s.current_item = item;
     s.stretch = stretch;
@@ -117,7 +116,7 @@ class WallpaperTest : public ::testing::Test {
   QTemporaryDir dir_;
   testing_support::EnvGuard env_;
   std::string exe_;
-  package::PackageData package_;
+  package::PackageFile package_;
   std::vector<QString> tool_calls_;
 };
 

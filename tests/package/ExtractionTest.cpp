@@ -14,6 +14,7 @@
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
 #include "platform/EnvGuard.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -195,7 +196,9 @@ TEST(TempFilesTest, NamesLiveInThePrivateFolderAndExtensionsCannotLeaveIt) {
   ScratchDir runtime;
   EnvGuard env;
   env.Set("XDG_RUNTIME_DIR", runtime.path());
-  const std::string folder = runtime / "slidesaver/";
+  // The names go into this run's own folder inside the private one.
+  const std::string folder = platform::GetTempFolder();
+  ASSERT_EQ(folder.rfind(runtime / "slidesaver/run-", 0), 0u) << folder;
   struct Case {
     std::string_view tag, extension;
     std::string expected;

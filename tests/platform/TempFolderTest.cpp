@@ -1,6 +1,8 @@
 #include "platform/TempFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +32,76 @@ TEST(TempFolderTest, RuntimeFolderIsCreatedPrivateWithTrailingSlash) {
   const mode_t mode = ModeOf(runtime / "slidesaver");
   EXPECT_TRUE(S_ISDIR(mode));
   EXPECT_EQ(mode & 0777, 0700u);
-  // The chosen folder is what every caller of the temporary folder gets.
-  EXPECT_EQ(platform::GetTempFolder(), folder);
+  // Every caller of the temporary folder gets this run's folder inside it.
+  const std::string run = platform::GetTempFolder();
+  EXPECT_EQ(run.rfind(folder + "run-" + std::to_string(getpid()) + "-", 0), 0u) << run;
+  EXPECT_EQ(platform::GetTempFolder(), run);
+  platform::RemoveRunTempFolder();
+}
+
+// A run's folder, as another run sees it: is its lock free (the run has ended)?
+bool LockIsFree(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+TEST(TempFolderTest, EachRunHasAPrivateLockedFolderRemovedAtItsEnd) {
+  ScratchDir runtime;
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.path());
+  std::string run;
+  {
+    platform::RunTempFolder guard;
+    run = platform::GetTempFolder();
+    ASSERT_EQ(run.back(), '/');
+    const std::string folder = run.substr(0, run.size() - 1);
+    EXPECT_EQ(ModeOf(folder) & 0777, 0700u);
+    EXPECT_FALSE(LockIsFree(folder));
+    std::ofstream(run + "SSIMG.JPG") << "picture";
+    std::ofstream(run + "SSBG.PNG.tmp-AbCdEf") << "half an extraction";
+  }
+  EXPECT_FALSE(std::filesystem::exists(run));
+  EXPECT_TRUE(std::filesystem::is_empty(runtime / "slidesaver"));
+  // A folder that has gone is made anew for whoever still asks.
+  const std::string again = platform::GetTempFolder();
+  EXPECT_TRUE(std::filesystem::is_directory(again));
+  std::filesystem::remove_all(again);
+  EXPECT_NE(platform::GetTempFolder(), std::string());
+  EXPECT_TRUE(std::filesystem::is_directory(platform::GetTempFolder()));
+  platform::RemoveRunTempFolder();
+}
+
+// A run killed without its orderly end leaves its folder; the next start removes it, but
+// never the folder of a run that still holds its lock.
+TEST(TempFolderTest, FoldersOfEndedRunsAreRemovedAtTheNextStart) {
+  ScratchDir runtime;
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.path());
+  const std::string base = platform::GetSystemTempPath();
+  const std::string ended = base + "run-4242-KiLLed";
+  const std::string live = base + "run-4343-LiVing";
+  const std::string other = base + "not-a-run";
+  for (const std::string& folder : {ended, live, other}) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(folder + "/SSIMG.BMP") << "left";
+  }
+  ASSERT_EQ(symlink(other.c_str(), (base + "run-link").c_str()), 0);
+  const int live_fd = open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(live_fd, 0);
+  ASSERT_EQ(flock(live_fd, LOCK_EX | LOCK_NB), 0);
+
+  platform::RemoveRunTempFolder();
+  const std::string run = platform::GetTempFolder();
+  EXPECT_FALSE(std::filesystem::exists(ended));
+  EXPECT_TRUE(std::filesystem::exists(live + "/SSIMG.BMP"));
+  EXPECT_TRUE(std::filesystem::exists(other + "/SSIMG.BMP"));
+  EXPECT_TRUE(std::filesystem::is_symlink(base + "run-link"));
+  EXPECT_TRUE(std::filesystem::is_directory(run));
+  close(live_fd);
+  platform::RemoveRunTempFolder();
 }
 
 TEST(TempFolderTest, StrictUmaskStillGivesAUsableFolder) {

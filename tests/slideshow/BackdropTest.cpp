@@ -102,9 +102,21 @@ class BackdropTest : public ::testing::Test {
     return bytes;
   }
   std::string ExePath() const { return dir_.filePath("saver.scr").toStdString(); }
+  // The stand-in saver, open: sections written later are read from it all the same.
+  const package::PackageFile* Saver() {
+    if (!saver_) {
+      QFile create(QString::fromStdString(ExePath()));
+      EXPECT_TRUE(create.open(QIODevice::Append));
+      auto opened = package::PackageFile::OpenWith(ExePath(), {});
+      EXPECT_TRUE(opened.ok()) << opened.error();
+      if (opened.ok()) saver_ = std::move(opened.value());
+    }
+    return &*saver_;
+  }
 
   QTemporaryDir dir_;
   std::optional<std::string> old_runtime_;
+  std::optional<package::PackageFile> saver_;
 };
 
 TEST(GradientStyleCodeTest, MapsTheStoredIndex) {
@@ -220,7 +232,7 @@ TEST_F(BackdropTest, BackgroundPictureIsExtractedKeptAndRedrawn) {
   settings.BackPictureMode = 0;
   settings.RedrawBackground = true;
   BackdropSources sources;
-  sources.ExePath = ExePath();
+  sources.Package = Saver();
   sources.Background = WriteSection(Png(Picture(30, 20)), ".PNG");
   BackdropState state;
   std::string error;
@@ -237,7 +249,7 @@ TEST_F(BackdropTest, BackgroundPictureIsExtractedKeptAndRedrawn) {
 
 TEST_F(BackdropTest, UnreadableBackgroundFailsTheBuild) {
   BackdropSources damaged;
-  damaged.ExePath = ExePath();
+  damaged.Package = Saver();
   damaged.Background = WriteSection(Png(Picture(30, 20)), ".PNG", true);
   BackdropState state;
   std::string error;
@@ -246,7 +258,7 @@ TEST_F(BackdropTest, UnreadableBackgroundFailsTheBuild) {
   EXPECT_FALSE(error.empty());
 
   BackdropSources not_a_picture;
-  not_a_picture.ExePath = ExePath();
+  not_a_picture.Package = Saver();
   not_a_picture.Background = WriteSection("this is no picture", ".BMP");
   error.clear();
   EXPECT_FALSE(BuildBackdrop(state, {}, not_a_picture, 100, 50, ScriptedRandom{}.Fn(),
@@ -293,18 +305,18 @@ TEST_F(BackdropTest, LogoLoadsFromItsSectionOrNotAtAll) {
     return LoadPictureWithQt(path);
   };
   const package::EmbeddedRange good = WriteSection(Png(Picture(20, 10)), ".png");
-  std::optional<gfx::Bitmap32> logo = LoadLogo(ExePath(), good, 0x0000FF00, counting);
+  std::optional<gfx::Bitmap32> logo = LoadLogo(*Saver(), good, 0x0000FF00, counting);
   ASSERT_TRUE(logo.has_value());
   EXPECT_EQ(logo->Width(), 20);
 
   package::EmbeddedRange absent = good;
   absent.stored_size = 0;
   loads = 0;
-  EXPECT_FALSE(LoadLogo(ExePath(), absent, 0x0000FF00, counting).has_value());
+  EXPECT_FALSE(LoadLogo(*Saver(), absent, 0x0000FF00, counting).has_value());
   EXPECT_EQ(loads, 0);
-  EXPECT_FALSE(LoadLogo(ExePath(), WriteSection(Png(Picture(20, 10)), ".png", true), 0, counting)
+  EXPECT_FALSE(LoadLogo(*Saver(), WriteSection(Png(Picture(20, 10)), ".png", true), 0, counting)
                    .has_value());
-  EXPECT_FALSE(LoadLogo(dir_.filePath("missing.scr").toStdString(), good, 0, counting).has_value());
+  EXPECT_FALSE(LoadLogo(package::PackageFile{}, good, 0, counting).has_value());
 
   // Anchor 4 with 10, 10: right and bottom edges 10 pixels in.
   gfx::Bitmap32 frame(200, 100);

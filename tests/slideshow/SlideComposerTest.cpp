@@ -48,14 +48,13 @@ class ComposerTest : public ::testing::Test {
     f.close();
     path_ = dir_.filePath("show.scr").toStdString();
     ASSERT_TRUE(package::WriteSaver(runtime.toStdString(), path_, d).ok());
-    auto read = package::ReadPackageFile(path_, package::ReadForm::Full);
+    auto read = package::PackageFile::Open(path_, package::ReadForm::Full);
     ASSERT_TRUE(read.ok()) << read.error();
     data_ = std::move(read.value());
   }
 
   SlideSources Sources() {
     SlideSources s;
-    s.exe_path = path_;
     s.package = &data_;
     s.backdrop = &backdrop_;
     s.load_picture = &LoadPictureWithQt;
@@ -74,7 +73,7 @@ class ComposerTest : public ::testing::Test {
   QTemporaryDir dir_;
   QImage backdrop_;
   std::string path_;
-  package::PackageData data_;
+  package::PackageFile data_;
 };
 
 TEST_F(ComposerTest, PicturePlacedByModeOverTheBackdrop) {
