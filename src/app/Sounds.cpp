@@ -5,9 +5,11 @@
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "package/Extraction.h"
+#include "package/ItemLabel.h"
 #include "package/UserPlaylist.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/MessageBox.h"
+#include "platform/SkipReport.h"
 #include "platform/Trace.h"
 #include "slideshow/VideoSlide.h"
 #include "sound/EnterSound.h"
@@ -18,10 +20,13 @@
 namespace app {
 namespace {
 
+// A sound that cannot be extracted is not played; the line on standard error says why.
 bool ExtractRange(const std::string& exe, const package::PackageData& package,
                   const package::EmbeddedRange& range, const std::string& dest) {
-  return package::CheckRange(package, range).empty() &&
-         package::ExtractEmbeddedRange(exe, range, dest);
+  std::string error = package::CheckRange(package, range);
+  if (error.empty() && package::ExtractEmbeddedRange(exe, range, dest, &error)) return true;
+  platform::ReportSkipped(package::ItemLabel(range), "not played", error);
+  return false;
 }
 
 }  // namespace
@@ -56,10 +61,11 @@ void TSSWindow::StartMusic() {
 void TSSWindow::LoadEnterSound(int index) {
   if (!enter_sound_ || index < 0 || index >= static_cast<int>(package_.enter_sounds.size())) return;
   const std::string exe = QFile::encodeName(start_.PackageFile()).toStdString();
+  const package::EmbeddedRange range = package::EnterSoundRange(package_, index);
   enter_sound_->LoadEnterSound(
-      package_.enter_sounds[index].FileExt, [this, exe, index](const std::string& dest) {
-        return ExtractRange(exe, package_, package::EnterSoundRange(package_, index), dest);
-      });
+      range.ext,
+      [this, exe, range](const std::string& dest) { return ExtractRange(exe, package_, range, dest); },
+      package::ItemLabel(range));
   platform::Trace(QStringLiteral("enter sound %1 started").arg(index));
 }
 

@@ -2,15 +2,17 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "gfx/WholePictureReader.h"
 #include "package/Extraction.h"
+#include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
+#include "platform/SkipReport.h"
 
 namespace config {
 
@@ -22,13 +24,16 @@ QImage LoadBannerImage(const std::string& exe_path, const package::PackageData& 
   const std::string file = package::TempFilePath(package::kConfigBannerFile);
   if (file.empty()) return {};
   QImage picture;
-  if (package::ExtractEmbeddedRange(exe_path, range, file)) {
-    // The file is named .BMP, but what the package holds is read by its content.
-    QImageReader reader(QFile::decodeName(file.c_str()));
-    reader.setDecideFormatFromContent(true);
-    picture = reader.read();
+  std::string error;
+  if (package::ExtractEmbeddedRange(exe_path, range, file, &error)) {
+    // The file is named .BMP, but what the package holds is read by its content; a picture
+    // its reader could not finish leaves the strip empty.
+    QString why;
+    picture = gfx::ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);
+    error = why.toStdString();
   }
   package::DeleteTempFile(file);
+  if (picture.isNull()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
   return picture;
 }
 

@@ -10,6 +10,8 @@
 
 #include "gfx/Color.h"
 #include "package/Extraction.h"
+#include "package/ItemLabel.h"
+#include "platform/SkipReport.h"
 #include "package/TempFiles.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Gradient.h"
@@ -93,8 +95,9 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     const package::EmbeddedRange& range = *sources.Background;
     const std::string file = package::TempFilePath(package::kBackgroundTag, range.ext);
     std::string why;
-    if (!package::ExtractEmbeddedFile(sources.ExePath, file, true, range.offset, range.stored_size,
-                                      range.size, &why)) {
+    package::EmbeddedRange compressed = range;  // always a zlib stream
+    compressed.compressed = true;
+    if (!package::ExtractEmbeddedRange(sources.ExePath, compressed, file, &why)) {
       if (error) *error = "background picture cannot be extracted: " + why;
       return false;
     }
@@ -108,7 +111,10 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
   }
 
   if (sources.Logo) {
-    state.LogoBitmap = LoadLogo(sources.ExePath, *sources.Logo, sources.LogoTransparentColor, load);
+    std::string why;
+    state.LogoBitmap =
+        LoadLogo(sources.ExePath, *sources.Logo, sources.LogoTransparentColor, load, &why);
+    if (!state.LogoBitmap) platform::ReportSkipped(package::ItemLabel(*sources.Logo), "not shown", why);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <set>
 
 #include "SaverFixture.h"
@@ -19,7 +20,9 @@
 #include "app/TSSWindow.h"
 #include "common/ForeignSaver.h"
 #include "common/GifMaker.h"
+#include "common/PictureFiles.h"
 #include "common/QtTestApp.h"
+#include "common/StderrCapture.h"
 #include "common/TestMedia.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
@@ -77,6 +80,31 @@ TEST_F(SlideshowWindowTest, SlidesFollowInOrderAndABrokenSlideLeavesThePreviousO
   // Nothing of the slides is left in the temporary folder.
   const QDir temp(QString::fromStdString(platform::GetTempFolder()));
   EXPECT_TRUE(temp.entryList({"SSIMG*"}, QDir::Files).isEmpty());
+}
+
+// A slide whose picture file ends early is never shown, in any format (the previous slide
+// stays), and the one line on standard error names it and says why.
+TEST_F(SlideshowWindowTest, ASlideCutShortIsSkippedAndSaysSo) {
+  const QImage pattern = testsupport::TestPattern(470, 62);
+  for (const testsupport::PictureFile& picture : testsupport::PictureFilesOf(pattern)) {
+    SCOPED_TRACE(picture.name);
+    package::PackageDescription d = testing::TwoSlidePackage();  // red, blue; no effects
+    package::SlideEntry cut;
+    cut.record.FileExt = picture.ext;
+    cut.media.bytes.assign(picture.bytes.begin(), picture.bytes.begin() + picture.bytes.size() / 2);
+    d.slides.insert(d.slides.begin() + 1, cut);
+    auto w = StartShow(d);
+    ASSERT_EQ(CentreOfScreen(*w), 0xFF0000u);
+    testsupport::StderrCapture err;
+    w->TimerTimer();  // the cut picture
+    EXPECT_EQ(CentreOfScreen(*w), 0xFF0000u);
+    EXPECT_EQ(w->Composer().ShownItem, 0);
+    const std::string text = err.Text();
+    EXPECT_EQ(text.rfind("slidesaver: slide 2 (" + std::string(picture.ext) + "): not shown: ", 0),
+              0u)
+        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  }
 }
 
 // A record whose data lies outside the package costs only that slide: the show starts and
