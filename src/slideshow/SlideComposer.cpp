@@ -44,8 +44,11 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
     }
   }
   package::DeleteTempFile(file);
-  // The slide goes on without it.
-  if (mask.Empty()) platform::ReportSkipped(package::ItemLabel(range), "not used", error);
+  // An empty mask hides the whole picture; the backdrop, logo and caption still show.
+  if (mask.Empty()) {
+    platform::ReportSkipped(package::ItemLabel(range), "not loaded, the slide's picture is hidden",
+                            error);
+  }
 }
 
 bool SlideComposer::LoadItemPicture(const SlideSources& sources,

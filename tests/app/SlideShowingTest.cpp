@@ -99,11 +99,12 @@ TEST_F(SlideshowWindowTest, ASlideCutShortIsSkippedAndSaysSo) {
     w->TimerTimer();  // the cut picture
     EXPECT_EQ(CentreOfScreen(*w), 0xFF0000u);
     EXPECT_EQ(w->Composer().ShownItem, 0);
+    // The decoders' own complaints may come too; ours is one line.
     const std::string text = err.Text();
-    EXPECT_EQ(text.rfind("slidesaver: slide 2 (" + std::string(picture.ext) + "): not shown: ", 0),
-              0u)
-        << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    const std::string line = "slidesaver: slide 2 (" + std::string(picture.ext) + "): not shown: ";
+    const size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("slidesaver:", at + 1), std::string::npos) << text;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <vector>
 
 namespace testsupport {
@@ -64,7 +65,13 @@ inline QByteArray EncodeGif(const QImage& image) {
 // The test pattern in every format the picture loaders read: bitmaps of 24 and 8 bits,
 // PNG, GIF, JPEG (baseline and progressive), TIFF, WebP and PPM.
 inline std::vector<PictureFile> PictureFilesOf(const QImage& pattern) {
-  const QImage palette = pattern.convertToFormat(QImage::Format_Indexed8);
+  QImage palette = pattern.convertToFormat(QImage::Format_Indexed8);
+  // The rows' padding bytes are never set by the conversion, and the bitmap writer copies
+  // them into the file: clear them so the file holds no undefined bytes.
+  for (int y = 0; y < palette.height(); ++y) {
+    uchar* row = palette.scanLine(y);
+    std::fill(row + palette.width(), row + palette.bytesPerLine(), uchar(0));
+  }
   std::vector<PictureFile> files = {
       {"bmp24", ".bmp", Encode(pattern, "bmp"), true},
       {"bmp8", ".bmp", Encode(palette, "bmp"), false},
