@@ -64,7 +64,9 @@ void TSSWindow::LoadEnterSound(int index) {
   const package::EmbeddedRange range = package::EnterSoundRange(package_, index);
   enter_sound_->LoadEnterSound(
       range.ext,
-      [this, exe, range](const std::string& dest) { return ExtractRange(exe, package_, range, dest); },
+      [this, exe, range](const std::string& dest) {
+        return ExtractRange(exe, package_, range, dest);
+      },
       package::ItemLabel(range));
   platform::Trace(QStringLiteral("enter sound %1 started").arg(index));
 }

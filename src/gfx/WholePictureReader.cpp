@@ -96,7 +96,7 @@ QImage WholePictureReader::Read(QString* error) {
   }
   device_->ResetWatch();
   if (!reader_.read(&image)) {
-    if (error) *error = reader_.errorString();
+    if (error) *error = QStringLiteral("the picture cannot be read: ") + reader_.errorString();
     return QImage();
   }
   const bool unfinished = (watch_ == Watch::kShortRead && device_->ShortRead()) ||

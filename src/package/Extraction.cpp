@@ -145,9 +145,9 @@ bool IsPictureExtension(const std::string& ext) {
   for (const char c : PackageTextToUtf8(ext)) {
     lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  static const char* const kPictures[] = {
-      ".jpg", ".jpeg", ".jpe", ".jfif", ".bmp", ".dib", ".png", ".gif", ".tif", ".tiff",
-      ".webp", ".ico", ".cur", ".pbm", ".pgm", ".ppm", ".xbm", ".xpm", ".tga", ".wbmp"};
+  static const char* const kPictures[] = {".jpg", ".jpeg", ".jpe",  ".jfif", ".bmp", ".dib", ".png",
+                                          ".gif", ".tif",  ".tiff", ".webp", ".ico", ".cur", ".pbm",
+                                          ".pgm", ".ppm",  ".xbm",  ".xpm",  ".tga", ".wbmp"};
   for (const char* picture : kPictures) {
     if (lower == picture) return true;
   }
@@ -155,8 +155,7 @@ bool IsPictureExtension(const std::string& ext) {
 }
 
 bool Extract(const std::string& source_file, const std::string& dest_file, bool compressed,
-             int64_t offset, int64_t packed_size, int64_t size, int64_t limit,
-             std::string* error) {
+             int64_t offset, int64_t packed_size, int64_t size, int64_t limit, std::string* error) {
   if (dest_file.empty()) return Fail(error, "no file name to extract to");
   if (offset < 0 || size < 0 || (compressed && packed_size < 0))
     return Fail(error, "negative position or size");

@@ -11,8 +11,8 @@
 #include "gfx/Color.h"
 #include "package/Extraction.h"
 #include "package/ItemLabel.h"
-#include "platform/SkipReport.h"
 #include "package/TempFiles.h"
+#include "platform/SkipReport.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Gradient.h"
 
@@ -114,7 +114,8 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     std::string why;
     state.LogoBitmap =
         LoadLogo(sources.ExePath, *sources.Logo, sources.LogoTransparentColor, load, &why);
-    if (!state.LogoBitmap) platform::ReportSkipped(package::ItemLabel(*sources.Logo), "not shown", why);
+    if (!state.LogoBitmap)
+      platform::ReportSkipped(package::ItemLabel(*sources.Logo), "not shown", why);
   }
   return true;
 }

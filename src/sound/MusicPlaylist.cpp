@@ -90,7 +90,8 @@ void MusicPlaylist::LoadMelody(int index) {
 std::string MusicPlaylist::MelodyLabel(int index) const {
   if (settings_.UseCustomPlaylist) {
     const bool known = index >= 0 && index < static_cast<int>(CustomPlaylist_.size());
-    return "melody " + std::to_string(index + 1) + (known ? " (" + CustomPlaylist_[index] + ")" : "");
+    return "melody " + std::to_string(index + 1) +
+           (known ? " (" + CustomPlaylist_[index] + ")" : "");
   }
   package::EmbeddedRange range;
   range.kind = package::EmbeddedKind::Melody;

@@ -93,8 +93,7 @@ inline std::vector<qsizetype> CutPoints(const QByteArray& bytes) {
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(bytes) == bytes.size();
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A 300 x 2 bitmap stored run-length encoded (8 bits) whose first stored row (the bottom
@@ -102,11 +101,11 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
 // Colour 0 is blue, colour 1 green.
 inline QByteArray RunLengthBitmapWithSkippedPixels() {
   QByteArray data;
-  data += QByteArray::fromHex("0201");    // 2 pixels of colour 1
-  data += QByteArray::fromHex("0000");    // end of line
-  data += QByteArray::fromHex("FF01");    // 255 pixels of colour 1
-  data += QByteArray::fromHex("2D01");    // 45 more
-  data += QByteArray::fromHex("0001");    // end of bitmap
+  data += QByteArray::fromHex("0201");  // 2 pixels of colour 1
+  data += QByteArray::fromHex("0000");  // end of line
+  data += QByteArray::fromHex("FF01");  // 255 pixels of colour 1
+  data += QByteArray::fromHex("2D01");  // 45 more
+  data += QByteArray::fromHex("0001");  // end of bitmap
   QByteArray file;
   const auto u16 = [&](int v) {
     file += char(v & 0xFF);

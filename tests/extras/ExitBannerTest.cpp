@@ -81,7 +81,8 @@ class ExitBannerTest : public ::testing::Test {
 };
 
 TEST_F(ExitBannerTest, WindowHasThePicturesSizeCentredWithItsControls) {
-  const ExitBannerSource source = Saver(BannerPng(), "example.com/caf\xE9?a=1&b=2");  // a Windows-1252 byte
+  const ExitBannerSource source =
+      Saver(BannerPng(), "example.com/caf\xE9?a=1&b=2");  // a Windows-1252 byte
   bool created = false;
   int runs = 0;
   const ExitBannerOutcome outcome = DisplayExitBanner(source, created, [&](TExitWindow& w) {

@@ -28,7 +28,8 @@ TEST(SkipReport, OneLineOnStandardErrorAndInTheTrace) {
   QFile file(trace);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString traced = QString::fromUtf8(file.readAll());
-  EXPECT_TRUE(traced.contains("slide 7 (.JPG): not shown: the file ends before")) << traced.toStdString();
+  EXPECT_TRUE(traced.contains("slide 7 (.JPG): not shown: the file ends before"))
+      << traced.toStdString();
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include "package/PackageText.h"
 #include "package/TempFiles.h"
 #include "slideshow/Backdrop.h"
-#include "slideshow/PictureLoader.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Caption.h"
 #include "slideshow/Gradient.h"
 #include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
+#include "slideshow/PictureLoader.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {

@@ -194,7 +194,8 @@ TEST(GifAnimatorTest, AFrameTheFileEndsInsideIsNotShown) {
     args << frame;
   }
   const QString whole = dir.filePath("whole.gif");
-  args << "-loop" << "0" << whole;
+  args << "-loop"
+       << "0" << whole;
   QProcess convert;
   convert.start(QStringLiteral("convert"), args);
   ASSERT_TRUE(convert.waitForFinished(30000));

@@ -12,8 +12,8 @@
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
 #include "slideshow/ExifTestJpeg.h"
-#include "slideshow/SlideComposer.h"
 #include "slideshow/PictureLoader.h"
+#include "slideshow/SlideComposer.h"
 
 namespace slideshow {
 namespace {

@@ -60,7 +60,8 @@ TEST(EnterSoundTest, ASoundLeftOutSaysSoOnStandardError) {
   EnterSound sound(player);
   testsupport::StderrCapture err;
   // Extracted as nothing at all: the player cannot open it.
-  sound.LoadEnterSound(".wav", [](const std::string&) { return true; }, "enter sound 2 (.wav)");
+  sound.LoadEnterSound(
+      ".wav", [](const std::string&) { return true; }, "enter sound 2 (.wav)");
   EXPECT_TRUE(player.played.empty());
   sound.LoadEnterSound(
       ".mp3", [](const std::string& dest) { return bool(std::ofstream(dest) << "x"); },
