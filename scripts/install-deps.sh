@@ -19,6 +19,7 @@ packages=(
   xscreensaver
   xdg-utils
   clang libclang-rt-14-dev
+  valgrind
 )
 
 as_root=()
