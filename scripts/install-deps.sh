@@ -22,6 +22,7 @@ packages=(
   libxcb-screensaver0-dev libxcb-xinput-dev dbus
   sway mutter grim wtype
   clang libclang-rt-14-dev
+  valgrind
 )
 
 as_root=()

@@ -12,10 +12,13 @@
 #include "app/TSSWindow.h"
 #include "gfx/DisplayWidget.h"
 #include "package/Extraction.h"
+#include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
+#include "platform/SkipReport.h"
 #include "platform/Trace.h"
+#include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
 #include "slideshow/SlideInterval.h"
 #include "sound/MediaPlayer.h"
@@ -133,9 +136,8 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
   if (slide.status == Status::kNoItem) return;
   if (slide.status == Status::kFailed) {
     // The previous slide stays; the show goes on at the normal interval.
-    platform::Trace(QStringLiteral("slide %1 not shown: %2")
-                        .arg(index)
-                        .arg(QString::fromStdString(slide.error)));
+    platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package_, index)),
+                            "not shown", slide.error);
     return;
   }
   if (slide.status == Status::kMedia) {
@@ -143,9 +145,8 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     const bool started = slide.kind == slideshow::ItemKind::kFlash ? StartFlashSlide(index, slide)
                                                                    : StartVideoSlide(index, slide);
     if (!started) {
-      platform::Trace(QStringLiteral("media slide %1 not shown: %2")
-                          .arg(index)
-                          .arg(QString::fromStdString(slide.error)));
+      platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package_, index)),
+                              "not shown", slide.error);
       // A movie's file stays for its player as long as the run; a clip's goes with it.
       if (slide.kind == slideshow::ItemKind::kVideo) package::DeleteTempFile(slide.temp_file);
     }
@@ -295,16 +296,21 @@ void TSSWindow::LoadPreviewImage() {
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
   const std::string file = package::TempFilePath(package::kPreviewFile);
-  if (head->Extract(range, file)) {
-    QImage picture(QString::fromStdString(file));
-    if (!picture.isNull()) {
+  std::string error;
+  if (head->Extract(range, file, &error)) {
+    // The picture loader refuses a picture its decoder could not finish.
+    const std::optional<QImage> picture = slideshow::LoadFullPicture(file);
+    if (picture && !picture->isNull()) {
       Image32->hide();
-      PrImage->setPixmap(QPixmap::fromImage(picture));
+      PrImage->setPixmap(QPixmap::fromImage(*picture));
       PrImage->setGeometry(rect());
       PrImage->show();
+    } else {
+      error = slideshow::kUnreadablePicture;
     }
   }
   package::DeleteTempFile(file);
+  if (!error.empty()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
 }
 
 }  // namespace app

@@ -4,9 +4,11 @@
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "package/ItemLabel.h"
 #include "package/UserPlaylist.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/MessageBox.h"
+#include "platform/SkipReport.h"
 #include "platform/Trace.h"
 #include "slideshow/VideoSlide.h"
 #include "sound/EnterSound.h"
@@ -15,6 +17,18 @@
 #include "sound/TPlaylistWindow.h"
 
 namespace app {
+namespace {
+
+// A sound that cannot be extracted is not played; the line on standard error says why.
+bool ExtractRange(const package::PackageFile& package, const package::EmbeddedRange& range,
+                  const std::string& dest) {
+  std::string error;
+  if (package.Extract(range, dest, &error)) return true;
+  platform::ReportSkipped(package::ItemLabel(range), "not played", error);
+  return false;
+}
+
+}  // namespace
 
 // Prepares the playlist from the package and the settings and starts the first melody,
 // unless muted. Slideshow modes only.
@@ -34,7 +48,7 @@ void TSSWindow::StartMusic() {
   if (music.UseCustomPlaylist) custom = package::LoadCustomPlaylist(package_.strings.Title);
   music_->Prepare(music, &package_.melodies, std::move(custom),
                   [this](int index, const std::string& dest) {
-                    return package_.Extract(package::MelodyRange(package_, index), dest);
+                    return ExtractRange(package_, package::MelodyRange(package_, index), dest);
                   });
   // A slide's sound should be heard as it appears.
   if (!music.Mute && !package_.enter_sounds.empty()) EnterSndPlay->Preload();
@@ -44,10 +58,11 @@ void TSSWindow::StartMusic() {
 
 void TSSWindow::LoadEnterSound(int index) {
   if (!enter_sound_ || index < 0 || index >= static_cast<int>(package_.enter_sounds.size())) return;
+  const package::EmbeddedRange range = package::EnterSoundRange(package_, index);
   enter_sound_->LoadEnterSound(
-      package_.enter_sounds[index].FileExt, [this, index](const std::string& dest) {
-        return package_.Extract(package::EnterSoundRange(package_, index), dest);
-      });
+      range.ext,
+      [this, range](const std::string& dest) { return ExtractRange(package_, range, dest); },
+      package::ItemLabel(range));
   platform::Trace(QStringLiteral("enter sound %1 started").arg(index));
 }
 

@@ -2,14 +2,16 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "gfx/WholePictureReader.h"
+#include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
+#include "platform/SkipReport.h"
 
 namespace config {
 
@@ -20,13 +22,16 @@ QImage LoadBannerImage(const package::PackageFile& data) {
   const std::string file = package::TempFilePath(package::kConfigBannerFile);
   if (file.empty()) return {};
   QImage picture;
-  if (data.Extract(range, file)) {
-    // The file is named .BMP, but what the package holds is read by its content.
-    QImageReader reader(QFile::decodeName(file.c_str()));
-    reader.setDecideFormatFromContent(true);
-    picture = reader.read();
+  std::string error;
+  if (data.Extract(range, file, &error)) {
+    // The file is named .BMP, but what the package holds is read by its content; a picture
+    // its reader could not finish leaves the strip empty.
+    QString why;
+    picture = gfx::ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);
+    error = why.toStdString();
   }
   package::DeleteTempFile(file);
+  if (picture.isNull()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
   return picture;
 }
 

@@ -1,14 +1,18 @@
 #include "extras/ExitBanner.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <memory>
 
 #include "extras/TExitWindow.h"
+#include "gfx/WholePictureReader.h"
+#include "package/ItemLabel.h"
 #include "package/PackageText.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
+#include "platform/SkipReport.h"
 
 namespace extras {
 namespace {
@@ -30,12 +34,17 @@ QImage ExtractBannerPicture(const ExitBannerSource& source) {
       package::SectionRange(data, package::EmbeddedKind::ExitBanner);
   const std::string file =
       package::TempFilePath(package::kExitBannerTag, data.trailer.ExitBannerExt);
-  if (file.empty()) return {};
+  std::string error;
+  if (file.empty()) error = "no private temporary folder";
   QImage picture;
-  if (data.Extract(range, file)) {
-    picture.load(QString::fromStdString(file));
+  if (error.empty() && data.Extract(range, file, &error)) {
+    // A picture its reader could not finish shows no banner at all.
+    QString why;
+    picture = gfx::ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);
+    error = why.toStdString();
   }
-  package::DeleteTempFile(file);
+  if (!file.empty()) package::DeleteTempFile(file);
+  if (picture.isNull()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
   return picture;
 }
 

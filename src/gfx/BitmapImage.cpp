@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "gfx/WholePictureReader.h"
+
 namespace gfx {
 
 namespace {
@@ -96,13 +98,14 @@ void AssignFromPixmap(Bitmap32& bitmap, const QPixmap& pixmap) {
 }
 
 bool LoadBitmapFile(Bitmap32& bitmap, const QString& path, QString* error) {
-  QImageReader reader(path);
+  WholePictureReader reader(path);
   // Rotating by the file's orientation tag would change the picture's size behind the
   // caller's back; a bitmap is taken as stored.
-  reader.setAutoTransform(false);
-  const QImage image = reader.read();
+  reader.Reader().setAutoTransform(false);
+  QString why;
+  const QImage image = reader.Read(&why);
   if (image.isNull()) {
-    if (error) *error = QStringLiteral("Cannot load \"%1\": %2").arg(path, reader.errorString());
+    if (error) *error = QStringLiteral("Cannot load \"%1\": %2").arg(path, why);
     return false;
   }
   AssignFromImage(bitmap, image);

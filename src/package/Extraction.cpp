@@ -5,11 +5,17 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <QImageReader>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#include "package/format/PackageText.h"
 
 namespace package {
 namespace {
@@ -130,11 +136,26 @@ bool Inflate(int source, int dest, int64_t offset, int64_t packed_size, int64_t 
   return true;
 }
 
-}  // namespace
+constexpr int64_t kMebibyte = 1024 * 1024;
+constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
 
-bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
-                         bool compressed, int64_t offset, int64_t packed_size, int64_t size,
-                         std::string* error) {
+// Extensions of the picture formats the picture loader reads.
+bool IsPictureExtension(const std::string& ext) {
+  std::string lower;
+  for (const char c : PackageTextToUtf8(ext)) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  static const char* const kPictures[] = {".jpg", ".jpeg", ".jpe",  ".jfif", ".bmp", ".dib", ".png",
+                                          ".gif", ".tif",  ".tiff", ".webp", ".ico", ".cur", ".pbm",
+                                          ".pgm", ".ppm",  ".xbm",  ".xpm",  ".tga", ".wbmp"};
+  for (const char* picture : kPictures) {
+    if (lower == picture) return true;
+  }
+  return false;
+}
+
+bool Extract(const std::string& source_file, const std::string& dest_file, bool compressed,
+             int64_t offset, int64_t packed_size, int64_t size, int64_t limit, std::string* error) {
   if (dest_file.empty()) return Fail(error, "no file name to extract to");
   if (offset < 0 || size < 0 || (compressed && packed_size < 0))
     return Fail(error, "negative position or size");
@@ -150,6 +171,11 @@ bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest
   } else {
     if (size == 0) size = available;
     if (size > available) return Fail(error, "the data runs past the end of " + source_file);
+  }
+  // Inflating stops at size, so size bounds the output of both forms.
+  if (size > limit) {
+    return Fail(error, "it would take " + std::to_string(size) + " bytes, more than the " +
+                           std::to_string(limit) + " its kind may take");
   }
 
   // mkostemp creates the name exclusively, so nothing planted in the folder is opened; the
@@ -177,10 +203,55 @@ bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest
   return true;
 }
 
+}  // namespace
+
+bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
+                         bool compressed, int64_t offset, int64_t packed_size, int64_t size,
+                         std::string* error) {
+  return Extract(source_file, dest_file, compressed, offset, packed_size, size, kNoLimit, error);
+}
+
 bool ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
                           const std::string& dest_file, std::string* error) {
-  return ExtractEmbeddedFile(source_file, dest_file, range.compressed, range.offset,
-                             range.stored_size, range.size, error);
+  return Extract(source_file, dest_file, range.compressed, range.offset, range.stored_size,
+                 range.size, ExtractionLimit(range), error);
+}
+
+int64_t MediaExtractionLimit() {
+  const char* text = std::getenv("SLIDESAVER_MAX_MEDIA_MB");
+  if (text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long long mb = std::strtoll(text, &end, 10);
+    if (errno == 0 && *end == '\0' && mb > 0 && mb <= kNoLimit / kMebibyte) return mb * kMebibyte;
+  }
+  return kDefaultMediaLimitMb * kMebibyte;
+}
+
+int64_t PictureExtractionLimit() {
+  // Read each time: the limit can be changed while the program runs.
+  const int64_t decoder_mb = QImageReader::allocationLimit();
+  if (decoder_mb <= 0) return MediaExtractionLimit();
+  return 2 * decoder_mb * kMebibyte;
+}
+
+int64_t ExtractionLimit(const EmbeddedRange& range) {
+  switch (range.kind) {
+    case EmbeddedKind::PreviewPicture:
+    case EmbeddedKind::ConfigBanner:
+    case EmbeddedKind::ExitBanner:
+    case EmbeddedKind::Logo:
+    case EmbeddedKind::Background:
+    case EmbeddedKind::Mask:
+      return PictureExtractionLimit();
+    case EmbeddedKind::SlideItem:
+      return IsPictureExtension(range.ext) ? PictureExtractionLimit() : MediaExtractionLimit();
+    case EmbeddedKind::FlashControl:
+    case EmbeddedKind::EnterSound:
+    case EmbeddedKind::Melody:
+      break;
+  }
+  return MediaExtractionLimit();
 }
 
 }  // namespace package

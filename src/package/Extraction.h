@@ -25,9 +25,24 @@ bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest
                          bool compressed, int64_t offset, int64_t packed_size, int64_t size,
                          std::string* error = nullptr);
 
-// The same for a range of the package read from `source_file`.
+// The same for a range of the package read from `source_file`, for the run-time: an item
+// whose extracted size would pass ExtractionLimit(range) is refused before anything is
+// written, so a small stream that claims gigabytes cannot fill the disk.
 bool ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
                           const std::string& dest_file, std::string* error = nullptr);
+
+// The most bytes a picture may be extracted to: twice what the picture decoders may decode
+// (Qt's image allocation limit, QT_IMAGEIO_MAXALLOC), since no format read here stores a
+// pixel in more than twice the bytes it decodes to. Without a decoder limit, the media
+// limit.
+int64_t PictureExtractionLimit();
+// The most bytes a sound, clip or movie may be extracted to: SLIDESAVER_MAX_MEDIA_MB
+// mebibytes when that is a whole number above 0, else kDefaultMediaLimitMb.
+int64_t MediaExtractionLimit();
+inline constexpr int64_t kDefaultMediaLimitMb = 1024;
+// The limit for the range's kind: pictures for the preview, banners, logo, background,
+// masks and slide items whose extension names a picture format; media for the rest.
+int64_t ExtractionLimit(const EmbeddedRange& range);
 
 // Bytes of the buffer plain copies go through.
 inline constexpr int64_t kCopyBufferSize = 0x80000;

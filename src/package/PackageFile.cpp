@@ -72,8 +72,14 @@ bool PackageFile::Extract(const EmbeddedRange& range, const std::string& dest_fi
     if (error) *error = problem;
     return false;
   }
-  return ExtractBytes(dest_file, range.compressed, range.offset, range.stored_size, range.size,
-                      error);
+  if (!file_) {
+    if (error) *error = "no package file";
+    return false;
+  }
+  const std::string name = OpenFileName();
+  const bool ok = ExtractEmbeddedRange(name, range, dest_file, error);
+  if (!ok) NameFileIn(error, name, path_);
+  return ok;
 }
 
 bool PackageFile::ExtractBytes(const std::string& dest_file, bool compressed, int64_t offset,

@@ -32,7 +32,8 @@ class PackageFile : public PackageData {
   const std::string& Path() const { return path_; }
 
   // Extracts a range of this package's tables to `dest_file`, after checking that it lies
-  // inside the package body. False on any failure, and *error says why.
+  // inside the package body and within the size its kind may take (ExtractionLimit). False
+  // on any failure, and *error says why.
   bool Extract(const EmbeddedRange& range, const std::string& dest_file,
                std::string* error = nullptr) const;
   // Copies (or inflates, with `compressed`) bytes of the file as ExtractEmbeddedFile does.

@@ -9,7 +9,9 @@
 #include <QScreen>
 
 #include "gfx/Color.h"
+#include "package/ItemLabel.h"
 #include "package/TempFiles.h"
+#include "platform/SkipReport.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Gradient.h"
 
@@ -92,8 +94,9 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     const package::EmbeddedRange& range = *sources.Background;
     const std::string file = package::TempFilePath(package::kBackgroundTag, range.ext);
     std::string why;
-    if (!sources.Package || !sources.Package->ExtractBytes(file, true, range.offset,
-                                                           range.stored_size, range.size, &why)) {
+    package::EmbeddedRange compressed = range;  // always a zlib stream
+    compressed.compressed = true;
+    if (!sources.Package || !sources.Package->Extract(compressed, file, &why)) {
       if (error) *error = "background picture cannot be extracted: " + why;
       return false;
     }
@@ -107,8 +110,11 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
   }
 
   if (sources.Logo && sources.Package) {
+    std::string why;
     state.LogoBitmap =
-        LoadLogo(*sources.Package, *sources.Logo, sources.LogoTransparentColor, load);
+        LoadLogo(*sources.Package, *sources.Logo, sources.LogoTransparentColor, load, &why);
+    if (!state.LogoBitmap)
+      platform::ReportSkipped(package::ItemLabel(*sources.Logo), "not shown", why);
   }
   return true;
 }

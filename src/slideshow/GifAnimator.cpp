@@ -16,19 +16,18 @@ bool GifAnimator::Load(const QString& path) {
 
 bool GifAnimator::LoadData(const QByteArray& data) {
   reader_.reset();
-  buffer_.close();
   data_ = data;
   frame_count_ = 0;
   looping_ = false;
   if (!Restart()) return false;
-  frame_count_ = reader_->imageCount();
+  frame_count_ = reader_->Reader().imageCount();
   // Qt: -1 repeat forever, 0 no loop extension, n extra repeats. Any loop extension
   // makes the animation wrap.
-  looping_ = reader_->loopCount() != 0;
+  looping_ = reader_->Reader().loopCount() != 0;
   if (frame_count_ <= 0) {
     // Some files do not say; count them by decoding once.
     int n = 0;
-    while (!reader_->read().isNull()) ++n;
+    while (!reader_->Read().isNull()) ++n;
     frame_count_ = n;
     if (!Restart()) return false;
   }
@@ -36,14 +35,10 @@ bool GifAnimator::LoadData(const QByteArray& data) {
 }
 
 bool GifAnimator::Restart() {
-  reader_.reset();
-  buffer_.close();
-  buffer_.setBuffer(&data_);
-  if (!buffer_.open(QIODevice::ReadOnly)) return false;
-  reader_ = std::make_unique<QImageReader>(&buffer_, "gif");
+  reader_ = std::make_unique<gfx::WholePictureReader>(&data_, "gif");
   current_index_ = -1;
   current_ = QImage();
-  return reader_->canRead();
+  return reader_->Reader().canRead();
 }
 
 QImage GifAnimator::Frame(int index) {
@@ -51,11 +46,13 @@ QImage GifAnimator::Frame(int index) {
   if (index == current_index_) return current_;
   if (index < current_index_ && !Restart()) return QImage();
   while (current_index_ < index) {
-    QImage next = reader_->read();
+    // A frame the file ends inside is not shown: what its missing rows would hold is not
+    // in the file.
+    QImage next = reader_->Read();
     if (next.isNull()) return QImage();
     current_ = std::move(next);
     ++current_index_;
-    delay_ms_ = EffectiveGifDelay(reader_->nextImageDelay());
+    delay_ms_ = EffectiveGifDelay(reader_->Reader().nextImageDelay());
   }
   if (current_.format() != QImage::Format_ARGB32) {
     current_ = current_.convertToFormat(QImage::Format_ARGB32);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <memory>
+
+#include "gfx/WholePictureReader.h"
 
 namespace slideshow {
 
@@ -29,7 +29,7 @@ class GifAnimator {
   bool Looping() const { return looping_; }
 
   // Composed frame `index` (ARGB32, transparent pixels with alpha 0); a null image when it
-  // cannot be decoded.
+  // cannot be decoded or the file ends inside it.
   QImage Frame(int index);
   // How long frame `index` stays, in milliseconds; valid after Frame(index).
   int Delay() const { return delay_ms_; }
@@ -38,8 +38,7 @@ class GifAnimator {
   bool Restart();
 
   QByteArray data_;
-  QBuffer buffer_;
-  std::unique_ptr<QImageReader> reader_;
+  std::unique_ptr<gfx::WholePictureReader> reader_;
   QImage current_;
   int current_index_ = -1;
   int frame_count_ = 0;

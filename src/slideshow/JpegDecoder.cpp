@@ -44,13 +44,20 @@ struct ErrorManager {
 
 // Warnings after which libjpeg makes up the missing pixels (grey rows for a file cut
 // short, noise for a scrambled scan): such a picture is not shown. Reaching the end of the
-// file alone (JWRN_JPEG_EOF) is not one of them: the decoder reads ahead, so a file that
+// file (JWRN_JPEG_EOF) is one of them only for a progressive picture, which reads every
+// scan before the first row: there the file ended before its last scans, which libjpeg
+// leaves out (a blurred or grey picture). A sequential decoder reads ahead, so a file that
 // only lacks its end marker raises it too; a scan that really ran short raises
 // JWRN_HIT_MARKER when its missing bits are needed.
-bool MeansLostPixels(int code) { return code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE; }
+bool MeansLostPixels(j_common_ptr cinfo) {
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) return true;
+  return code == JWRN_JPEG_EOF && cinfo->is_decompressor &&
+         reinterpret_cast<j_decompress_ptr>(cinfo)->progressive_mode;
+}
 
 void OnMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && MeansLostPixels(cinfo->err->msg_code)) ExitWithError(cinfo);
+  if (level < 0 && MeansLostPixels(cinfo)) ExitWithError(cinfo);
   // Other warnings (stray bytes before a marker are common in camera files) and trace
   // messages change no pixel; stay quiet instead of printing them to stderr.
 }

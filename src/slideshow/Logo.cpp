@@ -34,21 +34,28 @@ gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color) {
 
 std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
                                       const package::EmbeddedRange& logo_section,
-                                      int32_t transparent_color, const PictureLoadFn& load) {
+                                      int32_t transparent_color, const PictureLoadFn& load,
+                                      std::string* error) {
   if (logo_section.stored_size <= 0) return std::nullopt;
   try {
     const std::string file = package::TempFilePath(package::kLogoTag, logo_section.ext);
     // Always a zlib stream, whatever the range says.
-    if (!package.ExtractBytes(file, true, logo_section.offset, logo_section.stored_size,
-                              logo_section.size)) {
+    package::EmbeddedRange range = logo_section;
+    range.compressed = true;
+    if (!package.Extract(range, file, error)) return std::nullopt;
+    const std::optional<QImage> picture = load(file);
+    if (!picture || picture->isNull()) {
+      if (error) *error = kUnreadablePicture;
       return std::nullopt;
     }
-    const std::optional<QImage> picture = load(file);
-    if (!picture || picture->isNull()) return std::nullopt;
     gfx::Bitmap32 logo = MakeLogoBitmap(*picture, transparent_color);
-    if (logo.Empty()) return std::nullopt;
+    if (logo.Empty()) {
+      if (error) *error = "the picture is empty";
+      return std::nullopt;
+    }
     return logo;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
     return std::nullopt;
   }
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "gfx/WholePictureReader.h"
 #include "slideshow/ExifOrientation.h"
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/OrientImage.h"
@@ -20,8 +21,8 @@ int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 // cannot scale while decoding scale smoothly after.
 std::optional<LoadedPicture> LoadWithQt(const std::string& path, int max_w, int max_h) {
   const QString file = QString::fromStdString(path);
-  QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
-  reader.setDecideFormatFromContent(true);
+  gfx::WholePictureReader whole(file, QFileInfo(file).suffix().toLatin1());
+  QImageReader& reader = whole.Reader();
   const QSize own = reader.size();
   bool scaled = false;
   if (own.isValid() && !own.isEmpty()) {
@@ -31,7 +32,7 @@ std::optional<LoadedPicture> LoadWithQt(const std::string& path, int max_w, int 
       scaled = true;
     }
   }
-  QImage image = reader.read();
+  QImage image = whole.Read();
   if (image.isNull()) return std::nullopt;
   const QSize original = scaled ? own : image.size();
   return LoadedPicture{std::move(image), original};

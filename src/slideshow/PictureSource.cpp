@@ -1,15 +1,14 @@
 #include "slideshow/PictureSource.h"
 
 #include <QFileInfo>
-#include <QImageReader>
+
+#include "gfx/WholePictureReader.h"
 
 namespace slideshow {
 
 std::optional<QImage> LoadPictureWithQt(const std::string& path) {
   const QString file = QString::fromStdString(path);
-  QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
-  reader.setDecideFormatFromContent(true);
-  QImage image = reader.read();
+  QImage image = gfx::ReadWholePicture(file, QFileInfo(file).suffix().toLatin1());
   if (image.isNull()) return std::nullopt;
   return image;
 }

@@ -1,8 +1,10 @@
 #include "slideshow/SlideComposer.h"
 
 #include "gfx/BitmapImage.h"
+#include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
+#include "platform/SkipReport.h"
 #include "slideshow/Backdrop.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Caption.h"
@@ -32,14 +34,23 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
   if (index < 0 || index >= static_cast<int>(data.masks.size())) return;
   const package::MaskRecord& record = data.masks[index];
   const std::string file = package::TempFilePath(package::MaskFileName(record.Format));
-  if (Extract(sources, package::MaskRange(data, index), file, nullptr)) {
+  const package::EmbeddedRange range = package::MaskRange(data, index);
+  std::string error;
+  if (Extract(sources, range, file, &error)) {
     if (std::optional<QImage> picture = sources.load_picture(file)) {
       // A 32-bit bitmap file keeps its alpha; every other mask is opaque.
       gfx::AssignFromImage(mask, *picture);
       if (record.Format != 0) mask.ResetAlpha();
+    } else {
+      error = kUnreadablePicture;
     }
   }
   package::DeleteTempFile(file);
+  // An empty mask hides the whole picture; the backdrop, logo and caption still show.
+  if (mask.Empty()) {
+    platform::ReportSkipped(package::ItemLabel(range), "not loaded, the slide's picture is hidden",
+                            error);
+  }
 }
 
 bool SlideComposer::LoadItemPicture(const SlideSources& sources,
@@ -55,7 +66,7 @@ bool SlideComposer::LoadItemPicture(const SlideSources& sources,
     picture = LoadedPicture{*image, image->size()};
   }
   if (!picture || picture->image.isNull() || picture->original_size.isEmpty()) {
-    if (error) *error = "the picture cannot be loaded";
+    if (error) *error = kUnreadablePicture;
     return false;
   }
   // Placement works on the picture's own size; a reduced decode is stretched into place.

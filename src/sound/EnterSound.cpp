@@ -1,20 +1,37 @@
 #include "sound/EnterSound.h"
 
 #include "package/TempFiles.h"
+#include "platform/SkipReport.h"
 
 namespace sound {
 
-void EnterSound::LoadEnterSound(const std::string& extension, const ExtractFn& extract) {
+EnterSound::EnterSound(MediaControl& player) : player_(player) {
+  player_.SetNotify([this](NotifyCode code) {
+    if (code == NotifyCode::kFailure) {
+      platform::ReportSkipped(label_, "not played", player_.ErrorString().toStdString());
+    }
+  });
+}
+
+void EnterSound::LoadEnterSound(const std::string& extension, const ExtractFn& extract,
+                                const std::string& label) {
   player_.Close();
+  label_ = label;
   const QString previous = player_.FileName();
   if (!previous.isEmpty()) package::DeleteTempFile(previous.toStdString());
   const std::string file = package::TempFilePath(package::kEnterSoundTag, extension);
-  if (file.empty()) return;
+  if (file.empty()) {
+    platform::ReportSkipped(label_, "not played", "no private temporary folder");
+    return;
+  }
   package::DeleteTempFile(file);
-  // A failed extraction shows when the player opens the file.
-  extract(file);
   player_.SetFileName(QString::fromStdString(file));
-  if (player_.Open()) player_.Play();
+  if (!extract(file)) return;
+  if (player_.Open()) {
+    player_.Play();
+  } else {
+    platform::ReportSkipped(label_, "not played", player_.ErrorString().toStdString());
+  }
 }
 
 void EnterSound::Stop() {

@@ -15,16 +15,21 @@ class EnterSound {
   // Writes the sound to `dest`; false when that failed.
   using ExtractFn = std::function<bool(const std::string& dest)>;
 
-  explicit EnterSound(MediaControl& player) : player_(player) {}
+  // A sound the player cannot play is reported on standard error.
+  explicit EnterSound(MediaControl& player);
 
-  // `extension` is the sound's own (".wav"), which the player's decoder choice may need.
-  void LoadEnterSound(const std::string& extension, const ExtractFn& extract);
+  // `extension` is the sound's own (".wav"), which the player's decoder choice may need;
+  // `label` names it in messages. A sound that cannot be extracted is not played (the
+  // extractor says why).
+  void LoadEnterSound(const std::string& extension, const ExtractFn& extract,
+                      const std::string& label = "enter sound");
 
   // The end of the run: closed and its file deleted.
   void Stop();
 
  private:
   MediaControl& player_;
+  std::string label_;
 };
 
 }  // namespace sound

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "package/ItemLabel.h"
 #include "package/TempFiles.h"
+#include "platform/SkipReport.h"
 
 namespace sound {
 
@@ -59,22 +61,50 @@ void MusicPlaylist::LoadMelody(int index) {
   if (settings_.UseCustomPlaylist) {
     if (index >= static_cast<int>(CustomPlaylist_.size())) return;
     const std::string& path = CustomPlaylist_[index];
-    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) return;
+    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) {
+      platform::ReportSkipped(MelodyLabel(index), "not played", "the file is missing");
+      return;
+    }
     player_.Close();
     player_.SetFileName(QString::fromStdString(path));
   } else {
     if (index >= MelodyCount_ || !IsMelodyTableIndex(index)) return;
     const std::string file = MelodyTempFile((*melodies_)[index]);
-    if (file.empty()) return;
-    // A failed extraction shows when the player opens the file.
-    if (extract_) extract_(index, file);
+    if (file.empty()) {
+      platform::ReportSkipped(MelodyLabel(index), "not played", "no private temporary folder");
+      return;
+    }
     player_.Close();
+    // The extractor reports a melody it cannot write; an older file of the name is not
+    // played in its place.
+    if (extract_ && !extract_(index, file)) return;
     player_.SetFileName(QString::fromStdString(file));
   }
-  if (player_.Open()) player_.Play();
+  if (player_.Open()) {
+    player_.Play();
+  } else {
+    platform::ReportSkipped(MelodyLabel(index), "not played", player_.ErrorString().toStdString());
+  }
+}
+
+std::string MusicPlaylist::MelodyLabel(int index) const {
+  if (settings_.UseCustomPlaylist) {
+    const bool known = index >= 0 && index < static_cast<int>(CustomPlaylist_.size());
+    return "melody " + std::to_string(index + 1) +
+           (known ? " (" + CustomPlaylist_[index] + ")" : "");
+  }
+  package::EmbeddedRange range;
+  range.kind = package::EmbeddedKind::Melody;
+  range.index = index;
+  if (IsMelodyTableIndex(index)) range.ext = (*melodies_)[index].FileExt;
+  return package::ItemLabel(range);
 }
 
 void MusicPlaylist::SndPlayNotify(NotifyCode code) {
+  if (code == NotifyCode::kFailure) {
+    platform::ReportSkipped(MelodyLabel(CurrentMelody_), "not played",
+                            player_.ErrorString().toStdString());
+  }
   if (code != NotifyCode::kSuccessful) return;
   player_.Close();
   if (!settings_.UseCustomPlaylist && IsMelodyTableIndex(CurrentMelody_)) {

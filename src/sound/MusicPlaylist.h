@@ -68,6 +68,8 @@ class MusicPlaylist {
 
  private:
   bool IsMelodyTableIndex(int index) const;
+  // "melody 2 (.mid)" for messages; a file of the user's own by its path.
+  std::string MelodyLabel(int index) const;
 
   MediaControl& player_;
   RandomFn random_;

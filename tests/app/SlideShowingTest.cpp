@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <set>
 
 #include "SaverFixture.h"
@@ -19,7 +20,9 @@
 #include "app/TSSWindow.h"
 #include "common/ForeignSaver.h"
 #include "common/GifMaker.h"
+#include "common/PictureFiles.h"
 #include "common/QtTestApp.h"
+#include "common/StderrCapture.h"
 #include "common/TestMedia.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
@@ -82,6 +85,32 @@ TEST_F(SlideshowWindowTest, SlidesFollowInOrderAndABrokenSlideLeavesThePreviousO
 
   // Nothing of the slides is left in the temporary folder.
   EXPECT_EQ(temp.entryList({"SSIMG*"}, QDir::Files), QStringList());
+}
+
+// A slide whose picture file ends early is never shown, in any format (the previous slide
+// stays), and the one line on standard error names it and says why.
+TEST_F(SlideshowWindowTest, ASlideCutShortIsSkippedAndSaysSo) {
+  const QImage pattern = testsupport::TestPattern(470, 62);
+  for (const testsupport::PictureFile& picture : testsupport::PictureFilesOf(pattern)) {
+    SCOPED_TRACE(picture.name);
+    package::PackageDescription d = testing::TwoSlidePackage();  // red, blue; no effects
+    package::SlideEntry cut;
+    cut.record.FileExt = picture.ext;
+    cut.media.bytes.assign(picture.bytes.begin(), picture.bytes.begin() + picture.bytes.size() / 2);
+    d.slides.insert(d.slides.begin() + 1, cut);
+    auto w = StartShow(d);
+    ASSERT_EQ(CentreOfScreen(*w), 0xFF0000u);
+    testsupport::StderrCapture err;
+    w->TimerTimer();  // the cut picture
+    EXPECT_EQ(CentreOfScreen(*w), 0xFF0000u);
+    EXPECT_EQ(w->Composer().ShownItem, 0);
+    // The decoders' own complaints may come too; ours is one line.
+    const std::string text = err.Text();
+    const std::string line = "slidesaver: slide 2 (" + std::string(picture.ext) + "): not shown: ";
+    const size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("slidesaver:", at + 1), std::string::npos) << text;
+  }
 }
 
 // A record whose data lies outside the package costs only that slide: the show starts and

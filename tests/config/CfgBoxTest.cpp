@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "ConfigFixture.h"
+#include "common/PictureFiles.h"
 #include "config/BannerStrip.h"
 #include "config/TAboutWindow.h"
 #include "trans/Catalogue.h"
@@ -286,6 +287,36 @@ TEST_F(ConfigBoxTest, DamagedBannerLeavesTheStripEmptyAndAClickWithoutLinkOpensN
   EXPECT_TRUE(box.Banner()->Image()->pixmap().isNull());
   QTest::mouseClick(box.Banner()->Image(), Qt::LeftButton);
   EXPECT_TRUE(opened_.empty());
+}
+
+// A banner whose file ends early, as the first 600 bytes of a 470 x 62 bitmap, leaves the
+// strip empty in any format, never filled with memory the file did not give.
+TEST_F(ConfigBoxTest, BannerCutShortLeavesTheStripEmpty) {
+  const QImage pattern = testsupport::TestPattern(470, 62);
+  for (const testsupport::PictureFile& picture : testsupport::PictureFilesOf(pattern)) {
+    SCOPED_TRACE(picture.name);
+    ASSERT_FALSE(picture.bytes.isEmpty()) << "no encoder";
+    package::PackageDescription d;
+    d.strings.Title = "Banner Saver";
+    d.config_banner.assign(picture.bytes.begin(), picture.bytes.end());
+    UseSaverFile(d);
+    EXPECT_EQ(config::LoadBannerImage(package_).size(), pattern.size());
+    for (const qsizetype cut : testsupport::CutPoints(picture.bytes)) {
+      SCOPED_TRACE(cut);
+      d.config_banner.assign(picture.bytes.begin(), picture.bytes.begin() + cut);
+      UseSaverFile(d);
+      EXPECT_TRUE(config::LoadBannerImage(package_).isNull());
+    }
+  }
+  // The issue's own case through the box: the strip stays empty.
+  const QByteArray bitmap = testsupport::Encode(pattern, "bmp");
+  package::PackageDescription d;
+  d.strings.Title = "Banner Saver";
+  d.config_banner.assign(bitmap.begin(), bitmap.begin() + 600);
+  UseSaverFile(d);
+  CfgBox& box = Open();
+  EXPECT_TRUE(box.Banner()->isVisible());
+  EXPECT_TRUE(box.Banner()->Image()->pixmap().isNull());
 }
 
 TEST_F(ConfigBoxTest, WebsiteButtonAddsTheSchemeOnceAndTheAboutWindowFollows) {

@@ -12,6 +12,7 @@
 
 #include "SaverFiles.h"
 #include "StandInOpener.h"
+#include "common/PictureFiles.h"
 #include "common/QtTestApp.h"
 #include "extras/ExitLink.h"
 #include "extras/ExitWindowControls.h"
@@ -80,7 +81,8 @@ class ExitBannerTest : public ::testing::Test {
 };
 
 TEST_F(ExitBannerTest, WindowHasThePicturesSizeCentredWithItsControls) {
-  const ExitBannerSource source = Saver(BannerPng(), "example.com/caf\xE9?a=1&b=2");  // a Windows-1252 byte
+  const ExitBannerSource source =
+      Saver(BannerPng(), "example.com/caf\xE9?a=1&b=2");  // a Windows-1252 byte
   bool created = false;
   int runs = 0;
   const ExitBannerOutcome outcome = DisplayExitBanner(source, created, [&](TExitWindow& w) {
@@ -171,6 +173,31 @@ TEST_F(ExitBannerTest, NoBannerOrADamagedOneShowsNothing) {
   bool created_again = false;
   EXPECT_EQ(DisplayExitBanner(source, created_again, count), ExitBannerOutcome::kFailed);
   EXPECT_EQ(runs, 0);
+}
+
+// A banner whose file ends early (the first 600 bytes of a 470 x 62 picture) shows no window
+// at all, in any format: never rows of memory that the file did not fill.
+TEST_F(ExitBannerTest, ABannerCutShortShowsNothing) {
+  const QImage pattern = testsupport::TestPattern(470, 62);
+  for (const testsupport::PictureFile& picture : testsupport::PictureFilesOf(pattern)) {
+    SCOPED_TRACE(picture.name);
+    ASSERT_FALSE(picture.bytes.isEmpty()) << "no encoder";
+    int runs = 0;
+    const auto count = [&](TExitWindow&) { ++runs; };
+    bool created = false;
+    const std::vector<uint8_t> whole(picture.bytes.begin(), picture.bytes.end());
+    EXPECT_EQ(DisplayExitBanner(Saver(whole, "", picture.ext), created, count),
+              ExitBannerOutcome::kShown);
+    for (const qsizetype cut : testsupport::CutPoints(picture.bytes)) {
+      SCOPED_TRACE(cut);
+      bool created_cut = false;
+      const std::vector<uint8_t> part(picture.bytes.begin(), picture.bytes.begin() + cut);
+      EXPECT_EQ(DisplayExitBanner(Saver(part, "", picture.ext), created_cut, count),
+                ExitBannerOutcome::kFailed);
+      EXPECT_TRUE(NoBannerFileLeft());
+    }
+    EXPECT_EQ(runs, 1);
+  }
 }
 
 TEST_F(ExitBannerTest, ExitLinkGoesToTheOpenerAsOneCheckedArgument) {

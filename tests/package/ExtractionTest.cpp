@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <QImageReader>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -190,6 +191,125 @@ TEST_F(ExtractionTest, PlantedLinkAtTheNameIsReplacedNotFollowed) {
     EXPECT_FALSE(std::filesystem::is_symlink(dest()));
     EXPECT_EQ(ReadFile(dest()), (compressed ? inflated_ : plain_).substr(0, 100));
   }
+}
+
+// The picture decoders' limit, set for one test and put back.
+class DecoderLimitGuard {
+ public:
+  explicit DecoderLimitGuard(int mb) : old_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(mb);
+  }
+  ~DecoderLimitGuard() { QImageReader::setAllocationLimit(old_); }
+
+ private:
+  int old_;
+};
+
+// A small stream that inflates to more than its kind may take never reaches the disk: a
+// picture is bounded by twice what the picture decoders accept, a sound or clip by the media
+// limit. Nothing is written, an older file of the name stays, and no temporary file is left.
+TEST(ExtractionLimitTest, ItemsLargerThanTheirKindMayTakeAreRefusedUnwritten) {
+  ScratchDir dir;
+  EnvGuard env;
+  env.Set("SLIDESAVER_MAX_MEDIA_MB", "3");
+  const DecoderLimitGuard decoder_limit(1);  // pictures: 2 MiB
+  const int64_t mib = 1024 * 1024;
+  const std::string large(static_cast<size_t>(4 * mib), 'x');  // a stream of a few KiB
+  const std::string medium(static_cast<size_t>(5 * mib / 2), 'y');
+  const std::string packed_large = Compress(large);
+  const std::string packed_medium = Compress(medium);
+  const std::string source = dir / "saver.scr";
+  WriteFile(source, packed_large + packed_medium + medium);
+  const int64_t medium_at = static_cast<int64_t>(packed_large.size());
+  const int64_t plain_at = medium_at + static_cast<int64_t>(packed_medium.size());
+
+  using Kind = package::EmbeddedKind;
+  struct Case {
+    Kind kind;
+    std::string ext;
+    int64_t offset, stored, size;
+    bool compressed;
+    const std::string* expected;  // null: refused
+  };
+  const int64_t large_packed = static_cast<int64_t>(packed_large.size());
+  const int64_t medium_packed = static_cast<int64_t>(packed_medium.size());
+  const int64_t medium_size = static_cast<int64_t>(medium.size());
+  const Case cases[] = {
+      {Kind::Melody, ".mid", 0, large_packed, 4 * mib, true, nullptr},
+      {Kind::Melody, ".mid", medium_at, medium_packed, medium_size, true, &medium},
+      // A stored size of 2 GB is refused at once, whatever the stream holds.
+      {Kind::EnterSound, ".wav", 0, large_packed, 2048 * mib, true, nullptr},
+      {Kind::Logo, ".png", medium_at, medium_packed, medium_size, true, nullptr},
+      {Kind::Background, ".bmp", medium_at, medium_packed, medium_size, true, nullptr},
+      {Kind::ExitBanner, ".gif", medium_at, medium_packed, medium_size, true, nullptr},
+      {Kind::Mask, ".png", plain_at, medium_size, medium_size, false, nullptr},
+      {Kind::PreviewPicture, ".BMP", plain_at, medium_size, medium_size, false, nullptr},
+      {Kind::ConfigBanner, ".BMP", plain_at, medium_size, medium_size, false, nullptr},
+      {Kind::SlideItem, ".JPG", medium_at, medium_packed, medium_size, true, nullptr},
+      {Kind::SlideItem, ".Gif", plain_at, medium_size, medium_size, false, nullptr},
+      // A plain item of size 0 runs to the end of the file, and that is what counts.
+      {Kind::SlideItem, ".png", plain_at, 0, 0, false, nullptr},
+      {Kind::SlideItem, ".AVI", medium_at, medium_packed, medium_size, true, &medium},
+      {Kind::SlideItem, ".swf", plain_at, 0, 0, false, &medium},
+      {Kind::SlideItem, ".MPG", 0, large_packed, 4 * mib, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    package::EmbeddedRange range;
+    range.kind = c.kind;
+    range.offset = c.offset;
+    range.stored_size = c.stored;
+    range.size = c.size;
+    range.compressed = c.compressed;
+    range.ext = c.ext;
+    SCOPED_TRACE(package::DescribeRange(range) + " " + c.ext);
+    const std::string dest = dir / ("SSITEM" + c.ext);
+    WriteFile(dest, "older file");
+    std::string error;
+    const bool extracted = package::ExtractEmbeddedRange(source, range, dest, &error);
+    if (c.expected != nullptr) {
+      ASSERT_TRUE(extracted) << error;
+      EXPECT_TRUE(ReadFile(dest) == *c.expected);
+    } else {
+      EXPECT_FALSE(extracted);
+      EXPECT_NE(error.find("more than"), std::string::npos) << error;
+      EXPECT_EQ(ReadFile(dest), "older file");
+    }
+    std::filesystem::remove(dest);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename(), "saver.scr") << "left over";
+    }
+  }
+}
+
+TEST(ExtractionLimitTest, LimitsFollowTheDecodersAndTheEnvironment) {
+  EnvGuard env;
+  const int64_t mib = 1024 * 1024;
+  struct Case {
+    const char* value;  // null: unset
+    int64_t expected;
+  };
+  const Case cases[] = {{nullptr, 1024 * mib}, {"", 1024 * mib},   {"300", 300 * mib},
+                        {"0", 1024 * mib},     {"-5", 1024 * mib}, {"12abc", 1024 * mib}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value) {
+      env.Set("SLIDESAVER_MAX_MEDIA_MB", c.value);
+    } else {
+      env.Unset("SLIDESAVER_MAX_MEDIA_MB");
+    }
+    EXPECT_EQ(package::MediaExtractionLimit(), c.expected);
+  }
+  env.Set("SLIDESAVER_MAX_MEDIA_MB", "300");
+  {
+    const DecoderLimitGuard limit(64);
+    EXPECT_EQ(package::PictureExtractionLimit(), 128 * mib);
+  }
+  {
+    // Decoders without a limit: pictures get the media limit.
+    const DecoderLimitGuard limit(0);
+    EXPECT_EQ(package::PictureExtractionLimit(), 300 * mib);
+  }
+  EXPECT_EQ(package::PictureExtractionLimit(), 2 * QImageReader::allocationLimit() * mib);
 }
 
 TEST(TempFilesTest, NamesLiveInThePrivateFolderAndExtensionsCannotLeaveIt) {

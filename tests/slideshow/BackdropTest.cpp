@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "common/QtTestApp.h"
+#include "common/StderrCapture.h"
 #include "gfx/Color.h"
 #include "package/PackageText.h"
 #include "package/TempFiles.h"
@@ -16,6 +17,7 @@
 #include "slideshow/Gradient.h"
 #include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
+#include "slideshow/PictureLoader.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
@@ -327,6 +329,22 @@ TEST_F(BackdropTest, LogoLoadsFromItsSectionOrNotAtAll) {
   EXPECT_EQ(frame.GetPixel(190, 89), gfx::kOpaqueBlack);
   EXPECT_EQ(frame.GetPixel(189, 90), gfx::kOpaqueBlack);
   DrawLogo(frame, nullptr, LogoPlacement{});  // no logo: nothing happens
+}
+
+// A logo whose picture file ends early is left out of the show, and says so in one line.
+TEST_F(BackdropTest, ALogoCutShortIsLeftOutAndSaysSo) {
+  const QByteArray whole = Png(Picture(200, 60));
+  BackdropSources sources;
+  sources.Package = Saver();
+  sources.Logo = WriteSection(whole.left(whole.size() / 2), ".png");
+  sources.Logo->kind = package::EmbeddedKind::Logo;
+  BackdropState state;
+  testsupport::StderrCapture err;
+  ASSERT_TRUE(BuildBackdrop(state, {}, sources, 100, 50, ScriptedRandom{}.Fn(), LoadFullPicture));
+  EXPECT_FALSE(state.LogoBitmap.has_value());
+  EXPECT_NE(err.Text().find("slidesaver: logo (.png): not shown: the picture cannot be read"),
+            std::string::npos)
+      << err.Text();
 }
 
 TEST_F(BackdropTest, CaptionOnlyForAKnownItemWithText) {

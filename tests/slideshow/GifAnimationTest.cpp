@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
 
 #include "common/GifMaker.h"
+#include "common/PictureFiles.h"
 #include "common/QtTestApp.h"
 #include "gfx/Color.h"
 
@@ -176,6 +178,44 @@ TEST(GifAnimatorTest, FramesCanBeReadAgainAfterTheFileIsGone) {
   EXPECT_EQ(animator.Frame(1).pixel(0, 0), qRgb(0, 0, 255));
   EXPECT_EQ(animator.Frame(0).pixel(0, 0), qRgb(255, 0, 0));  // back to the start
   EXPECT_TRUE(animator.Frame(2).isNull());
+}
+
+// A GIF whose file ends inside its last frame: the frames before it play, the cut one is
+// never shown (its missing rows are not in the file).
+TEST(GifAnimatorTest, AFrameTheFileEndsInsideIsNotShown) {
+  testsupport::EnsureQtApplication();
+  QTemporaryDir dir;
+  const QImage pattern = testsupport::TestPattern(120, 40);
+  const QImage frames[] = {pattern, pattern.mirrored(true, false), pattern.mirrored(false, true)};
+  QStringList args{"-delay", "5"};
+  for (int i = 0; i < 3; ++i) {
+    const QString frame = dir.filePath(QStringLiteral("f%1.png").arg(i));
+    ASSERT_TRUE(frames[i].save(frame));
+    args << frame;
+  }
+  const QString whole = dir.filePath("whole.gif");
+  args << "-loop"
+       << "0" << whole;
+  QProcess convert;
+  convert.start(QStringLiteral("convert"), args);
+  ASSERT_TRUE(convert.waitForFinished(30000));
+  ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+  QFile file(whole);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+
+  GifAnimator complete;
+  ASSERT_TRUE(complete.LoadData(bytes));
+  ASSERT_EQ(complete.FrameCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(complete.Frame(i).isNull()) << i;
+
+  // The three frames take about a third of the file each: cut in the middle of the last.
+  GifAnimator cut;
+  ASSERT_TRUE(cut.LoadData(bytes.left(bytes.size() * 5 / 6)));
+  EXPECT_FALSE(cut.Frame(0).isNull());
+  EXPECT_FALSE(cut.Frame(1).isNull());
+  EXPECT_TRUE(cut.Frame(2).isNull());
+  EXPECT_FALSE(cut.Frame(0).isNull()) << "the animation can start over";
 }
 
 }  // namespace

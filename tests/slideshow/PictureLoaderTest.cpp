@@ -15,9 +15,11 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "common/PictureFiles.h"
 #include "common/QtTestApp.h"
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/PictureLoader.h"
+#include "slideshow/PictureSource.h"
 
 namespace slideshow {
 namespace {
@@ -418,6 +420,30 @@ TEST_F(PictureLoaderTest, BrokenFilesGiveNothing) {
   std::string error;
   EXPECT_FALSE(DecodeJpegFile(Path("half.jpg").toStdString(), 0, 0, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// Slides, masks, the background, the logo and the preview picture all load through these
+// loaders: a picture of any format whose file ends early is refused, at full and at reduced
+// size, instead of showing rows the file never held.
+TEST_F(PictureLoaderTest, PicturesCutShortAreRefusedInEveryFormat) {
+  const QImage pattern = testsupport::TestPattern(470, 62);
+  for (const testsupport::PictureFile& picture : testsupport::PictureFilesOf(pattern)) {
+    SCOPED_TRACE(picture.name);
+    ASSERT_FALSE(picture.bytes.isEmpty()) << "no encoder";
+    const QString whole = Path(QString::fromLatin1(picture.name) + picture.ext);
+    ASSERT_TRUE(testsupport::WriteBytes(whole, picture.bytes));
+    ASSERT_TRUE(LoadPicture(whole.toStdString(), 0, 0));
+    ASSERT_TRUE(LoadFullPicture(whole.toStdString()));
+    for (const qsizetype cut : testsupport::CutPoints(picture.bytes)) {
+      SCOPED_TRACE(cut);
+      const QString path =
+          Path(QStringLiteral("cut-%1-%2%3").arg(picture.name).arg(cut).arg(picture.ext));
+      ASSERT_TRUE(testsupport::WriteBytes(path, picture.bytes.left(cut)));
+      for (const int box : {0, 100}) EXPECT_FALSE(LoadPicture(path.toStdString(), box, box));
+      EXPECT_FALSE(LoadFullPicture(path.toStdString()));
+      EXPECT_FALSE(LoadPictureWithQt(path.toStdString()));
+    }
+  }
 }
 
 // The part decode crops inside libjpeg; it must give exactly the pixels of the whole decode

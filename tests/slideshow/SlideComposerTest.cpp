@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 
 #include "common/QtTestApp.h"
+#include "common/StderrCapture.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
 #include "slideshow/ExifTestJpeg.h"
+#include "slideshow/PictureLoader.h"
 #include "slideshow/SlideComposer.h"
 
 namespace slideshow {
@@ -112,6 +114,31 @@ TEST_F(ComposerTest, BlackMaskHidesThePictureAndWhiteShowsIt) {
   ASSERT_EQ(s.status, ComposedSlide::Status::kPicture);
   EXPECT_EQ(s.frame.GetPixel(120, 150), 0xFF00FF00u);  // left half masked out
   EXPECT_EQ(s.frame.GetPixel(280, 150), 0xFFFF0000u);  // right half shown
+}
+
+// A mask whose file ends early is not loaded: as with any mask that fails, the picture is
+// hidden (the backdrop shows), never masked by rows the file did not hold; one line says so.
+TEST_F(ComposerTest, AMaskCutShortIsLeftOutAndSaysSo) {
+  package::PackageDescription d;
+  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::red), "PNG"), ".png", 2));
+  d.slides.back().record.MaskIndex = 0;
+  package::MaskEntry mask;
+  const std::vector<uint8_t> black = Encode(Solid(400, 100, Qt::black), "BMP");
+  mask.media.bytes.assign(black.begin(), black.begin() + black.size() / 2);
+  mask.record.Format = 0;
+  d.masks.push_back(mask);
+  Write(d);
+  SlideComposer c;
+  testsupport::StderrCapture err;
+  SlideSources sources = Sources();
+  sources.load_picture = &LoadFullPicture;
+  const ComposedSlide s = c.Compose(sources, 0, false, 400, 300);
+  ASSERT_EQ(s.status, ComposedSlide::Status::kPicture);
+  for (const int x : {120, 200, 280}) EXPECT_EQ(s.frame.GetPixel(x, 150), 0xFF00FF00u);
+  EXPECT_NE(err.Text().find("slidesaver: mask 1 (.bmp): not loaded, the slide's picture is "
+                            "hidden: the picture cannot be read"),
+            std::string::npos)
+      << err.Text();
 }
 
 TEST_F(ComposerTest, GifKeepsItsTransparentPixels) {

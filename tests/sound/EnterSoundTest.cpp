@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/StderrCapture.h"
 #include "package/TempFiles.h"
 #include "platform/EnvGuard.h"
 #include "sound/FakeMediaControl.h"
@@ -47,6 +48,30 @@ TEST(EnterSoundTest, EachSoundReplacesThePreviousAndItsFile) {
   sound.Stop();
   EXPECT_FALSE(player.Playing());
   EXPECT_FALSE(fs::exists(wav)) << "the end of the run removes the last sound's file";
+}
+
+// A sound the player cannot open, or that fails while playing, says so in one line.
+TEST(EnterSoundTest, ASoundLeftOutSaysSoOnStandardError) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  testing_support::EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", dir.path().toStdString());
+  soundtest::FakeMediaControl player;
+  EnterSound sound(player);
+  testsupport::StderrCapture err;
+  // Extracted as nothing at all: the player cannot open it.
+  sound.LoadEnterSound(
+      ".wav", [](const std::string&) { return true; }, "enter sound 2 (.wav)");
+  EXPECT_TRUE(player.played.empty());
+  sound.LoadEnterSound(
+      ".mp3", [](const std::string& dest) { return bool(std::ofstream(dest) << "x"); },
+      "enter sound 3 (.mp3)");
+  player.End(NotifyCode::kFailure);
+  player.End(NotifyCode::kSuccessful);
+  EXPECT_EQ(err.Text(),
+            "slidesaver: enter sound 2 (.wav): not played\n"
+            "slidesaver: enter sound 3 (.mp3): not played\n");
+  sound.Stop();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "common/StderrCapture.h"
 #include "package/TempFiles.h"
 #include "platform/EnvGuard.h"
 #include "sound/FakeMediaControl.h"
@@ -256,6 +257,51 @@ TEST_F(MusicPlaylistTest, FailedMelodyEndsTheMusic) {
   package::DeleteTempFile(TempOf(0));
   music.Start();
   EXPECT_TRUE(other.played.empty());
+}
+
+// Each melody left out says so in one line on standard error, naming it and the reason; an
+// older file at the melody's name is never played in place of one that failed to extract.
+TEST_F(MusicPlaylistTest, EverySkippedMelodySaysSoOnStandardError) {
+  UseMelodies(2);
+  {
+    testsupport::StderrCapture err;
+    Prepare({});
+    music_.Start();
+    player_.End(NotifyCode::kFailure);
+    EXPECT_EQ(err.Text(), "slidesaver: melody 1 (.m0): not played\n");
+  }
+  {
+    // Extracted, but the player cannot open it.
+    testsupport::StderrCapture err;
+    FakeMediaControl other;
+    MusicPlaylist music(other, [](int) { return 0; });
+    music.Prepare({}, &melodies_, {}, [](int, const std::string&) { return true; });
+    package::DeleteTempFile(TempOf(0));
+    music.Start();
+    EXPECT_TRUE(other.played.empty());
+    EXPECT_EQ(err.Text(), "slidesaver: melody 1 (.m0): not played\n");
+  }
+  {
+    // Not extracted: the extractor reports it; the file a former run left is not played.
+    testsupport::StderrCapture err;
+    std::ofstream(TempOf(0)) << "an older melody";
+    FakeMediaControl other;
+    MusicPlaylist music(other, [](int) { return 0; });
+    music.Prepare({}, &melodies_, {}, [](int, const std::string&) { return false; });
+    music.Start();
+    EXPECT_TRUE(other.played.empty());
+    EXPECT_EQ(err.Text(), "");
+  }
+  {
+    testsupport::StderrCapture err;
+    const std::string missing = (dir_.path() + "/gone.wav").toStdString();
+    FakeMediaControl other;
+    MusicPlaylist music(other, [](int) { return 0; });
+    music.Prepare({.UseCustomPlaylist = true}, &melodies_, {missing}, nullptr);
+    music.Start();
+    EXPECT_EQ(err.Text(),
+              "slidesaver: melody 1 (" + missing + "): not played: the file is missing\n");
+  }
 }
 
 TEST_F(MusicPlaylistTest, StopSilencesAndDeletesTheMelodyFile) {
