@@ -8,8 +8,21 @@ namespace {
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SamePath(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRegName);
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+// Components may hold any byte, so each is prefixed by its length to keep the joint unique.
+std::string FoldedPath(const std::vector<std::string>& path) {
+  std::string folded;
+  for (const std::string& part : path) {
+    folded += std::to_string(part.size());
+    folded += ':';
+    folded += FoldedName(part);
+  }
+  return folded;
 }
 
 bool IsPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& path) {
@@ -47,13 +60,33 @@ bool SameRegName(std::string_view a, std::string_view b) {
 }
 
 RegValue* RegKeyData::Find(std::string_view name) {
-  for (RegValue& value : values)
-    if (SameRegName(value.name, name)) return &value;
-  return nullptr;
+  const auto found = index_.find(FoldedName(name));
+  return found != index_.end() ? &values_[found->second] : nullptr;
 }
 
 const RegValue* RegKeyData::Find(std::string_view name) const {
   return const_cast<RegKeyData*>(this)->Find(name);
+}
+
+void RegKeyData::Set(RegValue value) {
+  const auto [slot, added] = index_.try_emplace(FoldedName(value.name), values_.size());
+  if (added) {
+    values_.push_back(std::move(value));
+    return;
+  }
+  RegValue& existing = values_[slot->second];
+  existing.type = value.type;
+  existing.dword = value.dword;
+  existing.text = std::move(value.text);
+}
+
+bool RegKeyData::Erase(std::string_view name) {
+  const auto found = index_.find(FoldedName(name));
+  if (found == index_.end()) return false;
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
+  index_.clear();
+  for (size_t i = 0; i < values_.size(); ++i) index_.emplace(FoldedName(values_[i].name), i);
+  return true;
 }
 
 std::vector<std::string> SplitRegPath(std::string_view path) {
@@ -69,9 +102,8 @@ std::vector<std::string> SplitRegPath(std::string_view path) {
 }
 
 RegKeyData* RegistryTree::FindKey(const std::vector<std::string>& path) {
-  for (RegKeyData& key : keys_)
-    if (SamePath(key.path, path)) return &key;
-  return nullptr;
+  const auto found = index_.find(FoldedPath(path));
+  return found != index_.end() ? &keys_[found->second] : nullptr;
 }
 
 const RegKeyData* RegistryTree::FindKey(const std::vector<std::string>& path) const {
@@ -79,14 +111,15 @@ const RegKeyData* RegistryTree::FindKey(const std::vector<std::string>& path) co
 }
 
 bool RegistryTree::KeyExists(const std::vector<std::string>& path) const {
-  return std::any_of(keys_.begin(), keys_.end(),
-                     [&](const RegKeyData& key) { return IsPrefix(path, key.path); });
+  return FindKey(path) != nullptr ||
+         std::any_of(keys_.begin(), keys_.end(),
+                     [&](const RegKeyData& key) { return IsPrefix(path, key.path()); });
 }
 
 RegKeyData& RegistryTree::CreateKey(const std::vector<std::string>& path) {
-  if (RegKeyData* key = FindKey(path)) return *key;
-  keys_.push_back(RegKeyData{path, {}});
-  return keys_.back();
+  const auto [slot, added] = index_.try_emplace(FoldedPath(path), keys_.size());
+  if (added) keys_.emplace_back(path);
+  return keys_[slot->second];
 }
 
 std::string EscapeRegText(std::string_view text) {
@@ -132,13 +165,17 @@ std::string SerializeRegistry(const RegistryTree& tree) {
   std::string out(kRegistryHeader);
   out += "\n# Written by slidesaver; the format is described in its docs/registry.md.\n";
   for (const RegKeyData& key : tree.keys()) {
-    out += "\n[" + EscapePath(key.path) + "]\n";
-    for (const RegValue& value : key.values) {
-      out += EscapeRegText(value.name) + "=";
+    out += "\n[";
+    out += EscapePath(key.path());
+    out += "]\n";
+    for (const RegValue& value : key.values()) {
+      out += EscapeRegText(value.name);
       if (value.type == RegType::kDword) {
-        out += "dword:" + std::to_string(value.dword);
+        out += "=dword:";
+        out += std::to_string(value.dword);
       } else {
-        out += "string:" + EscapeRegText(value.text);
+        out += "=string:";
+        out += EscapeRegText(value.text);
       }
       out += '\n';
     }
@@ -149,14 +186,18 @@ std::string SerializeRegistry(const RegistryTree& tree) {
 namespace {
 
 // One pass over the lines. Strict: the first bad line ends the parse. Salvaging: a bad line
-// is noted in `problems` and skipped, and values after a bad key line are skipped too, so
-// they never land in the wrong key.
+// is noted in `problems` and skipped. It also ends the current key, since it may be a key
+// line that lost a byte: the values after it are dropped until the next good key line, so
+// they never land in another key. A comment after a key line does the same, because a key
+// line whose first byte became "#" reads as one.
 std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
                                        std::vector<std::string>* problems) {
   RegistryTree tree;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return tree;
 
   RegKeyData* current = nullptr;
+  bool key_seen = false;
+  bool key_lost = false;
   int line_number = 0;
   size_t start = 0;
   bool failed = false;
@@ -164,6 +205,14 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
     if (problems != nullptr)
       problems->push_back("line " + std::to_string(line_number) + ": " + why);
     failed = true;
+  };
+  auto lose_key = [&] {
+    current = nullptr;
+    key_lost = key_seen;
+  };
+  auto bad = [&](const std::string& why) {
+    note(why);
+    lose_key();
   };
   while (start < text.size() && !(failed && !salvage)) {
     size_t end = text.find('\n', start);
@@ -174,15 +223,19 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited elsewhere
 
     if (line_number == 1) {
-      if (line != kRegistryHeader) note("not a slidesaver registry file");
+      if (line != kRegistryHeader) bad("not a slidesaver registry file");
       continue;
     }
-    if (line.empty() || line.front() == '#') continue;
+    if (line.empty()) continue;
+    if (line.front() == '#') {
+      if (salvage && key_seen) lose_key();
+      continue;
+    }
 
     if (line.front() == '[') {
       current = nullptr;
       if (line.back() != ']' || line.size() < 3) {
-        note("bad key line");
+        bad("bad key line");
         continue;
       }
       std::vector<std::string> path;
@@ -199,25 +252,28 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
         part_start = part_end + 1;
       }
       if (!good) {
-        note("bad key name");
+        bad("bad key name");
         continue;
       }
       current = &tree.CreateKey(path);
+      key_seen = true;
+      key_lost = false;
       continue;
     }
 
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      note("neither a key nor a value");
+      bad("neither a key nor a value");
       continue;
     }
     if (current == nullptr) {
-      note("value outside of any key");
+      // Not a bad line of its own: its key line is lost or was never there.
+      note(key_lost ? "value after a damaged line, its key unknown" : "value outside of any key");
       continue;
     }
     std::optional<std::string> name = UnescapeRegText(line.substr(0, equals));
     if (!name) {
-      note("bad value name");
+      bad("bad value name");
       continue;
     }
     const std::string_view data = line.substr(equals + 1);
@@ -229,7 +285,7 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
       const auto [end_ptr, status] =
           std::from_chars(digits.data(), digits.data() + digits.size(), number);
       if (digits.empty() || status != std::errc() || end_ptr != digits.data() + digits.size()) {
-        note("bad number");
+        bad("bad number");
         continue;
       }
       value.type = RegType::kDword;
@@ -237,20 +293,16 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
     } else if (data.starts_with("string:")) {
       std::optional<std::string> content = UnescapeRegText(data.substr(7));
       if (!content) {
-        note("bad string");
+        bad("bad string");
         continue;
       }
       value.type = RegType::kString;
       value.text = std::move(*content);
     } else {
-      note("unknown value type");
+      bad("unknown value type");
       continue;
     }
-    if (RegValue* existing = current->Find(value.name)) {
-      *existing = std::move(value);
-    } else {
-      current->values.push_back(std::move(value));
-    }
+    current->Set(std::move(value));
   }
   if (failed && !salvage) return std::nullopt;
   return tree;
