@@ -95,7 +95,7 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     std::string why;
     if (!package::ExtractEmbeddedFile(sources.ExePath, file, true, range.offset, range.stored_size,
                                       range.size, &why)) {
-      if (error) *error = "background picture cannot be extracted: " + why;
+      if (error) *error = "background picture cannot be extracted to " + file + ": " + why;
       return false;
     }
     state.BackgroundPicture = load(file);
