@@ -231,7 +231,7 @@ RegOpenStatus RegistryKey::OpenFile(const std::string& file, bool read_only, std
     // does, so a damaged read is repeated under the lock before anything is moved.
     std::string text;
     if (!ReadText(file, &text, error)) return RegOpenStatus::kError;
-    std::optional<RegistryTree> parsed = ParseRegistry(text, nullptr);
+    std::optional<RegistryTree> parsed = ParseRegistry(text, nullptr, &parts);
     if (parsed) {
       tree = std::move(*parsed);
     } else {

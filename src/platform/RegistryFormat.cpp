@@ -25,6 +25,10 @@ std::string FoldedPath(const std::vector<std::string>& path) {
   return folded;
 }
 
+bool SamePath(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRegName);
+}
+
 bool IsPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& path) {
   return prefix.size() <= path.size() &&
          std::equal(prefix.begin(), prefix.end(), path.begin(), SameRegName);
@@ -59,9 +63,51 @@ bool SameRegName(std::string_view a, std::string_view b) {
          });
 }
 
+namespace {
+
+// FNV-1a over the case-folded name, finished so that the low bits (the slot) depend on
+// every byte.
+uint64_t HashName(std::string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(FoldCase(c));
+    hash *= 1099511628211ull;
+  }
+  hash ^= hash >> 32;
+  hash *= 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+size_t RegKeyData::Position(std::string_view name, uint64_t hash) const {
+  if (slots_.empty()) return std::string::npos;
+  const size_t mask = slots_.size() - 1;
+  const uint64_t tag = hash >> 32;
+  for (size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    if ((slots_[slot] >> 32) != tag) continue;
+    const size_t position = (slots_[slot] & 0xFFFFFFFFu) - 1;
+    if (SameRegName(values_[position].name, name)) return position;
+  }
+  return std::string::npos;
+}
+
+void RegKeyData::Index(size_t position) {
+  const size_t mask = slots_.size() - 1;
+  const uint64_t hash = hashes_[position];
+  size_t slot = hash & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = (hash >> 32 << 32) | static_cast<uint64_t>(position + 1);
+}
+
+void RegKeyData::Rebuild(size_t slot_count) {
+  slots_.assign(slot_count, 0);
+  for (size_t position = 0; position < values_.size(); ++position) Index(position);
+}
+
 RegValue* RegKeyData::Find(std::string_view name) {
-  const auto found = index_.find(FoldedName(name));
-  return found != index_.end() ? &values_[found->second] : nullptr;
+  const size_t position = Position(name, HashName(name));
+  return position != std::string::npos ? &values_[position] : nullptr;
 }
 
 const RegValue* RegKeyData::Find(std::string_view name) const {
@@ -69,23 +115,29 @@ const RegValue* RegKeyData::Find(std::string_view name) const {
 }
 
 void RegKeyData::Set(RegValue value) {
-  const auto [slot, added] = index_.try_emplace(FoldedName(value.name), values_.size());
-  if (added) {
-    values_.push_back(std::move(value));
+  const uint64_t hash = HashName(value.name);
+  if (const size_t position = Position(value.name, hash); position != std::string::npos) {
+    RegValue& existing = values_[position];
+    existing.type = value.type;
+    existing.dword = value.dword;
+    existing.text = std::move(value.text);
     return;
   }
-  RegValue& existing = values_[slot->second];
-  existing.type = value.type;
-  existing.dword = value.dword;
-  existing.text = std::move(value.text);
+  values_.push_back(std::move(value));
+  hashes_.push_back(hash);
+  if (values_.size() * 2 > slots_.size()) {
+    Rebuild(std::max<size_t>(16, slots_.size() * 2));
+  } else {
+    Index(values_.size() - 1);
+  }
 }
 
 bool RegKeyData::Erase(std::string_view name) {
-  const auto found = index_.find(FoldedName(name));
-  if (found == index_.end()) return false;
-  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
-  index_.clear();
-  for (size_t i = 0; i < values_.size(); ++i) index_.emplace(FoldedName(values_[i].name), i);
+  const size_t position = Position(name, HashName(name));
+  if (position == std::string::npos) return false;
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+  hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(position));
+  Rebuild(slots_.size());
   return true;
 }
 
@@ -139,25 +191,35 @@ std::string EscapeRegText(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> UnescapeRegText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Unescapes `text` into `out`, or only checks it when `out` is null (no allocation).
+bool UnescapeInto(std::string_view text, std::string* out) {
+  if (out != nullptr) out->reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
+      if (i + 2 >= text.size()) return false;
       const int high = HexDigit(text[i + 1]);
       const int low = HexDigit(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
+      if (high < 0 || low < 0) return false;
+      if (out != nullptr) *out += static_cast<char>(high * 16 + low);
       i += 2;
     } else if (NeedsEscape(byte)) {
       // Only what the writer would have escaped is refused; a raw one means damage.
-      return std::nullopt;
-    } else {
-      out += text[i];
+      return false;
+    } else if (out != nullptr) {
+      *out += text[i];
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> UnescapeRegText(std::string_view text) {
+  std::string out;
+  if (!UnescapeInto(text, &out)) return std::nullopt;
   return out;
 }
 
@@ -191,11 +253,13 @@ namespace {
 // they never land in another key. A comment after a key line does the same, because a key
 // line whose first byte became "#" reads as one.
 std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
-                                       std::vector<std::string>* problems) {
+                                       std::vector<std::string>* problems,
+                                       const std::vector<std::string>* values_of) {
   RegistryTree tree;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return tree;
 
   RegKeyData* current = nullptr;
+  bool keep_values = false;  // the current key's values are stored, not only checked
   bool key_seen = false;
   bool key_lost = false;
   int line_number = 0;
@@ -256,6 +320,7 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
         continue;
       }
       current = &tree.CreateKey(path);
+      keep_values = values_of == nullptr || SamePath(path, *values_of);
       key_seen = true;
       key_lost = false;
       continue;
@@ -271,14 +336,12 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
       note(key_lost ? "value after a damaged line, its key unknown" : "value outside of any key");
       continue;
     }
-    std::optional<std::string> name = UnescapeRegText(line.substr(0, equals));
-    if (!name) {
+    RegValue value;
+    if (!UnescapeInto(line.substr(0, equals), keep_values ? &value.name : nullptr)) {
       bad("bad value name");
       continue;
     }
     const std::string_view data = line.substr(equals + 1);
-    RegValue value;
-    value.name = std::move(*name);
     if (data.starts_with("dword:")) {
       const std::string_view digits = data.substr(6);
       uint32_t number = 0;
@@ -291,18 +354,16 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
       value.type = RegType::kDword;
       value.dword = number;
     } else if (data.starts_with("string:")) {
-      std::optional<std::string> content = UnescapeRegText(data.substr(7));
-      if (!content) {
+      if (!UnescapeInto(data.substr(7), keep_values ? &value.text : nullptr)) {
         bad("bad string");
         continue;
       }
       value.type = RegType::kString;
-      value.text = std::move(*content);
     } else {
       bad("unknown value type");
       continue;
     }
-    current->Set(std::move(value));
+    if (keep_values) current->Set(std::move(value));
   }
   if (failed && !salvage) return std::nullopt;
   return tree;
@@ -310,15 +371,16 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
 
 }  // namespace
 
-std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error) {
+std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error,
+                                          const std::vector<std::string>* values_of) {
   std::vector<std::string> problems;
-  std::optional<RegistryTree> tree = ParseLines(text, false, &problems);
+  std::optional<RegistryTree> tree = ParseLines(text, false, &problems, values_of);
   if (!tree && error != nullptr) *error = problems.front();
   return tree;
 }
 
 RegistryTree SalvageRegistry(std::string_view text, std::vector<std::string>* problems) {
-  return *ParseLines(text, true, problems);
+  return *ParseLines(text, true, problems, nullptr);
 }
 
 }  // namespace platform

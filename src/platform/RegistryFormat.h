@@ -40,9 +40,17 @@ class RegKeyData {
   bool Erase(std::string_view name);
 
  private:
+  size_t Position(std::string_view name, uint64_t hash) const;  // npos when missing
+  void Index(size_t position);
+  void Rebuild(size_t slot_count);
+
   std::vector<std::string> path_;
   std::vector<RegValue> values_;
-  std::unordered_map<std::string, size_t> index_;  // folded name -> position in values_
+  // An open-addressing table over values_, at most half full. A slot holds the high half of
+  // the name's hash (of its letters folded to one case) over its position + 1; 0 is free.
+  // Keeping the hash in the slot spares a look at the value for most misses.
+  std::vector<uint64_t> hashes_;
+  std::vector<uint64_t> slots_;
 };
 
 // Key and value names compare without regard to ASCII letter case and keep the case they
@@ -76,8 +84,11 @@ std::optional<std::string> UnescapeRegText(std::string_view text);
 std::string SerializeRegistry(const RegistryTree& tree);
 
 // Parses a registry file. nullopt when the text is not a well-formed registry file; `error`
-// then names the first bad line. An empty text is an empty registry.
-std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error);
+// then names the first bad line. An empty text is an empty registry. With `values_of`, every
+// line is checked and every key made, but only that key's values are kept: a reader of one
+// key allocates nothing for the rest of a large file.
+std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error,
+                                          const std::vector<std::string>* values_of = nullptr);
 
 // Everything of a damaged registry file that still parses: each bad line is skipped and
 // described in `problems` ("line 7: bad number"). A bad line may be what is left of a key
