@@ -1,8 +1,8 @@
 // libFuzzer target for the settings (registry) file, two checks on every input.
 //
 // 1. The input as a file: one that parses comes back the same after writing and reading it
-//    again; salvaging never fails, keeps everything of a whole file, and what it keeps of a
-//    damaged one is itself a whole file.
+//    again; salvaging never fails, keeps everything of a whole file, names the line a strict
+//    read stops at, and what it keeps of a damaged one is itself a whole file.
 // 2. The input as a recipe: a file of several savers' keys is written and then damaged by a
 //    few byte changes the input chooses (replace, insert, delete, a run of NUL bytes). When
 //    the damaged file no longer parses, every value salvaged from it must sit under the key
@@ -35,7 +35,10 @@ void CheckFileRoundTrip(std::string_view text) {
   Check(platform::ParseRegistry(salvaged_text, nullptr).has_value());
 
   if (!parsed) {
-    Check(!error.empty() && !problems.empty() && problems.front() == error);
+    // The line the strict read stops at is a bad line for salvaging too. (Salvaging may
+    // name earlier lines as well: values it drops after a comment that may be a lost key
+    // line.)
+    Check(!error.empty() && std::find(problems.begin(), problems.end(), error) != problems.end());
     return;
   }
   Check(problems.empty());

@@ -331,13 +331,10 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
       bad("neither a key nor a value");
       continue;
     }
-    if (current == nullptr) {
-      // Not a bad line of its own: its key line is lost or was never there.
-      note(key_lost ? "value after a damaged line, its key unknown" : "value outside of any key");
-      continue;
-    }
+    // The line is checked first, so that strict and salvaging reads name the same fault.
+    const bool keep = current != nullptr && keep_values;
     RegValue value;
-    if (!UnescapeInto(line.substr(0, equals), keep_values ? &value.name : nullptr)) {
+    if (!UnescapeInto(line.substr(0, equals), keep ? &value.name : nullptr)) {
       bad("bad value name");
       continue;
     }
@@ -354,7 +351,7 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
       value.type = RegType::kDword;
       value.dword = number;
     } else if (data.starts_with("string:")) {
-      if (!UnescapeInto(data.substr(7), keep_values ? &value.text : nullptr)) {
+      if (!UnescapeInto(data.substr(7), keep ? &value.text : nullptr)) {
         bad("bad string");
         continue;
       }
@@ -363,7 +360,12 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
       bad("unknown value type");
       continue;
     }
-    if (keep_values) current->Set(std::move(value));
+    if (current == nullptr) {
+      // Not a bad line of its own: its key line is lost or was never there.
+      note(key_lost ? "value after a damaged line, its key unknown" : "value outside of any key");
+      continue;
+    }
+    if (keep) current->Set(std::move(value));
   }
   if (failed && !salvage) return std::nullopt;
   return tree;
