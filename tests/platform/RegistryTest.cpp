@@ -464,6 +464,43 @@ TEST(RegistryFormatTest, RandomTreesRoundTrip) {
   }
 }
 
+// The name index through growth, overwrites in another letter case and deletions; the file's
+// rule that a name given twice keeps its first spelling and its last value.
+TEST(RegistryFormatTest, ManyValuesAreFoundWhateverTheirCase) {
+  platform::RegKeyData key({"k"});
+  constexpr int kValues = 5000;
+  for (int i = 0; i < kValues; ++i)
+    key.Set({"item" + std::to_string(i), RegType::kDword, static_cast<uint32_t>(i), {}});
+  for (int i = 0; i < kValues; i += 2)
+    key.Set({"ITEM" + std::to_string(i), RegType::kString, 0, "even"});
+  for (int i = 0; i < kValues; i += 3) EXPECT_TRUE(key.Erase("Item" + std::to_string(i)));
+  EXPECT_FALSE(key.Erase("item0"));
+  ASSERT_EQ(key.values().size(), static_cast<size_t>(kValues - (kValues + 2) / 3));
+  for (int i = 0; i < kValues; ++i) {
+    const platform::RegValue* value = key.Find("iTeM" + std::to_string(i));
+    if (i % 3 == 0) {
+      EXPECT_EQ(value, nullptr) << i;
+      continue;
+    }
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(value->name, "item" + std::to_string(i));
+    if (i % 2 == 0) {
+      EXPECT_EQ(value->text, "even");
+    } else {
+      EXPECT_EQ(value->dword, static_cast<uint32_t>(i));
+    }
+  }
+
+  const std::optional<platform::RegistryTree> parsed = platform::ParseRegistry(
+      "# slidesaver registry 1\n[a]\nSeconds=dword:1\nLoop=dword:0\nSECONDS=dword:2\n", nullptr);
+  ASSERT_TRUE(parsed.has_value());
+  const platform::RegKeyData* a = parsed->FindKey({"A"});
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->values().size(), 2u);
+  EXPECT_EQ(a->values()[0].name, "Seconds");
+  EXPECT_EQ(a->values()[0].dword, 2u);
+}
+
 // A save that cannot complete leaves the file exactly as it was: none of the batch lands.
 TEST_F(RegistryTest, FailedSaveChangesNothing) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\T");
