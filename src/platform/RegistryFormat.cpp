@@ -382,6 +382,9 @@ std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* er
 }
 
 RegistryTree SalvageRegistry(std::string_view text, std::vector<std::string>* problems) {
+  // A whole file is kept whole: comments only end keys in a file known to be damaged.
+  if (std::optional<RegistryTree> whole = ParseLines(text, false, nullptr, nullptr))
+    return std::move(*whole);
   return *ParseLines(text, true, problems, nullptr);
 }
 

@@ -342,6 +342,12 @@ TEST(RegistryFormatTest, SalvageSkipsTheBadLinesAndWhatFollowsThemInTheirKey) {
   problems.clear();
   EXPECT_EQ(platform::SalvageRegistry(header + "[a]\nx=dword:1\n", &problems).keys().size(), 1u);
   EXPECT_TRUE(problems.empty());
+  // In a whole file a comment is only a comment.
+  const platform::RegistryTree whole =
+      platform::SalvageRegistry(header + "[a]\n# note\nx=dword:1\n", &problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_NE(whole.FindKey({"a"}), nullptr);
+  EXPECT_NE(whole.FindKey({"a"})->Find("x"), nullptr);
 }
 
 TEST_F(RegistryTest, ReadOnlyHiveIsNeverWritten) {
