@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
 
   platform::RegistryTree tree;
   platform::RegKeyData& key = tree.CreateKey({"Software", "Velmora", "Seed Saver"});
-  key.values.push_back({"Seconds", platform::RegType::kDword, 10, {}});
-  key.values.push_back({"Effect", platform::RegType::kString, 0, std::string("\x01\x05x", 3)});
+  key.Set({"Seconds", platform::RegType::kDword, 10, {}});
+  key.Set({"Effect", platform::RegType::kString, 0, std::string("\x01\x05x", 3)});
   platform::RegKeyData& list = tree.CreateKey({"Software", "Velmora", "Seed Saver", "PlayList"});
-  list.values.push_back({"item0", platform::RegType::kString, 0, "/home/me/a b=[c].mp3"});
+  list.Set({"item0", platform::RegType::kString, 0, "/home/me/a b=[c].mp3"});
   const std::string text = platform::SerializeRegistry(tree);
   if (!Write(out / "registry" / "seed-1", text)) return 1;
   if (!Write(out / "registry" / "seed-2", text + "Broken=dword:oops\n[x\nnoise\n")) return 1;

@@ -15,6 +15,7 @@
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageText.h"
+#include "platform/Registry.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 
@@ -42,7 +43,7 @@ bool TSSWindow::ReadData(bool config_only) {
         if (title_known) package_.strings.Title = head->strings.Title;
       }
     }
-    ShowDamagedPackageMessage(title_known);
+    ShowDamagedPackageMessage(title_known, path + ": " + result.error());
     return false;
   }
   package::PackageFile data = std::move(result.value());
@@ -57,9 +58,21 @@ bool TSSWindow::ReadData(bool config_only) {
   CfgBox->RenameFormControls();
 
   package::SaverSettings settings = package::DefaultSettings(data.trailer, data.strings);
-  if (!package::ReadSettings(data.strings.Title, &settings).ok()) {
-    ShowDamagedPackageMessage(false);
+  // The configuration box opens over a value of the wrong type, showing the package's value,
+  // and writes the right type back when it closes: the user can mend the settings there.
+  std::vector<std::string> wrong_types;
+  if (const package::Status read = package::ReadSettings(data.strings.Title, &settings,
+                                                         config_only ? &wrong_types : nullptr);
+      !read.ok()) {
+    ShowDamagedPackageMessage(false, read.error());
     return false;
+  }
+  for (const std::string& name : wrong_types) {
+    std::fprintf(stderr,
+                 "slidesaver: the setting \"%s\" in %s has the wrong type; the package's value "
+                 "is shown and is saved with the right type when the box closes\n",
+                 name.c_str(),
+                 platform::RegistryFilePath(platform::RegistryHive::kCurrentUser).c_str());
   }
   package::ApplySettings(settings, &data.trailer, &data.strings);
 
@@ -76,15 +89,16 @@ bool TSSWindow::ReadData(bool config_only) {
   package_ = std::move(data);
   settings_ = settings;
   ExitLink = package_.strings.ExitLink;  // F1 may replace it in memory
-  if (!config_only && !BuildBackdrop()) {
-    ShowDamagedPackageMessage(true);
+  std::string backdrop_error;
+  if (!config_only && !BuildBackdrop(&backdrop_error)) {
+    ShowDamagedPackageMessage(true, path + ": " + backdrop_error);
     return false;
   }
   if (!config_only) platform::Trace(QStringLiteral("backdrop built"));
   return true;
 }
 
-bool TSSWindow::BuildBackdrop() {
+bool TSSWindow::BuildBackdrop(std::string* error) {
   const package::PackageTrailer& t = package_.trailer;
   slideshow::BackdropSources sources;
   sources.Package = &package_;
@@ -99,10 +113,9 @@ bool TSSWindow::BuildBackdrop() {
   sources.Placement = slideshow::LogoPlacement{t.LogoAnchor, t.LogoX, t.LogoY};
   const int w = Image32->Bitmap().Width();
   const int h = Image32->Bitmap().Height();
-  std::string error;
   const bool ok = slideshow::BuildBackdrop(
       backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
-      [this](int n) { return Random(n); }, &slideshow::LoadFullPicture, &error);
+      [this](int n) { return Random(n); }, &slideshow::LoadFullPicture, error);
   if (ok) {
     // The window shows the first colour where nothing else is drawn.
     Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));

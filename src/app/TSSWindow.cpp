@@ -262,11 +262,15 @@ void TSSWindow::CreateSecondMonitor() {
   SecondMonitorForm->show();
 }
 
-void TSSWindow::ShowDamagedPackageMessage(bool title_known) {
+void TSSWindow::ShowDamagedPackageMessage(bool title_known, const std::string& reason) {
   platform::SetCursorVisible(true);
   const QString caption =
       title_known ? package::PackageText(package_.strings.Title) : kApplicationTitle;
-  platform::ShowMessage(caption, kDamagedPackageText, platform::MessageIcon::kError);
+  // The box keeps its own text and says below it which file failed and why; the message
+  // goes to standard error with it.
+  QString text = kDamagedPackageText;
+  if (!reason.empty()) text += QStringLiteral("\r\n\r\n") + QString::fromLocal8Bit(reason);
+  platform::ShowMessage(caption, text, platform::MessageIcon::kError);
   RequestEnd(kExitDamagedPackage);
 }
 

@@ -139,7 +139,7 @@ class TSSWindow : public QWidget {
   void ScreenSaverConfigBoxActive();
   void StartSlideShowingModes();
   void CreateSecondMonitor();
-  bool BuildBackdrop();
+  bool BuildBackdrop(std::string* error);
   void ArmFirstTimer();
   void ChooseNextCounter();
   // Tells the Flash slide whether the slide after the current one is a movie.
@@ -151,7 +151,7 @@ class TSSWindow : public QWidget {
   void SetCurrentImageAsWallpaper();
   void ShowExitBanner();
   void RequestEnd(int exit_code);
-  void ShowDamagedPackageMessage(bool title_known);
+  void ShowDamagedPackageMessage(bool title_known, const std::string& reason);
   void DeleteTempFiles();
   int Random(int n) const;
   slideshow::SlideSources Sources();

@@ -91,7 +91,8 @@ bool CopyPlain(int source, int dest, int64_t offset, int64_t size, std::string* 
     const size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kCopyBufferSize));
     if (!ReadAllAt(source, buffer.data(), chunk, position))
       return Fail(error, "cannot read the embedded data");
-    if (!WriteAll(dest, buffer.data(), chunk)) return Fail(error, "cannot write the file");
+    if (!WriteAll(dest, buffer.data(), chunk))
+      return Fail(error, std::string("cannot write the file: ") + std::strerror(errno));
     position += static_cast<int64_t>(chunk);
     remaining -= static_cast<int64_t>(chunk);
   }
@@ -129,7 +130,8 @@ bool Inflate(int source, int dest, int64_t offset, int64_t packed_size, int64_t 
     const size_t produced = room - stream.avail_out;
     if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
       return Fail(error, "the compressed data is damaged");
-    if (!WriteAll(dest, output.data(), produced)) return Fail(error, "cannot write the file");
+    if (!WriteAll(dest, output.data(), produced))
+      return Fail(error, std::string("cannot write the file: ") + std::strerror(errno));
     output_left -= static_cast<int64_t>(produced);
     if (status == Z_STREAM_END) break;
   }

@@ -76,21 +76,31 @@ void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer,
   }
 }
 
-Status ReadSettings(std::string_view title, SaverSettings* settings) {
+Status ReadSettings(std::string_view title, SaverSettings* settings,
+                    std::vector<std::string>* wrong_types) {
   SaverSettings result = *settings;
   platform::RegistryKey key;
   std::string error;
-  switch (key.Open(platform::RegistryHive::kCurrentUser, SettingsKeyPath(title), false, &error)) {
+  const std::string file = platform::RegistryFilePath(platform::RegistryHive::kCurrentUser);
+  const std::string key_path = SettingsKeyPath(title);
+  switch (key.Open(platform::RegistryHive::kCurrentUser, key_path, false, &error)) {
     case platform::RegOpenStatus::kError:
-      return Status::Error(error);
+      return Status::Error("the settings cannot be read: " + error);
     case platform::RegOpenStatus::kMissing:
       break;
     case platform::RegOpenStatus::kOpened:
       for (const SettingEntry& entry : kSettingsTable) {
         if (!key.ValueExists(entry.name)) continue;
-        if (key.GetDataType(entry.name) != RegistryType(entry.type))
-          return Status::Error("the stored setting \"" + std::string(entry.name) +
-                               "\" has the wrong type");
+        if (key.GetDataType(entry.name) != RegistryType(entry.type)) {
+          if (wrong_types != nullptr) {
+            wrong_types->emplace_back(entry.name);
+            continue;
+          }
+          return Status::Error("the setting \"" + std::string(entry.name) + "\" in " + file +
+                               " (key " + key_path + ") is " +
+                               (entry.type == SettingType::kString ? "a number, not a string"
+                                                                   : "a string, not a number"));
+        }
         bool ok = true;
         std::visit(Overloaded{
                        [&](int32_t S::*field) {
@@ -108,7 +118,7 @@ Status ReadSettings(std::string_view title, SaverSettings* settings) {
                        },
                    },
                    entry.field);
-        if (!ok) return Status::Error(error);
+        if (!ok) return Status::Error("the settings in " + file + " cannot be read: " + error);
       }
       break;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "package/format/Records.h"
 #include "package/format/Result.h"
@@ -87,8 +88,13 @@ SaverSettings DefaultSettings(const PackageTrailer& trailer, const TSCVarSizeInf
 // Lays the values stored for `title` over `settings` (normally the defaults). The key
 // missing, or a value missing, keeps what is there. Fails, leaving `settings` as it was,
 // when the registry cannot be read, a value has the wrong type, or the effective effect
-// selection names an effect outside the catalogue.
-Status ReadSettings(std::string_view title, SaverSettings* settings);
+// selection names an effect outside the catalogue; the error names the settings file and
+// what is wrong with it.
+// With `wrong_types` given, a value of the wrong type is no failure: the field keeps what
+// `settings` holds and the value's name is added to the list. The configuration box reads
+// so, to show the package's value and write the right type back when it closes.
+Status ReadSettings(std::string_view title, SaverSettings* settings,
+                    std::vector<std::string>* wrong_types = nullptr);
 
 // Writes all sixteen values in the table's order, creating the key when missing. Stops at
 // the first value that cannot be written.

@@ -80,6 +80,9 @@ bool ReadText(const std::string& file, std::string* text, std::string* error) {
     if (errno == ENOENT || errno == ENOTDIR) return true;
     return Fail(error, SystemError("cannot open", file));
   }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    text->reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -228,7 +231,7 @@ RegOpenStatus RegistryKey::OpenFile(const std::string& file, bool read_only, std
     // does, so a damaged read is repeated under the lock before anything is moved.
     std::string text;
     if (!ReadText(file, &text, error)) return RegOpenStatus::kError;
-    std::optional<RegistryTree> parsed = ParseRegistry(text, nullptr);
+    std::optional<RegistryTree> parsed = ParseRegistry(text, nullptr, &parts);
     if (parsed) {
       tree = std::move(*parsed);
     } else {
@@ -259,8 +262,9 @@ RegOpenStatus RegistryKey::OpenFile(const std::string& file, bool read_only, std
     }
   }
 
-  const RegKeyData* data = tree.FindKey(parts);
-  key_ = data != nullptr ? *data : RegKeyData{parts, {}};
+  // The tree is ours alone: its key is moved, not copied, however many values it holds.
+  RegKeyData* data = tree.FindKey(parts);
+  key_ = data != nullptr ? std::move(*data) : RegKeyData(parts);
   file_ = file;
   read_only_ = read_only;
   open_ = true;
@@ -284,7 +288,8 @@ RegType RegistryKey::GetDataType(std::string_view name) const {
 
 std::vector<std::string> RegistryKey::ValueNames() const {
   std::vector<std::string> names;
-  for (const RegValue& value : key_.values) names.push_back(value.name);
+  names.reserve(key_.values().size());
+  for (const RegValue& value : key_.values()) names.push_back(value.name);
   return names;
 }
 
@@ -340,31 +345,21 @@ bool RegistryKey::Change(const std::vector<RegValue>& replacements, const std::s
     return Fail(error, load_note);
 
   if (delete_name != nullptr) {
-    RegKeyData* key = tree.FindKey(key_.path);
-    if (key == nullptr || key->Find(*delete_name) == nullptr) {
-      if (key != nullptr) key_ = *key;
+    RegKeyData* key = tree.FindKey(key_.path());
+    if (key == nullptr || !key->Erase(*delete_name)) {
+      if (key != nullptr) key_ = std::move(*key);
       return true;
     }
-    std::erase_if(key->values,
-                  [&](const RegValue& value) { return SameRegName(value.name, *delete_name); });
     if (!SaveTree(file_, tree, error)) return false;
-    key_ = *key;
+    key_ = std::move(*key);
     return true;
   }
 
-  RegKeyData& key = tree.CreateKey(key_.path);
-  for (const RegValue& replacement : replacements) {
-    if (RegValue* existing = key.Find(replacement.name)) {
-      // Keep the name's first spelling, as lookups ignore letter case.
-      existing->type = replacement.type;
-      existing->dword = replacement.dword;
-      existing->text = replacement.text;
-    } else {
-      key.values.push_back(replacement);
-    }
-  }
+  RegKeyData& key = tree.CreateKey(key_.path());
+  // Set keeps the name's first spelling, as lookups ignore letter case.
+  for (const RegValue& replacement : replacements) key.Set(replacement);
   if (!SaveTree(file_, tree, error)) return false;
-  key_ = key;
+  key_ = std::move(key);
   return true;
 }
 

@@ -8,6 +8,23 @@ namespace {
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+// Components may hold any byte, so each is prefixed by its length to keep the joint unique.
+std::string FoldedPath(const std::vector<std::string>& path) {
+  std::string folded;
+  for (const std::string& part : path) {
+    folded += std::to_string(part.size());
+    folded += ':';
+    folded += FoldedName(part);
+  }
+  return folded;
+}
+
 bool SamePath(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRegName);
 }
@@ -46,14 +63,82 @@ bool SameRegName(std::string_view a, std::string_view b) {
          });
 }
 
+namespace {
+
+// FNV-1a over the case-folded name, finished so that the low bits (the slot) depend on
+// every byte.
+uint64_t HashName(std::string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(FoldCase(c));
+    hash *= 1099511628211ull;
+  }
+  hash ^= hash >> 32;
+  hash *= 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+size_t RegKeyData::Position(std::string_view name, uint64_t hash) const {
+  if (slots_.empty()) return std::string::npos;
+  const size_t mask = slots_.size() - 1;
+  const uint64_t tag = hash >> 32;
+  for (size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    if ((slots_[slot] >> 32) != tag) continue;
+    const size_t position = (slots_[slot] & 0xFFFFFFFFu) - 1;
+    if (SameRegName(values_[position].name, name)) return position;
+  }
+  return std::string::npos;
+}
+
+void RegKeyData::Index(size_t position) {
+  const size_t mask = slots_.size() - 1;
+  const uint64_t hash = hashes_[position];
+  size_t slot = hash & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = (hash >> 32 << 32) | static_cast<uint64_t>(position + 1);
+}
+
+void RegKeyData::Rebuild(size_t slot_count) {
+  slots_.assign(slot_count, 0);
+  for (size_t position = 0; position < values_.size(); ++position) Index(position);
+}
+
 RegValue* RegKeyData::Find(std::string_view name) {
-  for (RegValue& value : values)
-    if (SameRegName(value.name, name)) return &value;
-  return nullptr;
+  const size_t position = Position(name, HashName(name));
+  return position != std::string::npos ? &values_[position] : nullptr;
 }
 
 const RegValue* RegKeyData::Find(std::string_view name) const {
   return const_cast<RegKeyData*>(this)->Find(name);
+}
+
+void RegKeyData::Set(RegValue value) {
+  const uint64_t hash = HashName(value.name);
+  if (const size_t position = Position(value.name, hash); position != std::string::npos) {
+    RegValue& existing = values_[position];
+    existing.type = value.type;
+    existing.dword = value.dword;
+    existing.text = std::move(value.text);
+    return;
+  }
+  values_.push_back(std::move(value));
+  hashes_.push_back(hash);
+  if (values_.size() * 2 > slots_.size()) {
+    Rebuild(std::max<size_t>(16, slots_.size() * 2));
+  } else {
+    Index(values_.size() - 1);
+  }
+}
+
+bool RegKeyData::Erase(std::string_view name) {
+  const size_t position = Position(name, HashName(name));
+  if (position == std::string::npos) return false;
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+  hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(position));
+  Rebuild(slots_.size());
+  return true;
 }
 
 std::vector<std::string> SplitRegPath(std::string_view path) {
@@ -69,9 +154,8 @@ std::vector<std::string> SplitRegPath(std::string_view path) {
 }
 
 RegKeyData* RegistryTree::FindKey(const std::vector<std::string>& path) {
-  for (RegKeyData& key : keys_)
-    if (SamePath(key.path, path)) return &key;
-  return nullptr;
+  const auto found = index_.find(FoldedPath(path));
+  return found != index_.end() ? &keys_[found->second] : nullptr;
 }
 
 const RegKeyData* RegistryTree::FindKey(const std::vector<std::string>& path) const {
@@ -79,14 +163,15 @@ const RegKeyData* RegistryTree::FindKey(const std::vector<std::string>& path) co
 }
 
 bool RegistryTree::KeyExists(const std::vector<std::string>& path) const {
-  return std::any_of(keys_.begin(), keys_.end(),
-                     [&](const RegKeyData& key) { return IsPrefix(path, key.path); });
+  return FindKey(path) != nullptr ||
+         std::any_of(keys_.begin(), keys_.end(),
+                     [&](const RegKeyData& key) { return IsPrefix(path, key.path()); });
 }
 
 RegKeyData& RegistryTree::CreateKey(const std::vector<std::string>& path) {
-  if (RegKeyData* key = FindKey(path)) return *key;
-  keys_.push_back(RegKeyData{path, {}});
-  return keys_.back();
+  const auto [slot, added] = index_.try_emplace(FoldedPath(path), keys_.size());
+  if (added) keys_.emplace_back(path);
+  return keys_[slot->second];
 }
 
 std::string EscapeRegText(std::string_view text) {
@@ -106,25 +191,35 @@ std::string EscapeRegText(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> UnescapeRegText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Unescapes `text` into `out`, or only checks it when `out` is null (no allocation).
+bool UnescapeInto(std::string_view text, std::string* out) {
+  if (out != nullptr) out->reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
+      if (i + 2 >= text.size()) return false;
       const int high = HexDigit(text[i + 1]);
       const int low = HexDigit(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
+      if (high < 0 || low < 0) return false;
+      if (out != nullptr) *out += static_cast<char>(high * 16 + low);
       i += 2;
     } else if (NeedsEscape(byte)) {
       // Only what the writer would have escaped is refused; a raw one means damage.
-      return std::nullopt;
-    } else {
-      out += text[i];
+      return false;
+    } else if (out != nullptr) {
+      *out += text[i];
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> UnescapeRegText(std::string_view text) {
+  std::string out;
+  if (!UnescapeInto(text, &out)) return std::nullopt;
   return out;
 }
 
@@ -132,13 +227,17 @@ std::string SerializeRegistry(const RegistryTree& tree) {
   std::string out(kRegistryHeader);
   out += "\n# Written by slidesaver; the format is described in its docs/registry.md.\n";
   for (const RegKeyData& key : tree.keys()) {
-    out += "\n[" + EscapePath(key.path) + "]\n";
-    for (const RegValue& value : key.values) {
-      out += EscapeRegText(value.name) + "=";
+    out += "\n[";
+    out += EscapePath(key.path());
+    out += "]\n";
+    for (const RegValue& value : key.values()) {
+      out += EscapeRegText(value.name);
       if (value.type == RegType::kDword) {
-        out += "dword:" + std::to_string(value.dword);
+        out += "=dword:";
+        out += std::to_string(value.dword);
       } else {
-        out += "string:" + EscapeRegText(value.text);
+        out += "=string:";
+        out += EscapeRegText(value.text);
       }
       out += '\n';
     }
@@ -149,14 +248,20 @@ std::string SerializeRegistry(const RegistryTree& tree) {
 namespace {
 
 // One pass over the lines. Strict: the first bad line ends the parse. Salvaging: a bad line
-// is noted in `problems` and skipped, and values after a bad key line are skipped too, so
-// they never land in the wrong key.
+// is noted in `problems` and skipped. It also ends the current key, since it may be a key
+// line that lost a byte: the values after it are dropped until the next good key line, so
+// they never land in another key. A comment after a key line does the same, because a key
+// line whose first byte became "#" reads as one.
 std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
-                                       std::vector<std::string>* problems) {
+                                       std::vector<std::string>* problems,
+                                       const std::vector<std::string>* values_of) {
   RegistryTree tree;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return tree;
 
   RegKeyData* current = nullptr;
+  bool keep_values = false;  // the current key's values are stored, not only checked
+  bool key_seen = false;
+  bool key_lost = false;
   int line_number = 0;
   size_t start = 0;
   bool failed = false;
@@ -164,6 +269,14 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
     if (problems != nullptr)
       problems->push_back("line " + std::to_string(line_number) + ": " + why);
     failed = true;
+  };
+  auto lose_key = [&] {
+    current = nullptr;
+    key_lost = key_seen;
+  };
+  auto bad = [&](const std::string& why) {
+    note(why);
+    lose_key();
   };
   while (start < text.size() && !(failed && !salvage)) {
     size_t end = text.find('\n', start);
@@ -174,15 +287,19 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited elsewhere
 
     if (line_number == 1) {
-      if (line != kRegistryHeader) note("not a slidesaver registry file");
+      if (line != kRegistryHeader) bad("not a slidesaver registry file");
       continue;
     }
-    if (line.empty() || line.front() == '#') continue;
+    if (line.empty()) continue;
+    if (line.front() == '#') {
+      if (salvage && key_seen) lose_key();
+      continue;
+    }
 
     if (line.front() == '[') {
       current = nullptr;
       if (line.back() != ']' || line.size() < 3) {
-        note("bad key line");
+        bad("bad key line");
         continue;
       }
       std::vector<std::string> path;
@@ -199,58 +316,56 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
         part_start = part_end + 1;
       }
       if (!good) {
-        note("bad key name");
+        bad("bad key name");
         continue;
       }
       current = &tree.CreateKey(path);
+      keep_values = values_of == nullptr || SamePath(path, *values_of);
+      key_seen = true;
+      key_lost = false;
       continue;
     }
 
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      note("neither a key nor a value");
+      bad("neither a key nor a value");
       continue;
     }
-    if (current == nullptr) {
-      note("value outside of any key");
-      continue;
-    }
-    std::optional<std::string> name = UnescapeRegText(line.substr(0, equals));
-    if (!name) {
-      note("bad value name");
+    // The line is checked first, so that strict and salvaging reads name the same fault.
+    const bool keep = current != nullptr && keep_values;
+    RegValue value;
+    if (!UnescapeInto(line.substr(0, equals), keep ? &value.name : nullptr)) {
+      bad("bad value name");
       continue;
     }
     const std::string_view data = line.substr(equals + 1);
-    RegValue value;
-    value.name = std::move(*name);
     if (data.starts_with("dword:")) {
       const std::string_view digits = data.substr(6);
       uint32_t number = 0;
       const auto [end_ptr, status] =
           std::from_chars(digits.data(), digits.data() + digits.size(), number);
       if (digits.empty() || status != std::errc() || end_ptr != digits.data() + digits.size()) {
-        note("bad number");
+        bad("bad number");
         continue;
       }
       value.type = RegType::kDword;
       value.dword = number;
     } else if (data.starts_with("string:")) {
-      std::optional<std::string> content = UnescapeRegText(data.substr(7));
-      if (!content) {
-        note("bad string");
+      if (!UnescapeInto(data.substr(7), keep ? &value.text : nullptr)) {
+        bad("bad string");
         continue;
       }
       value.type = RegType::kString;
-      value.text = std::move(*content);
     } else {
-      note("unknown value type");
+      bad("unknown value type");
       continue;
     }
-    if (RegValue* existing = current->Find(value.name)) {
-      *existing = std::move(value);
-    } else {
-      current->values.push_back(std::move(value));
+    if (current == nullptr) {
+      // Not a bad line of its own: its key line is lost or was never there.
+      note(key_lost ? "value after a damaged line, its key unknown" : "value outside of any key");
+      continue;
     }
+    if (keep) current->Set(std::move(value));
   }
   if (failed && !salvage) return std::nullopt;
   return tree;
@@ -258,15 +373,19 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
 
 }  // namespace
 
-std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error) {
+std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error,
+                                          const std::vector<std::string>* values_of) {
   std::vector<std::string> problems;
-  std::optional<RegistryTree> tree = ParseLines(text, false, &problems);
+  std::optional<RegistryTree> tree = ParseLines(text, false, &problems, values_of);
   if (!tree && error != nullptr) *error = problems.front();
   return tree;
 }
 
 RegistryTree SalvageRegistry(std::string_view text, std::vector<std::string>* problems) {
-  return *ParseLines(text, true, problems);
+  // A whole file is kept whole: comments only end keys in a file known to be damaged.
+  if (std::optional<RegistryTree> whole = ParseLines(text, false, nullptr, nullptr))
+    return std::move(*whole);
+  return *ParseLines(text, true, problems, nullptr);
 }
 
 }  // namespace platform

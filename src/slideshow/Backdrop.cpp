@@ -97,7 +97,7 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     package::EmbeddedRange compressed = range;  // always a zlib stream
     compressed.compressed = true;
     if (!sources.Package || !sources.Package->Extract(compressed, file, &why)) {
-      if (error) *error = "background picture cannot be extracted: " + why;
+      if (error) *error = "background picture cannot be extracted to " + file + ": " + why;
       return false;
     }
     state.BackgroundPicture = load(file);

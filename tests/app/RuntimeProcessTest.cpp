@@ -1,7 +1,10 @@
 // The run-time started as a real process on damaged and hostile saver files.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -105,6 +108,54 @@ TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
       EXPECT_TRUE(r.stderr_text.contains("* The file is corrupted")) << c.name;
     }
   }
+}
+
+// An unreadable settings file and a temporary folder that takes no more data stop a saver
+// run with the usual box, which now names the file and the reason, as standard error does.
+TEST(RuntimeProcess, StartFailuresNameTheFileAndTheReason) {
+  QTemporaryDir dir;
+  testsupport::EnsureQtApplication();
+  package::PackageDescription d = testing::TwoSlidePackage();
+  QImage background(64, 48, QImage::Format_RGB32);  // 12 KB once extracted
+  background.fill(Qt::darkGreen);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(background.save(&buffer, "BMP"));
+  d.background.assign(bmp.begin(), bmp.end());
+  d.trailer.BackgroundExt = ".BMP";
+  const QString saver = QString::fromStdString(testing::WriteTestSaver(dir, "bg.scr", d));
+  const QString registry = dir.filePath("config/slidesaver/registry");
+
+  auto run = [&](const QString& program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return RunResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()),
+                     p.exitStatus() == QProcess::CrashExit};
+  };
+
+  // A folder where the file should be cannot be read, whoever runs the test.
+  ASSERT_TRUE(QDir().mkpath(registry));
+  const RunResult unreadable = run(saver, {"/s"});
+  EXPECT_EQ(unreadable.exit_code, kExitDamagedPackage) << unreadable.stderr_text.toStdString();
+  for (const QString& part :
+       {QStringLiteral("* The file is corrupted"), registry, QStringLiteral("Is a directory")})
+    EXPECT_TRUE(unreadable.stderr_text.contains(part)) << unreadable.stderr_text.toStdString();
+  ASSERT_TRUE(QDir(registry).removeRecursively());
+
+  // Files may grow to 4 blocks only: the background picture cannot be extracted.
+  const RunResult full = run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" /s", saver});
+  EXPECT_FALSE(full.crashed);
+  EXPECT_EQ(full.exit_code, kExitDamagedPackage) << full.stderr_text.toStdString();
+  for (const QString& part : {QStringLiteral("* The file is corrupted"), saver,
+                              QStringLiteral("SSBG"), QStringLiteral("File too large")})
+    EXPECT_TRUE(full.stderr_text.contains(part)) << full.stderr_text.toStdString();
 }
 
 // Played by the saver itself or, with the package switch, by the bare run-time: the Flash

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -204,11 +204,13 @@ TEST_F(StartupTest, StoredSettingsOverrideDefaultsAndAWrongTypeIsADamagedPackage
     EXPECT_EQ(w->Package().trailer.Seconds, 9);
   }
   ASSERT_TRUE(key.WriteString("Seconds", "9", &error)) << error;
-  for (QStringList args : {QStringList{"/s"}, QStringList{"/c"}}) {
-    auto w = Start(scr, args);
+  {
+    auto w = Start(scr, {"/s"});
     EXPECT_TRUE(w->EndRequested());
     EXPECT_EQ(w->ExitCode(), kExitDamagedPackage);
   }
+  // The configuration box opens over it instead, so the user can mend it there.
+  EXPECT_FALSE(Start(scr, {"/c"})->EndRequested());
 }
 
 TEST_F(StartupTest, AGarbageLineInTheSettingsFileCostsOnlyThatLine) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,6 +14,7 @@
 #include <QTimer>
 
 #include "SaverFixture.h"
+#include "app/Messages.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "common/QtTestApp.h"
@@ -105,6 +109,53 @@ TEST_F(TSSWindowConfigBoxTest, ClosingSavesWhatTheUserChoseAndTheSaverRunsWithIt
   EXPECT_EQ(saver->Settings().EffectList, (std::string{char(10), char(115)}));
   EXPECT_EQ(saver->SlideTimer()->interval(), 17000);
   saver.reset();
+}
+
+// A stored value of the wrong type stops a saver run, with the file and the value named,
+// but the configuration box opens on it, shows the package's value and mends the type.
+TEST_F(TSSWindowConfigBoxTest, WrongTypedSettingStopsTheSaverButTheBoxMendsIt) {
+  package::PackageDescription d = TwoSlidePackage();
+  d.trailer.Seconds = 5;
+  d.trailer.ExitESC = true;
+  const std::string scr = WriteTestSaver(dir_, "show.scr", d);
+  const QString file = dir_.filePath("config/slidesaver/registry");
+  QDir().mkpath(QFileInfo(file).path());
+  QFile registry(file);
+  ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+  registry.write(
+      "# slidesaver registry 1\n[Software\\Velmora\\Test Saver]\n"
+      "Seconds=string:12\nExitESC=string:no\nLoop=dword:1\n");
+  registry.close();
+
+  ::testing::internal::CaptureStderr();
+  auto saver = Start(scr, {"/s"});
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(saver->EndRequested());
+  EXPECT_EQ(saver->ExitCode(), kExitDamagedPackage);
+  for (const std::string& part :
+       {std::string("* The file is corrupted"), file.toStdString(), std::string("\"Seconds\"")})
+    EXPECT_NE(said.find(part), std::string::npos) << said;
+  saver.reset();
+
+  ::testing::internal::CaptureStderr();
+  auto window = Start(scr, {"/c"});
+  const std::string noted = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(window->EndRequested()) << noted;
+  EXPECT_NE(noted.find("\"ExitESC\""), std::string::npos) << noted;
+  window->show();
+  config::CfgBox* box = window->ConfigBox();
+  EXPECT_EQ(box->edSeconds->value(), 5);
+  EXPECT_TRUE(box->cbExitEscape->isChecked());
+  EXPECT_TRUE(box->cbLoop->isChecked());  // the well-typed value is the user's
+  QTest::mouseClick(box->btnClose, Qt::LeftButton);
+  window.reset();
+
+  package::SaverSettings stored;
+  ASSERT_TRUE(package::ReadSettings("Test Saver", &stored).ok());
+  EXPECT_EQ(stored.Seconds, 5);
+  EXPECT_TRUE(stored.ExitESC);
+  EXPECT_TRUE(stored.Loop);
+  EXPECT_FALSE(Start(scr, {"/s"})->EndRequested());
 }
 
 TEST_F(TSSWindowConfigBoxTest, TranslatedPackageShowsTranslatedCaptions) {

@@ -124,20 +124,40 @@ TEST_F(SettingsTest, StoredValuesOverrideOnlyWhatTheyName) {
   EXPECT_EQ(s, expected);
 }
 
-TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAlone) {
+// A failed read names what went wrong and, where the settings file is at fault, the file.
+TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAloneAndSayWhy) {
+  const std::string file = dir_ / "slidesaver/registry";
   struct Case {
     const char* name;
     std::function<void(RegistryKey&)> store;
+    std::vector<std::string> said;
   };
   const Case cases[] = {
-      {"number stored as text", [](RegistryKey& k) { k.WriteString("Seconds", "10", nullptr); }},
-      {"boolean stored as text", [](RegistryKey& k) { k.WriteString("Loop", "1", nullptr); }},
-      {"effects stored as a number", [](RegistryKey& k) { k.WriteDword("Effect", 1, nullptr); }},
+      {"number stored as text",
+       [](RegistryKey& k) { k.WriteString("Seconds", "10", nullptr); },
+       {file, "\"Seconds\"", "a string, not a number"}},
+      {"boolean stored as text",
+       [](RegistryKey& k) { k.WriteString("Loop", "1", nullptr); },
+       {file, "\"Loop\"", "a string, not a number"}},
+      {"effects stored as a number",
+       [](RegistryKey& k) { k.WriteDword("Effect", 1, nullptr); },
+       {file, "\"Effect\"", "a number, not a string"}},
       {"playlist flag stored as text",
-       [](RegistryKey& k) { k.WriteString("UseCustomPlaylist", "", nullptr); }},
+       [](RegistryKey& k) { k.WriteString("UseCustomPlaylist", "", nullptr); },
+       {file, "\"UseCustomPlaylist\""}},
       {"effect code 0",
-       [](RegistryKey& k) { k.WriteString("Effect", std::string(1, '\0'), nullptr); }},
-      {"effect code 121", [](RegistryKey& k) { k.WriteString("Effect", "\x01\x79", nullptr); }},
+       [](RegistryKey& k) { k.WriteString("Effect", std::string(1, '\0'), nullptr); },
+       {"effect"}},
+      {"effect code 121",
+       [](RegistryKey& k) { k.WriteString("Effect", "\x01\x79", nullptr); },
+       {"effect"}},
+      // Unreadable even for root: the file's name is taken by a folder.
+      {"settings file unreadable",
+       [&](RegistryKey&) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directories(file);
+       },
+       {file, "Is a directory"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,9 +168,34 @@ TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAlone) {
     SaverSettings s = Defaults();
     const package::Status status = package::ReadSettings(kTitle, &s);
     EXPECT_FALSE(status.ok());
-    EXPECT_FALSE(status.error().empty());
+    for (const std::string& part : c.said)
+      EXPECT_NE(status.error().find(part), std::string::npos) << status.error();
     EXPECT_EQ(s, Defaults());
   }
+}
+
+// The configuration box reads over values of the wrong type: they keep the package's value
+// and are named, so the box can open and write the right type back.
+TEST_F(SettingsTest, WrongTypesCanBeListedInsteadOfFailing) {
+  RegistryKey key = UserKey(package::SettingsKeyPath(kTitle));
+  key.WriteString("Seconds", "10", nullptr);
+  key.WriteDword("Stretch", 1, nullptr);
+  key.WriteDword("Effect", 5, nullptr);
+  key.WriteString("ExitESC", "0", nullptr);
+  SaverSettings s = Defaults();
+  std::vector<std::string> wrong;
+  const package::Status status = package::ReadSettings(kTitle, &s, &wrong);
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ(wrong, (std::vector<std::string>{"Seconds", "Effect", "ExitESC"}));
+  SaverSettings want = Defaults();
+  want.Stretch = 1;
+  EXPECT_EQ(s, want);
+
+  // Writing them all back mends the types: a plain read then succeeds.
+  ASSERT_TRUE(package::WriteSettings(kTitle, s).ok());
+  SaverSettings again = Defaults();
+  ASSERT_TRUE(package::ReadSettings(kTitle, &again).ok());
+  EXPECT_EQ(again, want);
 }
 
 TEST_F(SettingsTest, PackageEffectListNamingNoEffectFails) {

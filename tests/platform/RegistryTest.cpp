@@ -218,8 +218,9 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   const std::string damaged =
       "# slidesaver registry 1\n"
       "[Software\\Velmora\\T]\n"
-      "Seconds=dword:oops\n"
       "Stretch=dword:3\n"
+      "Seconds=dword:oops\n"
+      "Mute=dword:1\n"  // after a bad line: it may belong to a lost key, so it is dropped
       "[Software\\Velmora\\Other Saver]\n"
       "Effect=string:%01%05\n"
       "\x01\x02 noise\n"
@@ -245,14 +246,16 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  for (const std::string& part : {file(), kept[0], std::string("line 3"), std::string("line 7"),
-                                  std::string("line 8"), std::string("line 9")}) {
+  for (const std::string& part :
+       {file(), kept[0], std::string("line 4"), std::string("line 5"), std::string("line 8"),
+        std::string("line 9"), std::string("line 10")}) {
     EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
   }
 
-  // The saver's other value and the other savers' values are all still there.
+  // The saver's good value and the other savers' values are all still there.
   uint32_t number = 0;
   EXPECT_FALSE(key.ValueExists("Seconds"));
+  EXPECT_FALSE(key.ValueExists("Mute"));
   ASSERT_TRUE(key.ReadDword("Stretch", &number, &error)) << error;
   EXPECT_EQ(number, 3u);
   std::string effects;
@@ -268,20 +271,83 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
 }
 
-TEST(RegistryFormatTest, SalvageSkipsOnlyTheBadLines) {
+// However a key line is damaged, the values under it never move into the key above: they
+// are dropped, and stay only in the copy kept aside.
+TEST_F(RegistryTest, ValuesOfADamagedKeyLineNeverMoveIntoAnotherKey) {
+  const std::string head =
+      "# slidesaver registry 1\n"
+      "[Software\\Velmora\\Above]\n"
+      "Seconds=dword:42\n"
+      "Effect=string:%01\n";
+  const std::string below =
+      "Seconds=dword:7\n"
+      "ExitESC=dword:0\n";
+  const std::string tail =
+      "[Software\\Velmora\\After]\n"
+      "Loop=dword:1\n";
+  const std::string key_line = "[Software\\Velmora\\Below]\n";
+  const struct {
+    const char* damage;
+    std::string text;
+  } cases[] = {
+      {"first byte changed", head + "X" + key_line.substr(1) + below + tail},
+      {"NUL bytes before it", head + std::string(3, '\0') + key_line + below + tail},
+      {"last bracket lost", head + "[Software\\Velmora\\Below\n" + below + tail},
+      {"joined to the line above", head.substr(0, head.size() - 1) + key_line + below + tail},
+      // A comment is no damage of its own; with damage elsewhere it may be a lost key line.
+      {"turned into a comment", head + "#" + key_line.substr(1) + below + tail + "noise\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    std::filesystem::remove_all(dir_ / "slidesaver");
+    std::filesystem::create_directories(dir_ / "slidesaver");
+    std::ofstream(file(), std::ios::binary) << c.text;
+
+    ::testing::internal::CaptureStderr();
+    RegistryKey above;
+    std::string error;
+    ASSERT_EQ(
+        above.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Above", false, &error),
+        RegOpenStatus::kOpened)
+        << error;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("was damaged"), std::string::npos) << said;
+
+    uint32_t seconds = 0;
+    ASSERT_TRUE(above.ReadDword("Seconds", &seconds, &error)) << error;
+    EXPECT_EQ(seconds, 42u);
+    EXPECT_FALSE(above.ValueExists("ExitESC"));
+    EXPECT_TRUE(OpenUserKey("Software\\Velmora\\After", false).ValueExists("Loop"));
+    // Wherever else the values went, they are not in any key of the new file.
+    const std::string rewritten = ReadFile(file());
+    EXPECT_EQ(rewritten.find("=dword:7"), std::string::npos) << rewritten;
+    EXPECT_EQ(rewritten.find("ExitESC"), std::string::npos) << rewritten;
+  }
+}
+
+TEST(RegistryFormatTest, SalvageSkipsTheBadLinesAndWhatFollowsThemInTheirKey) {
   const std::string header = "# slidesaver registry 1\n";
   std::vector<std::string> problems;
   const platform::RegistryTree tree = platform::SalvageRegistry(
-      "garbage header\n[a]\nx=dword:1\ny=qword:2\n[b\nz=dword:3\n", &problems);
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "line 1: not a slidesaver registry file", "line 4: unknown value type",
-                          "line 5: bad key line", "line 6: value outside of any key"}));
+      "garbage header\nlost=dword:0\n[a]\nx=dword:1\ny=qword:2\nw=dword:4\n[b\nz=dword:3\n",
+      &problems);
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "line 1: not a slidesaver registry file", "line 2: value outside of any key",
+                "line 5: unknown value type", "line 6: value after a damaged line, its key unknown",
+                "line 7: bad key line", "line 8: value after a damaged line, its key unknown"}));
   ASSERT_NE(tree.FindKey({"a"}), nullptr);
-  EXPECT_EQ(tree.FindKey({"a"})->values.size(), 1u);
+  EXPECT_EQ(tree.FindKey({"a"})->values().size(), 1u);
   EXPECT_FALSE(tree.KeyExists({"b"}));
   problems.clear();
   EXPECT_EQ(platform::SalvageRegistry(header + "[a]\nx=dword:1\n", &problems).keys().size(), 1u);
   EXPECT_TRUE(problems.empty());
+  // In a whole file a comment is only a comment.
+  const platform::RegistryTree whole =
+      platform::SalvageRegistry(header + "[a]\n# note\nx=dword:1\n", &problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_NE(whole.FindKey({"a"}), nullptr);
+  EXPECT_NE(whole.FindKey({"a"})->Find("x"), nullptr);
 }
 
 TEST_F(RegistryTest, ReadOnlyHiveIsNeverWritten) {
@@ -381,7 +447,7 @@ TEST(RegistryFormatTest, RandomTreesRoundTrip) {
           value.type = RegType::kString;
           value.text = random_text(40, true);
         }
-        key.values.push_back(value);
+        key.Set(value);
       }
     }
     const std::string text = platform::SerializeRegistry(tree);
@@ -392,16 +458,53 @@ TEST(RegistryFormatTest, RandomTreesRoundTrip) {
     for (size_t k = 0; k < tree.keys().size(); ++k) {
       const platform::RegKeyData& want = tree.keys()[k];
       const platform::RegKeyData& got = parsed->keys()[k];
-      EXPECT_EQ(got.path, want.path);
-      ASSERT_EQ(got.values.size(), want.values.size());
-      for (size_t v = 0; v < want.values.size(); ++v) {
-        EXPECT_EQ(got.values[v].name, want.values[v].name);
-        EXPECT_EQ(got.values[v].type, want.values[v].type);
-        EXPECT_EQ(got.values[v].dword, want.values[v].dword);
-        EXPECT_EQ(got.values[v].text, want.values[v].text);
+      EXPECT_EQ(got.path(), want.path());
+      ASSERT_EQ(got.values().size(), want.values().size());
+      for (size_t v = 0; v < want.values().size(); ++v) {
+        EXPECT_EQ(got.values()[v].name, want.values()[v].name);
+        EXPECT_EQ(got.values()[v].type, want.values()[v].type);
+        EXPECT_EQ(got.values()[v].dword, want.values()[v].dword);
+        EXPECT_EQ(got.values()[v].text, want.values()[v].text);
       }
     }
   }
+}
+
+// The name index through growth, overwrites in another letter case and deletions; the file's
+// rule that a name given twice keeps its first spelling and its last value.
+TEST(RegistryFormatTest, ManyValuesAreFoundWhateverTheirCase) {
+  platform::RegKeyData key({"k"});
+  constexpr int kValues = 5000;
+  for (int i = 0; i < kValues; ++i)
+    key.Set({"item" + std::to_string(i), RegType::kDword, static_cast<uint32_t>(i), {}});
+  for (int i = 0; i < kValues; i += 2)
+    key.Set({"ITEM" + std::to_string(i), RegType::kString, 0, "even"});
+  for (int i = 0; i < kValues; i += 3) EXPECT_TRUE(key.Erase("Item" + std::to_string(i)));
+  EXPECT_FALSE(key.Erase("item0"));
+  ASSERT_EQ(key.values().size(), static_cast<size_t>(kValues - (kValues + 2) / 3));
+  for (int i = 0; i < kValues; ++i) {
+    const platform::RegValue* value = key.Find("iTeM" + std::to_string(i));
+    if (i % 3 == 0) {
+      EXPECT_EQ(value, nullptr) << i;
+      continue;
+    }
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(value->name, "item" + std::to_string(i));
+    if (i % 2 == 0) {
+      EXPECT_EQ(value->text, "even");
+    } else {
+      EXPECT_EQ(value->dword, static_cast<uint32_t>(i));
+    }
+  }
+
+  const std::optional<platform::RegistryTree> parsed = platform::ParseRegistry(
+      "# slidesaver registry 1\n[a]\nSeconds=dword:1\nLoop=dword:0\nSECONDS=dword:2\n", nullptr);
+  ASSERT_TRUE(parsed.has_value());
+  const platform::RegKeyData* a = parsed->FindKey({"A"});
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->values().size(), 2u);
+  EXPECT_EQ(a->values()[0].name, "Seconds");
+  EXPECT_EQ(a->values()[0].dword, 2u);
 }
 
 // A save that cannot complete leaves the file exactly as it was: none of the batch lands.

@@ -5,6 +5,7 @@
 #include "package/format/PackageWriter.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
+#include "saverpack/FileSafety.h"
 #include "saverpack/Manifest.h"
 #include "saverpack/RuntimeLocator.h"
 
@@ -26,9 +27,16 @@ int RunBuild(int argc, char** argv) {
   const std::string& manifest = args.positional[0];
   const std::string& output = args.values.at("-o");
 
-  auto description = ReadManifest(manifest);
+  std::vector<std::string> inputs = {manifest};
+  auto description = ReadManifest(manifest, &inputs);
   if (!description.ok()) {
     std::cerr << "saverpack build: " << manifest << ": " << description.error() << "\n";
+    return kExitFailure;
+  }
+  // The saver is renamed over the output name: were it one of the inputs, that file would
+  // be gone.
+  if (const package::Status apart = RefuseOutputOverInput(output, inputs); !apart.ok()) {
+    std::cerr << "saverpack build: " << apart.error() << "\n";
     return kExitFailure;
   }
 

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "package/Extraction.h"
@@ -18,6 +17,7 @@
 #include "package/format/PackageReader.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
+#include "saverpack/FileSafety.h"
 #include "saverpack/Manifest.h"
 #include "saverpack/PackageJson.h"
 
@@ -158,28 +158,33 @@ int RunExtract(int argc, char** argv) {
     return kExitFailure;
   }
 
+  // Every name is made new by a rename: a link or a file already in the folder is
+  // replaced, never written through.
   int failures = 0;
   std::vector<std::pair<EmbeddedRange, std::string>> files;
   for (const EmbeddedRange& range : package::ListEmbeddedFiles(read.value())) {
     const std::string name = FileName(range);
-    const fs::path dest = dir / name;
+    const std::string dest = (dir / name).string();
     std::string error;
-    bool ok;
     if (const std::string problem = package::CheckRange(read.value(), range); !problem.empty()) {
       // A record pointing outside the package: never copy what it names.
       std::cerr << "saverpack extract: " << problem << "\n";
       ++failures;
       continue;
     }
-    if (!range.compressed && range.stored_size == 0) {
+    if (const package::Status apart = RefuseOutputOverInput(dest, {file}); !apart.ok()) {
+      error = apart.error();
+    } else if (!range.compressed && range.stored_size == 0) {
       // A plain size of 0 would mean "to the end of the file" to the extractor.
-      ok = std::ofstream(dest, std::ios::binary | std::ios::trunc).good();
-      if (!ok) error = "cannot create " + dest.string();
-    } else {
-      ok = package::ExtractEmbeddedFile(file, dest.string(), range.compressed, range.offset,
-                                        range.stored_size, range.size, &error);
+      if (const package::Status written = WriteNewFile(dest, {}); !written.ok()) {
+        error = written.error();
+      }
+    } else if (!package::ExtractEmbeddedFile(file, dest, range.compressed, range.offset,
+                                             range.stored_size, range.size, &error) &&
+               error.empty()) {
+      error = "cannot write " + dest;
     }
-    if (!ok) {
+    if (!error.empty()) {
       std::cerr << "saverpack extract: " << package::DescribeRange(range) << ": " << error << "\n";
       ++failures;
       continue;
@@ -188,10 +193,14 @@ int RunExtract(int argc, char** argv) {
     std::cout << name << "\n";
   }
 
-  std::ofstream manifest(dir / "manifest.json", std::ios::binary | std::ios::trunc);
-  manifest << QJsonDocument(BuildManifest(read.value(), files)).toJson().toStdString();
-  if (!manifest.good()) {
-    std::cerr << "saverpack extract: cannot write " << (dir / "manifest.json").string() << "\n";
+  const std::string manifest = (dir / "manifest.json").string();
+  package::Status written = RefuseOutputOverInput(manifest, {file});
+  if (written.ok()) {
+    written = WriteNewFile(
+        manifest, QJsonDocument(BuildManifest(read.value(), files)).toJson().toStdString());
+  }
+  if (!written.ok()) {
+    std::cerr << "saverpack extract: " << written.error() << "\n";
     ++failures;
   }
   return failures == 0 ? 0 : kExitFailure;

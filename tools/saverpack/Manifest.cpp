@@ -1,5 +1,9 @@
 #include "saverpack/Manifest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,11 +11,11 @@
 #include <QSet>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 
@@ -188,7 +192,8 @@ QJsonObject ObjectAt(const QJsonValue& value, const std::string& path) {
 
 class ManifestReader {
  public:
-  explicit ManifestReader(std::filesystem::path base_dir) : base_dir_(std::move(base_dir)) {}
+  ManifestReader(std::filesystem::path base_dir, std::vector<std::string>* media_files)
+      : base_dir_(std::move(base_dir)), media_files_(media_files) {}
 
   PackageDescription Read(const QJsonObject& root) {
     PackageDescription d;
@@ -245,9 +250,13 @@ class ManifestReader {
     const std::filesystem::path relative(value.toString().toStdString());
     const std::filesystem::path path = relative.is_absolute() ? relative : base_dir_ / relative;
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      Fail(field, "is a folder, not a file: " + path.string());
+    }
     if (!std::filesystem::is_regular_file(path, ec)) {
       Fail(field, "no such file: " + path.string());
     }
+    if (media_files_ != nullptr) media_files_->push_back(path.string());
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max())) {
       Fail(field, "too large for a package: " + path.string());
@@ -347,12 +356,13 @@ class ManifestReader {
   }
 
   std::filesystem::path base_dir_;
+  std::vector<std::string>* media_files_;
 };
 
 }  // namespace
 
-Result<PackageDescription> ParseManifest(const std::string& json_text,
-                                         const std::string& base_dir) {
+Result<PackageDescription> ParseManifest(const std::string& json_text, const std::string& base_dir,
+                                         std::vector<std::string>* media_files) {
   QJsonParseError parse_error{};
   const QJsonDocument document = QJsonDocument::fromJson(
       QByteArray(json_text.data(), static_cast<qsizetype>(json_text.size())), &parse_error);
@@ -365,18 +375,43 @@ Result<PackageDescription> ParseManifest(const std::string& json_text,
     return Result<PackageDescription>::Error("manifest must be a JSON object");
   }
   try {
-    return ManifestReader(base_dir).Read(document.object());
+    return ManifestReader(base_dir, media_files).Read(document.object());
   } catch (const ManifestError& error) {
     return Result<PackageDescription>::Error(error.text());
   }
 }
 
-Result<PackageDescription> ReadManifest(const std::string& manifest_path) {
-  std::ifstream in(manifest_path, std::ios::binary);
-  if (!in) return Result<PackageDescription>::Error("cannot open manifest " + manifest_path);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+Result<PackageDescription> ReadManifest(const std::string& manifest_path,
+                                        std::vector<std::string>* media_files) {
+  using R = Result<PackageDescription>;
+  // Opened and checked by hand: a stream reading a folder throws instead of failing.
+  const int fd = ::open(manifest_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return R::Error("cannot open manifest " + manifest_path + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool folder = S_ISDIR(info.st_mode);
+    ::close(fd);
+    return R::Error(manifest_path +
+                    (folder ? " is a folder; expected a manifest file (JSON)"
+                            : " is not a regular file; expected a manifest file (JSON)"));
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      return R::Error("cannot read manifest " + manifest_path + ": " + why);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
   const std::filesystem::path base = std::filesystem::path(manifest_path).parent_path();
-  return ParseManifest(text, base.empty() ? "." : base.string());
+  return ParseManifest(text, base.empty() ? "." : base.string(), media_files);
 }
 
 }  // namespace saverpack

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "package/format/PackageWriter.h"
 #include "package/format/Result.h"
@@ -16,11 +17,13 @@ extern const std::set<std::string> kComputedFields;
 // Extension fields that a manifest gives with their media entry instead.
 extern const std::set<std::string> kSectionExtFields;
 
+// `media_files`, when given, receives the path of every file the manifest names, as read.
 [[nodiscard]] package::Result<package::PackageDescription> ReadManifest(
-    const std::string& manifest_path);
+    const std::string& manifest_path, std::vector<std::string>* media_files = nullptr);
 
 // Same, from manifest text; relative media paths are resolved against `base_dir`.
 [[nodiscard]] package::Result<package::PackageDescription> ParseManifest(
-    const std::string& json_text, const std::string& base_dir);
+    const std::string& json_text, const std::string& base_dir,
+    std::vector<std::string>* media_files = nullptr);
 
 }  // namespace saverpack

@@ -13,6 +13,7 @@
 #include "package/format/PackageWriter.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
+#include "saverpack/FileSafety.h"
 #include "saverpack/FolderShow.h"
 #include "saverpack/RuntimeLocator.h"
 
@@ -73,13 +74,23 @@ int RunNew(int argc, char** argv) {
     return Fail(value("--music") + " is not a folder");
   }
 
+  // Every file of the folders is an input, the skipped ones too: none may be replaced.
+  const QStringList files = FilesInNameOrder(pictures_dir);
+  const QStringList music_files = music_dir.isEmpty() ? QStringList() : FilesInNameOrder(music_dir);
+  std::vector<std::string> inputs;
+  for (const QStringList* list : {&files, &music_files}) {
+    for (const QString& file : *list) inputs.push_back(file.toLocal8Bit().toStdString());
+  }
+  if (const package::Status apart = RefuseOutputOverInput(output, inputs); !apart.ok()) {
+    return Fail(apart.error());
+  }
+
   FolderShow show;
   {
-    const QStringList files = FilesInNameOrder(pictures_dir);
     Progress progress("reading pictures", static_cast<int>(files.size()));
     show = CollectPictures(files, [&](int done) { progress.Step(done); });
   }
-  if (!music_dir.isEmpty()) CollectMelodies(FilesInNameOrder(music_dir), &show);
+  if (!music_dir.isEmpty()) CollectMelodies(music_files, &show);
   if (show.description.slides.empty()) {
     for (const SkippedFile& skipped : show.skipped) {
       std::cerr << "skipped " << skipped.file.toStdString() << ": " << skipped.reason << "\n";

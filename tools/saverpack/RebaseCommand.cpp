@@ -4,7 +4,6 @@
 // run-time) onto our run-time, byte for byte. Nothing of FILE but its package is copied,
 // and nothing of it is run.
 
-#include <filesystem>
 #include <iostream>
 
 #include "package/format/ByteSource.h"
@@ -12,6 +11,7 @@
 #include "package/format/PackageWriter.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
+#include "saverpack/FileSafety.h"
 #include "saverpack/RuntimeLocator.h"
 
 namespace saverpack {
@@ -36,9 +36,8 @@ int RunRebase(int argc, char** argv) {
   // the saver starts.
   auto data = package::ReadPackage(file, package::ReadForm::Full);
   if (!data.ok()) return fail(input + ": " + data.error());
-  std::error_code ec;
-  if (std::filesystem::equivalent(input, output, ec)) {
-    return fail("the output would replace the input " + input);
+  if (const package::Status apart = RefuseOutputOverInput(output, {input}); !apart.ok()) {
+    return fail(apart.error());
   }
 
   std::vector<uint8_t> package(static_cast<size_t>(data->file_size - data->package_start));

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -263,9 +264,10 @@ Status WriteSaverWithPackage(const std::string& runtime_path, const std::string&
     ::close(in);
     return Status::Error("the run-time " + runtime_path + " is not a regular file");
   }
-  const std::string temp_path = output_path + ".partial";
-  const int out =
-      ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
+  // A name of its own, made exclusively: a file or link already beside the output is never
+  // opened. The run-time's permissions are set below.
+  std::string temp_path = output_path + ".partial-XXXXXX";
+  const int out = ::mkostemp(temp_path.data(), O_CLOEXEC);
   if (out < 0) {
     ::close(in);
     return Status::Error("cannot create " + temp_path + ": " + std::strerror(errno));
