@@ -21,5 +21,6 @@ int RunExtract(int argc, char** argv);
 int RunRebase(int argc, char** argv);
 int RunNew(int argc, char** argv);
 int RunInstallHack(int argc, char** argv);
+int RunUninstallHack(int argc, char** argv);
 
 }  // namespace saverpack
