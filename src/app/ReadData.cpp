@@ -1,7 +1,6 @@
 // Reading the package at start-up: the file, the translation table, the user's settings
 // over the package defaults, and the in-memory changes a presentation makes.
 #include <QFile>
-#include <QGuiApplication>
 #include <cstdio>
 
 #include "app/RunModeFlags.h"
@@ -76,9 +75,9 @@ bool TSSWindow::ReadData(bool config_only) {
   }
   package::ApplySettings(settings, &data.trailer, &data.strings);
 
-  const QString title = package::PackageText(data.strings.Title);
-  QGuiApplication::setApplicationDisplayName(title);
-  setWindowTitle(title);
+  // The title names the main window only: as the application's display name it would be
+  // added to every other window's title ("About — TITLE").
+  setWindowTitle(package::PackageText(data.strings.Title));
 
   if (Flags().PresentationMode) {
     // A presentation ends only with Esc.

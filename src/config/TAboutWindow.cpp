@@ -1,14 +1,13 @@
 #include "config/TAboutWindow.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 
+#include "config/SaverIcon.h"
 #include "package/PackageText.h"
 #include "package/Translation.h"
 
@@ -81,10 +80,10 @@ TAboutWindow::TAboutWindow(const package::TSCVarSizeInfo& strings,
 }
 
 void TAboutWindow::FormCreate() {
-  // The executable carries no icon resource; the application's icon stands in for it.
-  QIcon icon = QApplication::windowIcon();
-  if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_DesktopIcon);
-  imgIcon->setPixmap(icon.pixmap(32, 32));
+  // The executable carries no icon resource: the program's own drawn icon stands in.
+  const QIcon icon = SaverIcon();
+  imgIcon->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatio()));
+  setWindowIcon(icon);
   setWindowTitle(Translated("About"));
   btnClose->setText(Translated("Close"));
 }
@@ -107,6 +106,9 @@ void TAboutWindow::FormShow() {
 
 void TAboutWindow::showEvent(QShowEvent* event) {
   FormShow();
+  // Each showing starts on Close, so Enter closes the window; the link keeps the keyboard
+  // focus of an earlier showing otherwise, and Enter would open the site again.
+  btnClose->setFocus(Qt::OtherFocusReason);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }

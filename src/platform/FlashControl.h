@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -30,9 +31,20 @@ class FlashControl {
 };
 
 // The folder of the Flash player (our helper program, its page and the player's files):
-// $SLIDESAVER_FLASHPLAYER_DIR when set, else "flashplayer" beside the running program,
-// else where the build put it. Empty when no complete player is found.
+// $SLIDESAVER_FLASHPLAYER_DIR when set (only there), else the first complete one of
+// FlashPlayerCandidates for the running program. Empty when no complete player is found.
 QString FlashPlayerDir();
+
+// Where a program in `program_dir` looks for the player, in order: "flashplayer" beside it
+// (the build tree's layout), the installed folder relative to it (PREFIX/bin ->
+// PREFIX/libexec/slidesaver), then the installed folder and the build's folder as recorded
+// when it was built, which a saver copied anywhere else still finds. Empty entries
+// (nothing recorded) are left out.
+QStringList FlashPlayerCandidates(const QString& program_dir, const QString& from_program_dir,
+                                  const QString& install_dir, const QString& build_dir);
+
+// Whether `dir` holds the helper (executable), its page and the player's script.
+bool IsCompleteFlashPlayer(const QString& dir);
 
 // A control that plays through the helper program, filling `parent`; none when the player
 // is not installed. The helper starts only at the first Prepare or Play, and plays all the

@@ -55,14 +55,37 @@ int ExecuteAndWait(const QString& program, const QStringList& arguments, const Q
 }
 
 QString NormalizeAddress(const QString& address) {
-  const QString trimmed = address.trimmed();
-  if (trimmed.isEmpty()) return {};
-  QUrl url(trimmed, QUrl::StrictMode);
+  // As a browser reads an address typed or pasted: tabs and line breaks are dropped, a
+  // byte-order mark and surrounding blanks do not count.
+  QString text = address;
+  text.remove(QLatin1Char('\t')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+  text = text.trimmed();
+  while (text.startsWith(QChar(0xFEFF))) text = text.mid(1).trimmed();
+  if (text.isEmpty()) return {};
+  // "http:/host", "http:\\host" and "http:host" all mean "http://host" to a browser, and
+  // so do backslashes for slashes before the query.
+  static const QRegularExpression kWebScheme(QStringLiteral("^(https?):[/\\\\]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+  if (const QRegularExpressionMatch m = kWebScheme.match(text); m.hasMatch()) {
+    QString rest = text.mid(m.capturedLength());
+    const qsizetype query = rest.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    for (qsizetype i = 0; i < (query < 0 ? rest.size() : query); ++i) {
+      if (rest[i] == QLatin1Char('\\')) rest[i] = QLatin1Char('/');
+    }
+    text = m.captured(1).toLower() + QStringLiteral("://") + rest;
+  }
+  // Tolerant parsing percent-encodes what may not stand in an address (blanks, quotes,
+  // angle brackets, a stray "%", letters beyond ASCII), as a browser does before sending it.
+  QUrl url(text, QUrl::TolerantMode);
   // "host:8080/page" parses as the scheme "host"; it is an address without a scheme.
   static const QRegularExpression kHostAndPort(
       QStringLiteral("^(localhost|[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+):[0-9]+(/|$)"));
-  if (url.scheme().isEmpty() || !url.isValid() || kHostAndPort.match(trimmed).hasMatch()) {
-    url = QUrl(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+  // An address that names one of the schemes opened is never given a second one.
+  static const QRegularExpression kOpenedScheme(QStringLiteral("^(https?|mailto):"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  const bool named = kOpenedScheme.match(text).hasMatch();
+  if (!named && (url.scheme().isEmpty() || !url.isValid() || kHostAndPort.match(text).hasMatch())) {
+    url = QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode);
   }
   if (!url.isValid()) return {};
   const QString scheme = url.scheme().toLower();

@@ -2,8 +2,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "ConfigFixture.h"
+#include "config/SaverIcon.h"
 #include "config/TAboutWindow.h"
 
 namespace config {
@@ -68,6 +70,50 @@ TEST_F(AboutWindowTest, LinkShowsTheAddressEscapedAndOpensItOnClick) {
   QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "example.org/?a=<b>&c");
+}
+
+TEST_F(AboutWindowTest, EnterInAReopenedWindowPressesCloseNotTheLink) {
+  strings_.WebsiteUrl = "example.org";
+  auto about = Show();
+  QApplication::setActiveWindow(about.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
+  QLabel* link = about->LinkLabel();
+  QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+  ASSERT_EQ(opened_.size(), 1u);
+  // The link now has the keyboard focus; Esc ends this showing.
+  QTest::keyClick(about.get(), Qt::Key_Escape);
+  ASSERT_FALSE(about->isVisible());
+
+  about->show();
+  QApplication::setActiveWindow(about.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus, about->CloseButton());
+  QTest::keyClick(focus, Qt::Key_Return);
+  EXPECT_FALSE(about->isVisible());
+  EXPECT_EQ(about->result(), QDialog::Accepted);
+  EXPECT_EQ(opened_.size(), 1u);
+}
+
+TEST_F(AboutWindowTest, ShowsTheProgramsOwnIconNotAStockOne) {
+  auto about = Show();
+  auto* icon = about->findChild<QLabel*>("imgIcon");
+  ASSERT_NE(icon, nullptr);
+  const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(shown.isNull());
+  const QImage own = SaverIcon()
+                         .pixmap(QSize(32, 32), icon->devicePixelRatio())
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32);
+  const QImage stock = about->style()
+                           ->standardIcon(QStyle::SP_DesktopIcon)
+                           .pixmap(32, 32)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown, own);
+  EXPECT_NE(shown, stock);
+  EXPECT_FALSE(about->windowIcon().isNull());
 }
 
 TEST_F(AboutWindowTest, LongTextScrollsInsideItsBox) {

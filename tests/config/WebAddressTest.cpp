@@ -22,7 +22,13 @@ TEST(WithWebScheme, AddsHttpOnlyWhereNoWebOrMailSchemeIsGiven) {
       {"https://example.org", "https://example.org"},  // not "http://https://..."
       {"HTTPS://example.org", "HTTPS://example.org"},
       {"mailto:someone@example.org", "mailto:someone@example.org"},
-      {"http:/example.org", "http://http:/example.org"},
+      // A web scheme with too few slashes, or after blanks, is still one: the opener mends
+      // it as a browser does, and no second "http://" goes in front.
+      {"http:/example.org", "http:/example.org"},
+      {"Http:\\\\example.org", "Http:\\\\example.org"},
+      {"  http://example.org", "  http://example.org"},
+      {"\xEF\xBB\xBFhttp://example.org", "\xEF\xBB\xBFhttp://example.org"},
+      {"  www.example.org", "http://www.example.org"},
       {"ftp://example.org", "http://ftp://example.org"},  // the opener refuses it later
   };
   for (const auto& c : cases) EXPECT_EQ(WithWebScheme(c.in), c.out) << c.in;
@@ -89,6 +95,39 @@ TEST_F(DesktopOpenerTest, WebsiteButtonAndAboutLinkReachTheBrowserUnchanged) {
   // One argument each, shell characters as they were (only URL-encoded).
   EXPECT_EQ(lines[0], "http://example.org/a;b?x=$(id)");
   EXPECT_EQ(lines[1], lines[0]);
+}
+
+// What a browser would do with these: the blanks, quotes and letters beyond ASCII that may
+// not stand in an address are percent-encoded, a scheme's missing slashes are mended.
+TEST_F(DesktopOpenerTest, AddressesABrowserWouldMendAreOpenedMended) {
+  const struct {
+    const char* stored;
+    const char* opened;
+  } cases[] = {
+      {"www.example.com/a b c", "http://www.example.com/a%20b%20c"},
+      {"http:/example.org/caf\xc3\xa9?q=\"x y\"", "http://example.org/caf%C3%A9?q=%22x%20y%22"},
+  };
+  int opened = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    package_.strings.WebsiteUrl = c.stored;
+    window_ = std::make_unique<QWidget>();
+    auto* box = new CfgBox(window_.get());
+    CfgBoxSetup setup;
+    setup.package = package_;
+    setup.settings = settings_;
+    box->Activate(std::move(setup));
+    window_->show();
+    // The About link opens the stored address as it stands, the Website button after
+    // adding a missing scheme; both reach the browser mended.
+    box->AboutWindow()->LinkClick();
+    QTest::mouseClick(box->btnWebsite, Qt::LeftButton);
+    opened += 2;
+    const QStringList lines = Received(opened);
+    ASSERT_EQ(lines.size(), opened);
+    EXPECT_EQ(lines[opened - 2], c.opened);
+    EXPECT_EQ(lines[opened - 1], c.opened);
+  }
 }
 
 }  // namespace

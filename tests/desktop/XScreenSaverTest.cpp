@@ -1,8 +1,7 @@
 // The real screen locker runs the saver as its hack: `saverpack install-hack` puts it into the
-// locker's list, activation brings the slides on screen (one saver per screen, each in a
-// temporary folder of its own), deactivation ends the savers with nothing left behind. The
-// locker refuses to start hacks as root, so under root the daemon runs as an unprivileged
-// user of its own.
+// locker's list, activation brings the slides on screen, deactivation ends the saver
+// with nothing left behind. The locker refuses to start hacks as root, so under root the
+// daemon runs as an unprivileged user of its own.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -18,6 +17,7 @@
 
 #include "SaverFiles.h"
 #include "XvfbServer.h"
+#include "package/format/PackageWriter.h"
 
 namespace desktop {
 namespace {
@@ -107,61 +107,101 @@ void ChownTree(const QString& path, const HackUser& user) {
   }
 }
 
-TEST(XScreenSaver, ActivationShowsTheSlidesAndDeactivationEndsTheSaverCleanly) {
-  std::string why;
-  const std::optional<HackUser> user = FindOrMakeUser(&why);
-  if (!user) GTEST_SKIP() << why;
+// A home folder for the hack user with the locker's settings, a saver and the tool, and an
+// X server the user may connect to.
+class XScreenSaverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    user_ = FindOrMakeUser(&why);
+    if (!user_) GTEST_SKIP() << why;
+    ASSERT_TRUE(x_.Running()) << x_.Error().toStdString();
+    ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) |
+                                                       QFileDevice::ExeOther |
+                                                       QFileDevice::ReadOther));
+    home_ = dir_.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(home_ + "/tmp"));
+    // The tool as the user would run it, from a place the user may read.
+    tool_ = home_ + "/saverpack";
+    ASSERT_TRUE(QFile::copy(kSaverpack, tool_));
+    hack_ = home_ + "/.local/share/slidesaver/hacks/Show.scr";
+    env_ = QStringList{"HOME=" + home_,       "DISPLAY=" + x_.Display(),
+                       "PATH=/usr/bin:/bin",  "TMPDIR=" + home_ + "/tmp",
+                       "QT_QPA_PLATFORM=xcb", "SLIDESAVER_TRACE=" + home_ + "/trace.txt"};
+  }
 
+  void TearDown() override {
+    if (daemon_.state() != QProcess::NotRunning) {
+      RunAs(*user_, env_, {"xscreensaver-command", "-exit"});
+      if (!daemon_.waitForFinished(10000)) {
+        daemon_.kill();
+        daemon_.waitForFinished();
+      }
+    }
+    for (pid_t pid : ProcessesOf(hack_)) ::kill(pid, SIGKILL);
+  }
+
+  void WriteSettings(const QByteArray& text) {
+    QFile settings(home_ + "/.xscreensaver");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(text);
+  }
+
+  // Writes Show.scr with one slide of `colour` and installs it as the user.
+  void Install(QColor colour, const std::string& title) {
+    package::PackageDescription d = SlidesPackage({Plain(colour)});
+    d.strings.Title = title;
+    const QString saver = home_ + "/Show.scr";
+    QFile::remove(saver);
+    ASSERT_TRUE(WriteSaverFile(saver, d));
+    ChownTree(home_, *user_);
+    QByteArray output;
+    ASSERT_EQ(RunAs(*user_, env_, {tool_, "install-hack", saver}, &output), 0)
+        << output.toStdString();
+    ASSERT_TRUE(QFile::exists(hack_));
+  }
+
+  // Starts the locker and has it run the selected hack; true once `colour` fills the screen.
+  bool ActivationShows(QRgb colour) {
+    ChownTree(home_, *user_);
+    StartAs(daemon_, *user_, env_, {"xscreensaver", "--no-splash", "--verbose"});
+    EXPECT_TRUE(daemon_.waitForStarted());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return RunAs(*user_, env_, {"xscreensaver-command", "-version"}) == 0;
+        },
+        30000))
+        << daemon_.readAll().toStdString();
+    EXPECT_EQ(RunAs(*user_, env_, {"xscreensaver-command", "-activate"}), 0);
+    const bool shown = WaitFor(
+        [&] { return MostlyColour(x_.Grab(x_.Root()), QRect(120, 90, 400, 300), colour); }, 60000);
+    if (!shown) ADD_FAILURE() << daemon_.readAll().toStdString();
+    return shown;
+  }
+
+  std::optional<HackUser> user_;
   // -ac: the hack user may connect. Two screens: the locker runs one hack on each.
-  XvfbServer x(640, 480, {"-ac", "-screen", "1", "320x240x24"});
-  ASSERT_TRUE(x.Running()) << x.Error().toStdString();
-  QTemporaryDir dir;
-  ASSERT_TRUE(QFile::setPermissions(
-      dir.path(), QFile::permissions(dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther));
-  const QString home = dir.filePath("home");
-  ASSERT_TRUE(QDir().mkpath(home + "/tmp"));
-  const QString saver = home + "/Show.scr";
-  ASSERT_TRUE(WriteSaverFile(saver, SlidesPackage({Plain(Qt::red)})));
-  // The locker's own settings: this saver only, no lock, no fades to wait for.
-  QFile settings(home + "/.xscreensaver");
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write(
-      "mode:\t\tone\nselected:\t0\nlock:\t\tFalse\nsplash:\t\tFalse\n"
-      "fade:\t\tFalse\nunfade:\t\tFalse\nprograms:\n");
-  settings.close();
-  // The tool as the user would run it, from a place the user may read.
-  const QString tool = home + "/saverpack";
-  ASSERT_TRUE(QFile::copy(kSaverpack, tool));
-  ChownTree(home, *user);
+  XvfbServer x_{640, 480, {"-ac", "-screen", "1", "320x240x24"}};
+  QTemporaryDir dir_;
+  QString home_, tool_, hack_;
+  QStringList env_;
+  QProcess daemon_;
+};
 
-  const QStringList env = {"HOME=" + home,        "DISPLAY=" + x.Display(),
-                           "PATH=/usr/bin:/bin",  "TMPDIR=" + home + "/tmp",
-                           "QT_QPA_PLATFORM=xcb", "SLIDESAVER_TRACE=" + home + "/trace.txt"};
-  QByteArray output;
-  ASSERT_EQ(RunAs(*user, env, {tool, "install-hack", saver}, &output), 0) << output.toStdString();
-  const QString hack = home + "/.local/share/slidesaver/hacks/Show.scr";
-  ASSERT_TRUE(QFile::exists(hack));
+// The locker's own settings: one hack, no lock, no fades to wait for.
+constexpr const char* kLockerSettings =
+    "mode:\t\tone\nselected:\t0\nlock:\t\tFalse\nsplash:\t\tFalse\n"
+    "fade:\t\tFalse\nunfade:\t\tFalse\nprograms:\n";
 
-  QProcess daemon;
-  StartAs(daemon, *user, env, {"xscreensaver", "--no-splash", "--verbose"});
-  ASSERT_TRUE(daemon.waitForStarted());
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return RunAs(*user, env, {"xscreensaver-command", "-version"}) == 0;
-      },
-      30000))
-      << daemon.readAll().toStdString();
-
-  ASSERT_EQ(RunAs(*user, env, {"xscreensaver-command", "-activate"}), 0);
-  EXPECT_TRUE(WaitFor(
-      [&] { return MostlyColour(x.Grab(x.Root()), QRect(120, 90, 400, 300), qRgb(255, 0, 0)); },
-      60000))
-      << daemon.readAll().toStdString();
-  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack).size() == 2; }, 60000));
+TEST_F(XScreenSaverTest, ActivationShowsTheSlidesAndDeactivationEndsTheSaverCleanly) {
+  WriteSettings(kLockerSettings);
+  Install(Qt::red, "Desktop Test");
+  ASSERT_TRUE(ActivationShows(qRgb(255, 0, 0)));
+  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack_).size() == 2; }, 60000));
   // Each saver works in a folder of its own, named by its process.
-  const QString temp = QString("%1/tmp/slidesaver-%2").arg(home).arg(user->uid);
+  const QString temp = QString("%1/tmp/slidesaver-%2").arg(home_).arg(user_->uid);
   QStringList expected_folders;
-  for (pid_t pid : ProcessesOf(hack)) expected_folders << QString("run-%1-").arg(pid);
+  for (pid_t pid : ProcessesOf(hack_)) expected_folders << QString("run-%1-").arg(pid);
   EXPECT_TRUE(WaitFor(
       [&] {
         const QStringList folders = FilesIn(temp);
@@ -174,21 +214,42 @@ TEST(XScreenSaver, ActivationShowsTheSlidesAndDeactivationEndsTheSaverCleanly) {
       30000))
       << FilesIn(temp).join(' ').toStdString();
 
-  ASSERT_EQ(RunAs(*user, env, {"xscreensaver-command", "-deactivate"}), 0);
-  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack).isEmpty(); }, 30000));
+  ASSERT_EQ(RunAs(*user_, env_, {"xscreensaver-command", "-deactivate"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack_).isEmpty(); }, 30000));
   EXPECT_EQ(FilesIn(temp), QStringList());
-  QFile trace(home + "/trace.txt");
+  QFile trace(home_ + "/trace.txt");
   ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
   const QByteArray steps = trace.readAll();
   EXPECT_TRUE(steps.contains("signal 15")) << steps.toStdString();
   EXPECT_TRUE(steps.contains("Form Destroy")) << steps.toStdString();
+}
 
-  RunAs(*user, env, {"xscreensaver-command", "-exit"});
-  if (!daemon.waitForFinished(10000)) {
-    daemon.kill();
-    daemon.waitForFinished();
-  }
-  for (pid_t pid : ProcessesOf(hack)) ::kill(pid, SIGKILL);
+// Once the locker's settings tool has saved the file, a long entry spans three lines; a
+// second install must leave an entry the locker can still run.
+TEST_F(XScreenSaverTest, InstallingAgainOverTheSettingsToolsLayoutStillRuns) {
+  WriteSettings(kLockerSettings);
+  Install(Qt::red, "Holiday at the sea");
+  WriteSettings(
+      "# XScreenSaver Preferences File\n"
+      "# Written by xscreensaver-settings 6.06 for u on Tue Dec 15 21:54:01 2026.\n"
+      "\n"
+      "lock:\t\tFalse\nsplash:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\n"
+      "mode:\t\tone\n"
+      "selected:\t1\n"
+      "\n"
+      "programs:\t\t\t\t\t\t\t\t      \\\n"
+      "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+      " \"Holiday at the sea, the long version\"\t\t\t\t      \\\n"
+      "\t\t\t\t  " +
+      hack_.toUtf8() +
+      "   \\\n"
+      "\t\t\t\t  --root\t\t\t\t    \\n\\\n"
+      "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+      "\n"
+      "\n"
+      "pointerHysteresis:  10\n");
+  Install(Qt::blue, "Caf\xe9 Cr\xe8me");
+  EXPECT_TRUE(ActivationShows(qRgb(0, 0, 255)));
 }
 
 }  // namespace

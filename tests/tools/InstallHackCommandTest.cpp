@@ -5,9 +5,11 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "package/format/PackageWriter.h"
 #include "tools/SaverpackFixture.h"
@@ -65,7 +67,31 @@ class InstallHackTest : public ::testing::Test {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
 
+  // Runs uninstall-hack the same way.
+  int Uninstall(const std::string& name, std::string* out = nullptr) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home_.string()));
+    env.remove("XDG_DATA_HOME");
+    process.setProcessEnvironment(env);
+    process.start(kSaverpack, {"uninstall-hack", QString::fromStdString(name)});
+    if (!process.waitForFinished(60000)) return -1;
+    if (out) *out = process.readAllStandardOutput().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+
   fs::path Config() const { return home_ / ".xscreensaver"; }
+  fs::path Backup() const { return home_ / ".xscreensaver.before-slidesaver"; }
+  // Every file in the home folder whose name starts with ".xscreensaver".
+  std::vector<std::string> SettingsFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".xscreensaver", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   fs::path HackCopy(const std::string& name) const {
     return home_ / ".local/share/slidesaver/hacks" / name;
   }
@@ -94,30 +120,93 @@ TEST_F(InstallHackTest, AppendsToTheListAndKeepsEverythingElse) {
       expected.find(old_last), old_last.size(),
       "attraction --root\t\t\t    \\n\\\n\t\t\t\t\"Holiday\"  " + hack.string() + " --root\t\\n\n");
   EXPECT_EQ(Load(Config()), expected);
-  EXPECT_EQ(Load(home_ / ".xscreensaver.bak"), kUserFile);
+  EXPECT_EQ(Load(Backup()), kUserFile);
   EXPECT_NE(out.find("xscreensaver-settings"), std::string::npos);
 }
 
-TEST_F(InstallHackTest, InstallingAgainReplacesTheEntryAndKeepsEachBackup) {
+// What xscreensaver-settings makes of the list once it has saved it: a hack with a long
+// title and path wrapped over three lines (here disabled by the user), the list ending with
+// a separator and an empty line.
+std::string AsTheSettingsToolWritesIt(const std::string& hack_path) {
+  return "# XScreenSaver Preferences File\n"
+         "# Written by xscreensaver-settings 6.06 for u on Tue Dec 15 21:54:01 2026.\n"
+         "\n"
+         "mode:\t\tone\n"
+         "selected:\t1\n"
+         "\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+         "- \"Holiday at the sea, the long version\"\t\t\t\t      \\\n"
+         "\t\t\t\t  " +
+         hack_path +
+         "   \\\n"
+         "\t\t\t\t  --root\t\t\t\t    \\n\\\n"
+         "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+         "\n"
+         "\n"
+         "pointerHysteresis:  10\n";
+}
+
+TEST_F(InstallHackTest, InstallingAgainReplacesTheWrappedEntryWholeAndKeepsOneBackup) {
   Save(Config(), kUserFile);
-  const fs::path saver = MakeSaver("Show.scr", "Holiday");
-  ASSERT_EQ(Install(saver), 0);
-  const std::string first = Load(Config());
-  // The user disables it in the settings tool: a leading "-".
-  std::string disabled = first;
-  const size_t at = disabled.find("\t\t\t\t\"Holiday\"");
-  ASSERT_NE(at, std::string::npos);
-  disabled.replace(at, 4, "- ");
-  Save(Config(), disabled);
+  ASSERT_EQ(Install(MakeSaver("Show.scr", "Holiday")), 0);
+  const std::string hack = HackCopy("Show.scr").string();
+  // The user disables it and the settings tool saves the file in its own layout.
+  const std::string saved = AsTheSettingsToolWritesIt(hack);
+  Save(Config(), saved);
 
   ASSERT_EQ(Install(MakeSaver("Show.scr", "Summer")), 0);
-  const std::string second = Load(Config());
-  EXPECT_EQ(Count(second, HackCopy("Show.scr").string()), 1u);
-  EXPECT_EQ(Count(second, "\"Summer\""), 1u);
-  EXPECT_EQ(Count(second, "\"Holiday\""), 0u);
-  EXPECT_NE(second.find("- \t\t\t\t\"Summer\""), std::string::npos) << second;
-  EXPECT_EQ(Load(home_ / ".xscreensaver.bak"), kUserFile);
-  EXPECT_EQ(Load(home_ / ".xscreensaver.bak.1"), disabled);
+  // The three lines of the entry are one now, still disabled; nothing else changed.
+  std::string expected = saved;
+  const size_t from = expected.find("\"Holiday");
+  const size_t to = expected.find("--root", from) + 6;
+  expected.replace(from, to - from, "\"Summer\"  " + hack + " --root");
+  EXPECT_EQ(Load(Config()), expected);
+  // One backup: the file from before the first change, whatever came after.
+  EXPECT_EQ(Load(Backup()), kUserFile);
+  EXPECT_EQ(SettingsFiles(),
+            (std::vector<std::string>{".xscreensaver", ".xscreensaver.before-slidesaver"}));
+}
+
+TEST_F(InstallHackTest, TitlesAreWrittenAsUtf8) {
+  Save(Config(), kUserFile);
+  // A package made on Windows holds its title in the Windows code page.
+  ASSERT_EQ(Install(MakeSaver("Cafe.scr", "Caf\xe9 Cr\xe8me")), 0);
+  const std::string text = Load(Config());
+  EXPECT_NE(text.find("\"Caf\xc3\xa9 Cr\xc3\xa8me\"  " + HackCopy("Cafe.scr").string()),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("\xe9"), std::string::npos);
+}
+
+TEST_F(InstallHackTest, UninstallTakesTheEntryOutAndDeletesTheCopy) {
+  const std::string hack = HackCopy("Show.scr").string();
+  Save(Config(), kUserFile);
+  ASSERT_EQ(Install(MakeSaver("Show.scr", "Holiday")), 0);
+  std::string out;
+  // Only the name counts: the original file may be gone.
+  ASSERT_EQ(Uninstall("/nowhere/Show.scr", &out), 0);
+  EXPECT_EQ(Load(Config()), kUserFile);
+  EXPECT_FALSE(fs::exists(hack));
+  EXPECT_NE(out.find("removed 1 entry"), std::string::npos) << out;
+  // Nothing is left to remove.
+  EXPECT_EQ(Uninstall("Show.scr"), 1);
+  EXPECT_EQ(Load(Config()), kUserFile);
+
+  // In the settings tool's layout, with the saver chosen: the choice is cleared, and the
+  // hack after it keeps its place in the list by moving up.
+  ASSERT_EQ(Install(MakeSaver("Show.scr", "Holiday")), 0);
+  Save(Config(), AsTheSettingsToolWritesIt(hack));
+  ASSERT_EQ(Uninstall("Show.scr", &out), 0);
+  const std::string text = Load(Config());
+  EXPECT_EQ(text.find(hack), std::string::npos) << text;
+  EXPECT_NE(text.find("selected:\t-1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                      "- GL: \t\t\t\tsuperquadrics --root"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(out.find("choose another"), std::string::npos) << out;
+  EXPECT_EQ(Load(Backup()), kUserFile);
 }
 
 TEST_F(InstallHackTest, FilesWithoutAListGetOneAndKeepTheirText) {
@@ -147,7 +236,7 @@ TEST_F(InstallHackTest, FilesWithoutAListGetOneAndKeepTheirText) {
     if (c.name == std::string("empty list")) {
       EXPECT_EQ(text, "programs:\t\\\n\t\t\t\t" + entry + "lock:\t\tFalse\n");
     }
-    EXPECT_EQ(fs::exists(home_ / ".xscreensaver.bak"), c.exists) << c.name;
+    EXPECT_EQ(fs::exists(Backup()), c.exists) << c.name;
   }
 }
 
@@ -180,7 +269,7 @@ TEST_F(InstallHackTest, RefusesWhatCannotRunAsAHackAndWritesNothing) {
   EXPECT_EQ(Install(bare), 1);
   EXPECT_EQ(Install(fs::path(dir_.path().toStdString()) / "missing.scr"), 1);
   EXPECT_EQ(Load(Config()), kUserFile);
-  EXPECT_FALSE(fs::exists(home_ / ".xscreensaver.bak"));
+  EXPECT_FALSE(fs::exists(Backup()));
   EXPECT_FALSE(fs::exists(home_ / ".local/share/slidesaver/hacks"));
 }
 

@@ -22,5 +22,6 @@ int RunRebase(int argc, char** argv);
 int RunNew(int argc, char** argv);
 int RunInstallHack(int argc, char** argv);
 int RunInstallIdle(int argc, char** argv);
+int RunUninstallHack(int argc, char** argv);
 
 }  // namespace saverpack

@@ -1,0 +1,121 @@
+#include "saverpack/HackFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace saverpack {
+
+namespace fs = std::filesystem;
+
+package::Result<fs::path> HackFolder() {
+  const char* home = std::getenv("HOME");
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && *data_home) return fs::path(data_home) / "slidesaver" / "hacks";
+  if (!home || !*home) return package::Result<fs::path>::Error("HOME is not set");
+  return fs::path(home) / ".local/share/slidesaver/hacks";
+}
+
+std::string SafeFileName(const std::string& name) {
+  std::string clean;
+  for (unsigned char c : name) {
+    clean += (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '+')
+                 ? static_cast<char>(c)
+                 : '_';
+  }
+  if (clean.empty() || clean[0] == '.' || clean[0] == '-') clean.insert(0, "saver");
+  return clean;
+}
+
+std::optional<std::string> ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+bool WriteAtomically(const fs::path& path, const std::string& bytes, mode_t mode,
+                     std::string* why) {
+  std::string temp = path.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    *why = "cannot create a file beside " + path.string();
+    return false;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    *why = "cannot write " + path.string();
+  }
+  return ok;
+}
+
+package::Result<LockerSettings> LoadLockerSettings() {
+  using R = package::Result<LockerSettings>;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return R::Error("HOME is not set");
+  LockerSettings settings;
+  settings.path = fs::path(home) / ".xscreensaver";
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(settings.path, ec))) {
+    const fs::path target = fs::canonical(settings.path, ec);
+    if (ec) return R::Error("cannot follow " + settings.path.string() + ": " + ec.message());
+    settings.path = target;
+  }
+  settings.existed = fs::exists(settings.path, ec);
+  if (!settings.existed) return settings;
+  const std::optional<std::string> text = ReadText(settings.path);
+  if (!text) return R::Error("cannot read " + settings.path.string());
+  settings.text = *text;
+  struct stat st;
+  if (::stat(settings.path.c_str(), &st) == 0) settings.mode = st.st_mode & 07777;
+  return settings;
+}
+
+fs::path SettingsBackupPath(const LockerSettings& settings) {
+  return settings.path.string() + ".before-slidesaver";
+}
+
+package::Status SaveLockerSettings(const LockerSettings& settings, const std::string& new_text,
+                                   bool* backup_made) {
+  *backup_made = false;
+  std::string why;
+  const fs::path backup = SettingsBackupPath(settings);
+  std::error_code ec;
+  if (settings.existed && !fs::exists(fs::symlink_status(backup, ec))) {
+    if (!WriteAtomically(backup, settings.text, settings.mode, &why)) {
+      return package::Status::Error(why);
+    }
+    *backup_made = true;
+  }
+  if (!WriteAtomically(settings.path, new_text, settings.mode, &why)) {
+    return package::Status::Error(why);
+  }
+  // Read it back: what the locker will read must be exactly what we meant to write.
+  if (ReadText(settings.path) != new_text) {
+    if (settings.existed) {
+      (void)WriteAtomically(settings.path, settings.text, settings.mode, &why);
+    }
+    return package::Status::Error(
+        settings.path.string() + " did not read back as written; " +
+        (settings.existed ? "the old file was put back" : "please check it"));
+  }
+  return package::Status::Ok();
+}
+
+}  // namespace saverpack
