@@ -10,6 +10,8 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 
+#include "sound/MediaProbe.h"
+
 namespace sound {
 namespace {
 
@@ -57,6 +59,7 @@ bool MediaPlayer::Open() {
   EnsurePlayer();
   ++generation_;
   load_failed_ = false;
+  frames_shown_ = 0;
   player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
   open_ = true;
   return true;
@@ -119,6 +122,9 @@ void MediaPlayer::SetDisplay(QWidget* display) {
   video_->setAspectRatioMode(Qt::IgnoreAspectRatio);  // the rectangle already has the shape
   video_->setGeometry(display_rect_.isValid() ? display_rect_ : display->rect());
   video_->show();
+  connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+    if (f.isValid()) ++frames_shown_;
+  });
   if (player_) player_->setVideoOutput(video_.data());
 }
 
@@ -148,6 +154,10 @@ QSize MediaPlayer::VideoSize() {
   const QSize size = player_->metaData().value(QMediaMetaData::Resolution).toSize();
   return size.isEmpty() ? FirstFrameSize() : size;
 }
+
+QSize MediaPlayer::DeclaredVideoSize() { return ProbeVideoSize(file_name_); }
+
+int64_t MediaPlayer::Position() const { return open_ && player_ ? player_->position() : 0; }
 
 QSize MediaPlayer::FirstFrameSize() {
   // Some containers (MPEG program streams) tell the picture's size only with a decoded
@@ -186,6 +196,7 @@ QSize MediaPlayer::FirstFrameSize() {
     player_->setSource(QUrl());
     player_->setSource(source);
   }
+  frames_shown_ = 0;  // the silent frame was no progress of the clip
   return size;
 }
 
