@@ -64,7 +64,8 @@ bool TSSWindow::ReadData(bool config_only) {
   package::ApplySettings(settings, &data.trailer, &data.strings);
 
   const QString title = package::PackageText(data.strings.Title);
-  QGuiApplication::setApplicationDisplayName(title);
+  // Not the application's display name: the desktop would add that to every window's
+  // title ("My Playlist — Title").
   setWindowTitle(title);
 
   if (Flags().PresentationMode) {

@@ -35,8 +35,8 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   player_.SetNotify(nullptr);
   player_.Close();
   watch_->stop();
-  // The panel stays the player's display from clip to clip (hidden in between): it must be
-  // set before the clip is opened, and a new one would cost time at every clip.
+  // The display must be set before the clip is opened (the player lets it go with each
+  // clip's end).
   player_.SetDisplay(env_.panel);
   player_.SetFileName(QString::fromStdString(clip));
   // Decoding one frame of a giant clip would take gigabytes and seconds: its headers tell
@@ -58,6 +58,7 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   // the main thread from it long enough that the clip never shows a frame.
   if (!declared.isEmpty()) PlacePanel(mode, declared);
   if (!player_.Open()) {
+    player_.Release();
     env_.panel->hide();
     const QString why = player_.ErrorString();
     if (error)
@@ -68,7 +69,7 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   // player cannot decode) is no slide.
   const QSize size = player_.VideoSize();
   if (size.isEmpty()) {
-    player_.Close();
+    player_.Release();
     env_.panel->hide();
     if (error) {
       const QString why = player_.ErrorString();
@@ -140,7 +141,7 @@ void VideoSlide::MPlayNotify(sound::NotifyCode code) {
 void VideoSlide::End(sound::NotifyCode code) {
   if (code == sound::NotifyCode::kAborted) return;
   if (!playing_) {
-    player_.Close();
+    player_.Release();
     return;
   }
   const bool single = env_.single_slide && env_.single_slide();
@@ -163,7 +164,7 @@ void VideoSlide::CloseVideo() {
 void VideoSlide::Finish() {
   watch_->stop();
   const std::string file = player_.FileName().toStdString();
-  player_.Close();
+  player_.Release();
   env_.panel->hide();
   if (!file.empty()) package::DeleteTempFile(file);
   playing_ = false;

@@ -1,5 +1,7 @@
 #include "sound/MediaPlayer.h"
 
+#include <malloc.h>
+
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -95,6 +97,18 @@ void MediaPlayer::Close() {
   }
   player_->stop();
   player_->setSource(QUrl());
+}
+
+void MediaPlayer::Release() {
+  Close();
+  // A Qt player kept from clip to clip, and a display widget hidden and shown again, each
+  // keep memory of every clip they played.
+  SetDisplay(nullptr);
+  audio_ = nullptr;
+  player_.reset();
+  // Each clip's decoding threads allocate in heaps of their own; what they freed would stay
+  // with the process from clip to clip unless handed back.
+  malloc_trim(0);
 }
 
 void MediaPlayer::Rewind() {

@@ -32,6 +32,7 @@ class MediaPlayer : public QObject, public MediaControl {
   bool Open() override;
   void Play() override;
   void Close() override;
+  void Release() override;
   void Rewind() override;
   void SetVolume(float volume) override;
   QString ErrorString() const override { return error_; }

@@ -113,7 +113,7 @@ TEST_F(VideoSlideTest, TheEndOfTheClipBringsTheNextSlideAtOnce) {
   player_.log.clear();
   player_.End();
   EXPECT_EQ(next_slides_, 1);
-  EXPECT_EQ(player_.log, std::vector<std::string>{"close"});
+  EXPECT_EQ(player_.log, std::vector<std::string>{"release"}) << "nothing of the clip stays";
   EXPECT_TRUE(panel_->isHidden());
   EXPECT_FALSE(ClipExists());
   EXPECT_FALSE(slide.VideoPlaying());

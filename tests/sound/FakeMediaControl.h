@@ -29,6 +29,11 @@ class FakeMediaControl : public sound::MediaControl {
     log.push_back("close");
     open_ = playing_ = false;
   }
+  void Release() override {
+    log.push_back("release");
+    open_ = playing_ = false;
+    display = nullptr;
+  }
   void Rewind() override { log.push_back("rewind"); }
   void SetVolume(float v) override { volume = v; }
   QString ErrorString() const override { return {}; }
