@@ -35,8 +35,8 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   player_.SetNotify(nullptr);
   player_.Close();
   watch_->stop();
-  // The display must be set before the clip is opened (the player lets it go with each
-  // clip's end).
+  // The panel stays the player's display from clip to clip (hidden in between): it must be
+  // set before the clip is opened, and a new one would set up its drawing at every clip.
   player_.SetDisplay(env_.panel);
   player_.SetFileName(QString::fromStdString(clip));
   // Decoding one frame of a giant clip would take gigabytes and seconds: its headers tell

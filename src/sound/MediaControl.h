@@ -38,9 +38,9 @@ class MediaControl {
   // Stops and releases the file. Safe when nothing is open; reports no notification, and a
   // notification still pending from before is dropped.
   virtual void Close() = 0;
-  // Closes and lets go of all the player holds for its media (decoders, pipeline, the
-  // display's widget), so that nothing of one clip stays for the next; the next Open
-  // starts afresh (SetDisplay again before it for video).
+  // Closes and lets go of all the player holds for its media (decoders, pipeline), so
+  // that nothing of one clip stays for the next; the next Open starts afresh. The display
+  // stays set.
   virtual void Release() = 0;
   // Stops and goes back to the start of the open media; Play starts it again.
   virtual void Rewind() = 0;

@@ -101,9 +101,10 @@ void MediaPlayer::Close() {
 
 void MediaPlayer::Release() {
   Close();
-  // A Qt player kept from clip to clip, and a display widget hidden and shown again, each
-  // keep memory of every clip they played.
-  SetDisplay(nullptr);
+  // A Qt player kept from clip to clip keeps memory of every clip it played. The display
+  // widget stays: a new one sets up its drawing while the next clip's first frame is on its
+  // way, which can keep the main thread from the player's renderer until it gives up.
+  if (player_) player_->setVideoOutput(nullptr);
   audio_ = nullptr;
   player_.reset();
   // Each clip's decoding threads allocate in heaps of their own; what they freed would stay

@@ -32,7 +32,6 @@ class FakeMediaControl : public sound::MediaControl {
   void Release() override {
     log.push_back("release");
     open_ = playing_ = false;
-    display = nullptr;
   }
   void Rewind() override { log.push_back("rewind"); }
   void SetVolume(float v) override { volume = v; }
