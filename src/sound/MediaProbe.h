@@ -5,10 +5,10 @@
 
 namespace sound {
 
-// The picture size a media file's headers declare, read by GStreamer's discoverer from the
-// container and the stream parsers before anything is decoded, so that a clip of giant
-// frames can be turned away before it costs gigabytes. Empty when the file has no video
-// stream, declares no size, or cannot be read within `timeout_ms`. Any thread.
+// The picture size a media file's headers declare, read by GStreamer's demuxers and
+// parsers without plugging a decoder, so that a clip of giant frames can be turned away
+// before it costs gigabytes (GStreamer's discoverer decodes a frame). Empty when the file has no
+// video stream, declares no size, or cannot be read within `timeout_ms`. Any thread.
 QSize ProbeVideoSize(const QString& path, int timeout_ms = 5000);
 
 }  // namespace sound
