@@ -10,7 +10,8 @@ packages=(
   qt6-multimedia-dev libqt6multimedia6 qml6-module-qtmultimedia
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav fluid-soundfont-gm gstreamer1.0-tools
-  libjpeg62-turbo-dev zlib1g-dev libxcb1-dev
+  libgstreamer1.0-dev
+  libjpeg62-turbo-dev zlib1g-dev libxcb1-dev libxcb-shape0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils

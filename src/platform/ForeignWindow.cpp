@@ -1,5 +1,6 @@
 #include "platform/ForeignWindow.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -28,6 +29,22 @@ std::optional<QSize> ForeignWindowSize(uint64_t window_id) {
       xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
   if (!reply) return std::nullopt;
   return QSize(reply->width, reply->height);
+}
+
+bool MakeWindowIgnoreInput(uint64_t window_id) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return false;
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+  if (!shape || !shape->present) return false;
+  // No rectangles: the input region is empty (the picture is untouched).
+  const xcb_void_cookie_t cookie = xcb_shape_rectangles_checked(
+      c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+      static_cast<xcb_window_t>(window_id), 0, 0, 0, nullptr);
+  if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+    std::free(error);
+    return false;
+  }
+  return true;
 }
 
 ForeignWindowWatch::ForeignWindowWatch(uint64_t window_id, std::function<void()> on_gone)

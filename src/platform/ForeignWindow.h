@@ -16,6 +16,12 @@ bool HasX11Connection();
 // X11 connection or no such window.
 std::optional<QSize> ForeignWindowSize(uint64_t window_id);
 
+// Gives another program's X11 window an empty input shape: the pointer passes through it
+// to the window below, which gets its clicks and moves, and the keyboard never goes to it
+// because the pointer rests over it. False when there is no X11 connection or no shape
+// extension, or the window is gone.
+bool MakeWindowIgnoreInput(uint64_t window_id);
+
 // Calls `on_gone` once, on the main thread, when another program's X11 window is destroyed:
 // the preview's or hack's host window, without which our window can never be seen again.
 // Main thread only.

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/ForeignWindow.h"
 #include "platform/Trace.h"
 
 namespace platform {
@@ -69,8 +70,6 @@ void HelperFlashControl::StartHelper(bool with_movie) {
   QStringList args{QStringLiteral("--player"), player_dir_};
   if (with_movie) args << QStringLiteral("--movie") << movie_;
   if (menu_) args << QStringLiteral("--menu");
-  // A disabled panel passes mouse input on to the window, whose exit rules see it.
-  if (parent_ && !parent_->isEnabled()) args << QStringLiteral("--pass-input");
   if (parent_) {
     args << QStringLiteral("--size")
          << QStringLiteral("%1x%2")
@@ -149,9 +148,14 @@ void HelperFlashControl::Embed(quintptr window_id) {
   if (!parent_ || container_) return;
   QWindow* foreign = QWindow::fromWinId(static_cast<WId>(window_id));
   if (!foreign) return;
+  // The movie takes no input of its own: the pointer passes through its window to ours,
+  // so that clicks, moves and keys over it reach the exit rules like anywhere on the slide,
+  // and it never gets the keyboard focus.
+  if (!MakeWindowIgnoreInput(window_id)) Trace(QStringLiteral("flash window takes input"));
   container_ = QWidget::createWindowContainer(foreign, parent_);
+  container_->setFocusPolicy(Qt::NoFocus);
+  container_->setEnabled(false);
   container_->setGeometry(parent_->rect());
-  container_->setEnabled(parent_->isEnabled());
   container_->show();
 }
 

@@ -1,5 +1,8 @@
 #include "slideshow/DisplayPanel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "slideshow/BitmapHelpers.h"
 
 namespace slideshow {
@@ -50,6 +53,13 @@ gfx::Rect PlaceDisplayPanel(int mode, const gfx::Rect& content, int screen_w, in
       return Sized(left, random(sh - height), width, height);
     }
   }
+}
+
+bool MediaFrameTooLarge(int frame_w, int frame_h, int screen_w, int screen_h) {
+  constexpr int kMaxSide = 8192;
+  if (frame_w > kMaxSide || frame_h > kMaxSide) return true;
+  const int64_t screen = static_cast<int64_t>(std::max(1, screen_w)) * std::max(1, screen_h);
+  return static_cast<int64_t>(std::max(0, frame_w)) * std::max(0, frame_h) > 4 * screen;
 }
 
 }  // namespace slideshow

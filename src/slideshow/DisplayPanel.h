@@ -14,4 +14,9 @@ namespace slideshow {
 gfx::Rect PlaceDisplayPanel(int mode, const gfx::Rect& content, int screen_w, int screen_h,
                             const std::function<int(int)>& random);
 
+// Whether frames of frame_w x frame_h are far beyond what a screen_w x screen_h screen can
+// show: more than 4 times its pixels, or more than 8192 pixels on a side. Such a movie or
+// clip is refused before a frame is decoded, as a picture of that size is.
+bool MediaFrameTooLarge(int frame_w, int frame_h, int screen_w, int screen_h);
+
 }  // namespace slideshow

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <string>
 
 #include "slideshow/DisplayPanel.h"
 #include "slideshow/SwfHeader.h"
@@ -35,9 +36,18 @@ bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const
   control_->SetMovie(QString::fromStdString(movie));
 
   const std::optional<SwfFrameSize> size = ReadSwfFrameSize(movie);
-  if (!size) {
+  if (!size || !SwfHeaderComplete(movie)) {
+    // No player could start it: its slide ends now rather than when the player gives up.
     control_->SetMovie(QStringLiteral("none"));
     if (error) *error = "the movie's header cannot be read";
+    return false;
+  }
+  if (MediaFrameTooLarge(size->width, size->height, env_.screen.width(), env_.screen.height())) {
+    control_->SetMovie(QStringLiteral("none"));
+    if (error) {
+      *error = "the movie's frames (" + std::to_string(size->width) + " x " +
+               std::to_string(size->height) + ") are too large to show";
+    }
     return false;
   }
   const gfx::Rect r = PlaceDisplayPanel(mode, {0, 0, size->width, size->height},
@@ -70,7 +80,6 @@ bool FlashSlide::EnsureControl() {
 
 void FlashSlide::PrepareFor(bool coming_is_flash, bool exit_mouse_move) {
   if (coming_is_flash) {
-    // The helper reads this at its start: mouse input must pass through from then on.
     if (exit_mouse_move) env_.panel->setEnabled(false);
     if (EnsureControl()) control_->Prepare();
   } else if (!playing_ && control_) {

@@ -108,6 +108,7 @@ SwfFrameSize SizeOf(const Rect& r) {
 enum TagCode : int {
   kTagEnd = 0,
   kTagShowFrame = 1,
+  kTagSetBackgroundColor = 9,
   kTagDoAction = 12,
   kTagDoInitAction = 59,
   kTagFileAttributes = 69,
@@ -168,6 +169,17 @@ std::optional<SwfFrameSize> ReadSwfFrameSize(const std::string& path) {
   return SizeOf(*rect);
 }
 
+bool SwfHeaderComplete(const std::string& path) {
+  constexpr size_t kRateAndCountBytes = 4;
+  auto file = ReadFile(path, 4096);
+  if (!file) return false;
+  auto body = MovieBody(*file, kRectMaxBytes + kRateAndCountBytes);
+  if (!body) return false;
+  BitReader bits(*body, 0);
+  if (!ReadRect(bits)) return false;
+  return bits.BytePos() + kRateAndCountBytes <= body->size();
+}
+
 std::optional<SwfTimeline> ReadSwfTimeline(const std::string& path) {
   auto file = ReadFile(path, kMaxMovieBytes);
   if (!file) return std::nullopt;
@@ -198,6 +210,9 @@ std::optional<SwfTimeline> ReadSwfTimeline(const std::string& path) {
     if (length > b.size() - pos) return std::nullopt;
     if (code == kTagEnd) break;
     if (code == kTagShowFrame) ++frame;
+    if (code == kTagSetBackgroundColor && length >= 3 && frame == 0 && !t.background) {
+      t.background = uint32_t{b[pos]} << 16 | uint32_t{b[pos + 1]} << 8 | b[pos + 2];
+    }
     if (code == kTagFileAttributes && length >= 1 && (b[pos] & 0x08)) unpredictable = true;
     if (code == kTagDoAbc || code == kTagDoAbc2 || code == kTagDoInitAction) unpredictable = true;
     if (code == kTagDoAction && !unpredictable) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,11 @@ struct SwfFrameSize {
 // uncompressed or zlib-compressed movie.
 std::optional<SwfFrameSize> ReadSwfFrameSize(const std::string& path);
 
+// Whether the movie's header is whole: the frame rectangle, the frame rate and the frame
+// count are all there. A player cannot start a movie without them (a file cut after its
+// rectangle still has a frame size).
+bool SwfHeaderComplete(const std::string& path);
+
 // What the root timeline of a movie does, as far as the file tells without running it.
 struct SwfTimeline {
   int frame_count = 0;
@@ -23,6 +29,8 @@ struct SwfTimeline {
   // actions stop it, with no jump before. -1 when it never stops (the movie loops) or
   // when scripts decide (jumps, ActionScript 3), which only running it could tell.
   int stop_frame = -1;
+  // The stage colour (0xRRGGBB) the movie sets before its first frame shows, if it does.
+  std::optional<uint32_t> background;
 
   // Milliseconds from the first frame until the movie has stopped; nullopt when it never
   // stops by itself.

@@ -1,24 +1,65 @@
 #include "slideshow/VideoSlide.h"
 
+#include <QTimer>
 #include <QWidget>
+#include <cstdio>
 
 #include "package/TempFiles.h"
 #include "platform/Trace.h"
 #include "slideshow/DisplayPanel.h"
 
 namespace slideshow {
+namespace {
+
+// How often a playing clip is looked at; a failure shows within this of its limit.
+constexpr int kWatchIntervalMs = 250;
+
+void Report(const QString& what) {
+  platform::Trace(QStringLiteral("video clip ended: ") + what);
+  std::fprintf(stderr, "slidesaver: video clip: %s, skipped\n", what.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 VideoSlide::VideoSlide(Environment env, sound::MediaControl& player)
-    : env_(std::move(env)), player_(player) {}
+    : env_(std::move(env)), player_(player), watch_(std::make_unique<QTimer>()) {
+  watch_->setObjectName(QStringLiteral("VideoWatchTimer"));
+  watch_->setInterval(kWatchIntervalMs);
+  QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this] { WatchTimerTimer(); });
+}
+
+VideoSlide::~VideoSlide() { watch_->stop(); }
 
 bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, std::string* error) {
   player_.SetNotify(nullptr);
   player_.Close();
+  watch_->stop();
   // The panel stays the player's display from clip to clip (hidden in between): it must be
-  // set before the clip is opened, and a new one would cost time at every clip.
+  // set before the clip is opened, and a new one would set up its drawing at every clip.
   player_.SetDisplay(env_.panel);
   player_.SetFileName(QString::fromStdString(clip));
+  // Decoding one frame of a giant clip would take gigabytes and seconds: its headers tell
+  // the size first.
+  const QSize declared = player_.DeclaredVideoSize();
+  if (!declared.isEmpty() && MediaFrameTooLarge(declared.width(), declared.height(),
+                                                env_.screen.width(), env_.screen.height())) {
+    if (error) {
+      *error = QStringLiteral("the clip's frames (%1 x %2) are too large to show")
+                   .arg(declared.width())
+                   .arg(declared.height())
+                   .toStdString();
+    }
+    return false;
+  }
+  env_.panel->setEnabled(false);  // the mouse over the clip reaches the exit rules
+  // The display is placed and shown before the player starts decoding: the player's
+  // renderer starts on the main thread, and a display set up while it starts can keep
+  // the main thread from it long enough that the clip never shows a frame.
+  if (!declared.isEmpty()) PlacePanel(mode, declared);
   if (!player_.Open()) {
+    player_.Release();
+    env_.panel->hide();
     const QString why = player_.ErrorString();
     if (error)
       *error = why.isEmpty() ? std::string("the clip cannot be opened") : why.toStdString();
@@ -28,7 +69,8 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   // player cannot decode) is no slide.
   const QSize size = player_.VideoSize();
   if (size.isEmpty()) {
-    player_.Close();
+    player_.Release();
+    env_.panel->hide();
     if (error) {
       const QString why = player_.ErrorString();
       *error = why.isEmpty() ? std::string("the clip has no picture") : why.toStdString();
@@ -37,31 +79,76 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   }
   platform::Trace(
       QStringLiteral("video clip loaded: %1 x %2").arg(size.width()).arg(size.height()));
-  env_.panel->setEnabled(false);  // the mouse over the clip reaches the exit rules
+  if (size != declared) PlacePanel(mode, size);
+  player_.SetVolume(mute ? 0.0f : 1.0f);
+  player_.SetNotify([this](sound::NotifyCode code) { MPlayNotify(code); });
+  player_.Play();
+  playing_ = true;
+  StartWatch();
+  return true;
+}
+
+void VideoSlide::PlacePanel(int mode, const QSize& size) {
   const gfx::Rect r = PlaceDisplayPanel(mode, {0, 0, size.width(), size.height()},
                                         env_.screen.width(), env_.screen.height(), env_.random);
   panel_rect_ = QRect(r.Left, r.Top, r.Width(), r.Height());
   env_.panel->setGeometry(panel_rect_);
   player_.SetDisplayRect(QRect(QPoint(0, 0), panel_rect_.size()));
-  player_.SetVolume(mute ? 0.0f : 1.0f);
-  player_.SetNotify([this](sound::NotifyCode code) { MPlayNotify(code); });
-  player_.Play();
   env_.panel->show();
   env_.panel->raise();
-  playing_ = true;
-  return true;
+}
+
+void VideoSlide::StartWatch() {
+  last_frames_ = player_.FramesShown();
+  last_position_ = player_.Position();
+  since_play_.start();
+  since_progress_.start();
+  watch_->start();
+}
+
+void VideoSlide::WatchTimerTimer() {
+  if (!playing_) {
+    watch_->stop();
+    return;
+  }
+  const int64_t frames = player_.FramesShown();
+  const int64_t position = player_.Position();
+  if (frames != last_frames_ || position != last_position_) {
+    last_frames_ = frames;
+    last_position_ = position;
+    since_progress_.start();
+  }
+  QString failure;
+  if (frames == 0 && since_play_.elapsed() >= env_.first_frame_ms) {
+    failure = QStringLiteral("no picture %1 ms after it started").arg(env_.first_frame_ms);
+  } else if (since_progress_.elapsed() >= env_.stall_ms) {
+    failure = QStringLiteral("no progress for %1 ms").arg(env_.stall_ms);
+  }
+  if (failure.isEmpty()) return;
+  Report(failure);
+  player_.SetNotify(nullptr);
+  End(sound::NotifyCode::kFailure);
 }
 
 void VideoSlide::MPlayNotify(sound::NotifyCode code) {
+  if (code == sound::NotifyCode::kFailure && playing_) {
+    const QString why = player_.ErrorString();
+    Report(why.isEmpty() ? QStringLiteral("the player failed") : why);
+  }
+  End(code);
+}
+
+void VideoSlide::End(sound::NotifyCode code) {
   if (code == sound::NotifyCode::kAborted) return;
   if (!playing_) {
-    player_.Close();
+    player_.Release();
     return;
   }
   const bool single = env_.single_slide && env_.single_slide();
   if (single && code == sound::NotifyCode::kSuccessful) {
     player_.Rewind();
     player_.Play();
+    StartWatch();
     return;
   }
   Finish();
@@ -75,8 +162,9 @@ void VideoSlide::CloseVideo() {
 }
 
 void VideoSlide::Finish() {
+  watch_->stop();
   const std::string file = player_.FileName().toStdString();
-  player_.Close();
+  player_.Release();
   env_.panel->hide();
   if (!file.empty()) package::DeleteTempFile(file);
   playing_ = false;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSize>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "sound/MediaControl.h"
 
+class QTimer;
 class QWidget;
 
 namespace slideshow {
@@ -22,17 +26,26 @@ class VideoSlide {
     std::function<int(int)> random;
     QSize screen;                        // the primary screen
     std::function<bool()> single_slide;  // the package holds exactly one slide
+    // A playing clip that has shown no frame this long after Play, or that has stopped
+    // moving (no new frame and no new position) for this long, has failed.
+    int first_frame_ms = 5000;
+    int stall_ms = 5000;
   };
 
   VideoSlide(Environment env, sound::MediaControl& player);
+  ~VideoSlide();
 
   // Plays `clip` (the slide's temporary file, which this slide deletes after the clip) in
   // sizing mode `mode`, silent when `mute`. False with a reason when the clip cannot be
-  // played: nothing stays shown and the file is the caller's.
+  // played, or when its frames are far larger than the screen can show (it is refused
+  // before a frame is decoded): nothing stays shown and the file is the caller's.
   bool StartVideoSlide(int mode, const std::string& clip, bool mute, std::string* error);
   // The player's end notification. A clip that fails while it plays ends like one that
   // has run out, so that a damaged file cannot hold the show.
   void MPlayNotify(sound::NotifyCode code);
+  // The watch over a playing clip: one that shows no picture or has stopped moving has
+  // failed (a line on standard error) and ends like one that failed in the player.
+  void WatchTimerTimer();
   // Ends a clip before its end (the next slide was asked for, or the run ends): the player
   // closes without a notification, the panel hides and the clip's file goes.
   void CloseVideo();
@@ -44,9 +57,20 @@ class VideoSlide {
  private:
   // Closes the player, hides the panel and deletes the clip's file.
   void Finish();
+  // The end of the clip however it came: the next slide, or the clip again in a one-slide
+  // show.
+  void End(sound::NotifyCode code);
+  void StartWatch();
+  // Places and shows the panel for a picture of `size` in sizing mode `mode`.
+  void PlacePanel(int mode, const QSize& size);
 
   Environment env_;
   sound::MediaControl& player_;
+  std::unique_ptr<QTimer> watch_;
+  QElapsedTimer since_play_;      // from the Play that started the clip
+  QElapsedTimer since_progress_;  // from the last new frame or position
+  int64_t last_frames_ = 0;
+  int64_t last_position_ = 0;
   QRect panel_rect_;
   bool playing_ = false;
 };

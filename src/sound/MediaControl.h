@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -37,6 +38,10 @@ class MediaControl {
   // Stops and releases the file. Safe when nothing is open; reports no notification, and a
   // notification still pending from before is dropped.
   virtual void Close() = 0;
+  // Closes and lets go of all the player holds for its media (decoders, pipeline), so
+  // that nothing of one clip stays for the next; the next Open starts afresh. The display
+  // stays set.
+  virtual void Release() = 0;
   // Stops and goes back to the start of the open media; Play starts it again.
   virtual void Rewind() = 0;
   // 0 (silent) to 1 (full).
@@ -53,6 +58,13 @@ class MediaControl {
   // The video's own size once the open media has loaded (waits for the load, a few seconds
   // at most); empty for sound, a failed load or nothing open.
   virtual QSize VideoSize() = 0;
+  // The picture size the named file's headers declare, read before Open and without
+  // decoding a frame; empty when the file declares none or cannot be read.
+  virtual QSize DeclaredVideoSize() = 0;
+  // How far the open media has got since Open: the video frames handed to the display and
+  // the playing position in milliseconds. Media that moves changes one of them.
+  virtual int64_t FramesShown() const = 0;
+  virtual int64_t Position() const = 0;
 };
 
 }  // namespace sound

@@ -1,5 +1,7 @@
 #include "sound/MediaPlayer.h"
 
+#include <malloc.h>
+
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+
+#include "sound/MediaProbe.h"
 
 namespace sound {
 namespace {
@@ -57,6 +61,7 @@ bool MediaPlayer::Open() {
   EnsurePlayer();
   ++generation_;
   load_failed_ = false;
+  frames_shown_ = 0;
   player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
   open_ = true;
   return true;
@@ -94,6 +99,19 @@ void MediaPlayer::Close() {
   player_->setSource(QUrl());
 }
 
+void MediaPlayer::Release() {
+  Close();
+  // A Qt player kept from clip to clip keeps memory of every clip it played. The display
+  // widget stays: a new one sets up its drawing while the next clip's first frame is on its
+  // way, which can keep the main thread from the player's renderer until it gives up.
+  if (player_) player_->setVideoOutput(nullptr);
+  audio_ = nullptr;
+  player_.reset();
+  // Each clip's decoding threads allocate in heaps of their own; what they freed would stay
+  // with the process from clip to clip unless handed back.
+  malloc_trim(0);
+}
+
 void MediaPlayer::Rewind() {
   if (!open_) return;
   // Stopping first leaves the end-of-media state, so that the next end is reported again;
@@ -119,6 +137,9 @@ void MediaPlayer::SetDisplay(QWidget* display) {
   video_->setAspectRatioMode(Qt::IgnoreAspectRatio);  // the rectangle already has the shape
   video_->setGeometry(display_rect_.isValid() ? display_rect_ : display->rect());
   video_->show();
+  connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+    if (f.isValid()) ++frames_shown_;
+  });
   if (player_) player_->setVideoOutput(video_.data());
 }
 
@@ -148,6 +169,10 @@ QSize MediaPlayer::VideoSize() {
   const QSize size = player_->metaData().value(QMediaMetaData::Resolution).toSize();
   return size.isEmpty() ? FirstFrameSize() : size;
 }
+
+QSize MediaPlayer::DeclaredVideoSize() { return ProbeVideoSize(file_name_); }
+
+int64_t MediaPlayer::Position() const { return open_ && player_ ? player_->position() : 0; }
 
 QSize MediaPlayer::FirstFrameSize() {
   // Some containers (MPEG program streams) tell the picture's size only with a decoded
@@ -186,6 +211,7 @@ QSize MediaPlayer::FirstFrameSize() {
     player_->setSource(QUrl());
     player_->setSource(source);
   }
+  frames_shown_ = 0;  // the silent frame was no progress of the clip
   return size;
 }
 

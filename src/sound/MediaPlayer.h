@@ -32,6 +32,7 @@ class MediaPlayer : public QObject, public MediaControl {
   bool Open() override;
   void Play() override;
   void Close() override;
+  void Release() override;
   void Rewind() override;
   void SetVolume(float volume) override;
   QString ErrorString() const override { return error_; }
@@ -39,6 +40,9 @@ class MediaPlayer : public QObject, public MediaControl {
   void SetDisplay(QWidget* display) override;
   void SetDisplayRect(const QRect& rect) override;
   QSize VideoSize() override;
+  QSize DeclaredVideoSize() override;
+  int64_t FramesShown() const override { return frames_shown_; }
+  int64_t Position() const override;
 
   // Sets up the Qt player now rather than on the first Open, so that the first sound
   // starts as quickly as the later ones.
@@ -66,7 +70,8 @@ class MediaPlayer : public QObject, public MediaControl {
   QString error_;
   NotifyHandler notify_;
   float volume_ = 1.0f;
-  uint64_t generation_ = 0;  // bumped by Close and Open: stale notifications are dropped
+  int64_t frames_shown_ = 0;  // valid frames the display's sink got since Open
+  uint64_t generation_ = 0;   // bumped by Close and Open: stale notifications are dropped
   bool open_ = false;
   bool awaiting_end_ = false;
   bool load_failed_ = false;  // the open media reported an error: Play fails at once  // a Play

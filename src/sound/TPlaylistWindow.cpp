@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 #include "package/Translation.h"
 #include "package/UserPlaylist.h"
@@ -27,8 +29,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& place,
 
 }  // namespace
 
-// The wildcard "*wma" (no dot) is the list the editor has always offered.
+// Everything the player here can play comes first; then the list the editor has always
+// offered, with its wildcard "*wma" (no dot).
 const QString TPlaylistWindow::kAudioFilter = QStringLiteral(
+    "All supported sounds (*.wav *.mid *.mp3 *wma *.ogg *.oga *.flac *.opus *.m4a);;"
     "Audio Files (*.wav *.mid *.mp3 *wma);;MIDI Files (*.mid);;MP3 Files (*.mp3);;"
     "Wave Files (*.wav);;Windows Media Audio (*wma)");
 
@@ -91,6 +95,14 @@ void TPlaylistWindow::FormCreate() {
   lblSoundPreview->setText(Tr("Sound Preview"));
   lblSoundPreview->adjustSize();
   btnClose->setText(Tr("Close"));
+}
+
+void TPlaylistWindow::showEvent(QShowEvent* event) {
+  // In the middle of the screen its owner is on, whatever the desktop would choose.
+  QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) move(screen->geometry().center() - rect().center());
+  QDialog::showEvent(event);
 }
 
 void TPlaylistWindow::SetItems(const std::vector<std::string>& items) {
@@ -185,6 +197,9 @@ bool EditCustomPlaylist(TPlaylistWindow& editor, const std::string& title, std::
   editor.SetItems(package::LoadPlaylistForEditor(title));
   editor.UpdateButtons();
   editor.exec();
+  // Keys go back to the window that opened the editor: without a window manager nothing
+  // else hands the focus back.
+  if (QWidget* owner = editor.parentWidget()) owner->window()->activateWindow();
   const package::Status saved = package::SaveCustomPlaylist(title, editor.Items());
   if (!saved.ok() && error) *error = saved.error();
   return saved.ok();

@@ -65,6 +65,9 @@ class TPlaylistWindow : public QDialog {
   QPushButton* btnStop = nullptr;
   QPushButton* btnClose = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void FormCreate();
   void MoveSelected(int by);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +63,9 @@ TEST_F(TSSWindowConfigBoxTest, WindowTakesThePanelsSizeAndTheSaversTitle) {
     window->show();
     EXPECT_EQ(window->size(), QSize(513, 297));
     EXPECT_EQ(window->windowTitle(), "Test Saver");
+    // On X11 the display name ends every window's title: the playlist editor's would read
+    // "My Playlist — Test Saver".
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), "Test Saver");
     EXPECT_TRUE(window->ConfigBox()->isVisible());
     EXPECT_FALSE(window->MainDisplay()->isVisible());
     // The window hands the box its playlist editor.

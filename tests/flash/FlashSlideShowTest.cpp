@@ -109,6 +109,8 @@ class SaverOnX {
     p.start("xdotool", args);
     p.waitForFinished(10000);
   }
+  // The screen now, read from the server's shared screen file: quick enough to sample often.
+  QImage Screen() { return x_.Screen(); }
   QImage Screenshot() {
     QProcess import;
     import.setProcessEnvironment(env_);
@@ -120,7 +122,7 @@ class SaverOnX {
   QProcess run_;
 
  private:
-  testsupport::Xvfb x_{QStringLiteral("1024x768x24")};
+  testsupport::Xvfb x_{QStringLiteral("1024x768x24"), true};
   QTemporaryDir dir_;
   QProcessEnvironment env_;
 };
@@ -192,8 +194,7 @@ TEST(FlashSlideShowTest, ShortMovieIsSeenBeforeTheNextSlide) {
       saver.WaitForTrace([](const QString& t) { return t.contains("load slide 1"); });
   ASSERT_GE(text.indexOf("load slide 1"), 0) << text.toStdString();
   EXPECT_GE(text.indexOf("flash movie shown"), 0) << text.toStdString();
-  EXPECT_LT(text.indexOf("flash movie shown"), text.indexOf("load slide 1"))
-      << text.toStdString();
+  EXPECT_LT(text.indexOf("flash movie shown"), text.indexOf("load slide 1")) << text.toStdString();
 }
 
 // The saver in screen saver mode with one looping movie that stays.
@@ -244,6 +245,113 @@ TEST(FlashSlideShowTest, RightClickOverTheMovieDoesNothing) {
               48)
         << "at " << p.x() << "," << p.y() << ": " << std::hex << c;
   }
+}
+
+// The movie's window takes no input: with the pointer resting over the movie, Esc still
+// reaches the exit rules, in a presentation (where it is the only way out) as in a saver
+// that only Esc ends.
+TEST(FlashSlideShowTest, EscWithThePointerOverTheMovieEndsTheRun) {
+  testsupport::EnsureQtApplication();
+  for (bool presentation : {true, false}) {
+    SCOPED_TRACE(presentation ? "presentation" : "saver");
+    package::PackageDescription d = MovieUnderTheMouse(false);
+    d.trailer.ExitESC = true;
+    SaverOnX saver;
+    const std::string failure = saver.Start(d, presentation ? QStringList{} : QStringList{"/s"});
+    ASSERT_EQ(failure, "");
+    ASSERT_TRUE(MovieShown(saver.WaitForTrace(MovieShown))) << saver.Trace().toStdString();
+    saver.Xdotool({"mousemove", "512", "384"});
+    QThread::msleep(300);
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_TRUE(saver.run_.waitForFinished(20000)) << saver.Trace().toStdString();
+  }
+}
+
+// A click on the movie counts as a click on the slide: in a presentation the left button
+// brings the next slide, and the keyboard stays with the show afterwards; in a saver that
+// only Esc ends, a click over the movie takes nothing from Esc.
+TEST(FlashSlideShowTest, ClicksOnTheMovieAreClicksOnTheSlide) {
+  testsupport::EnsureQtApplication();
+  {
+    SCOPED_TRACE("presentation");
+    package::PackageDescription d = MovieUnderTheMouse(false);
+    d.slides.push_back(PictureSlide());
+    d.slides.push_back(PictureSlide());
+    SaverOnX saver;
+    ASSERT_EQ(saver.Start(d, {}), "");
+    ASSERT_TRUE(MovieShown(saver.WaitForTrace(MovieShown))) << saver.Trace().toStdString();
+    saver.Xdotool({"mousemove", "512", "384"});
+    saver.Xdotool({"click", "1"});
+    const QString text =
+        saver.WaitForTrace([](const QString& t) { return t.contains("load slide 1"); });
+    EXPECT_TRUE(text.contains("load slide 1")) << text.toStdString();
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_TRUE(saver.run_.waitForFinished(20000)) << saver.Trace().toStdString();
+  }
+  {
+    SCOPED_TRACE("saver");
+    package::PackageDescription d = MovieUnderTheMouse(false);
+    d.trailer.ExitESC = true;
+    SaverOnX saver;
+    ASSERT_EQ(saver.Start(d, {"/s"}), "");
+    ASSERT_TRUE(MovieShown(saver.WaitForTrace(MovieShown))) << saver.Trace().toStdString();
+    saver.Xdotool({"mousemove", "512", "384"});
+    saver.Xdotool({"click", "1"});
+    QThread::msleep(500);
+    ASSERT_EQ(saver.run_.state(), QProcess::Running) << "a click alone does not end this saver";
+    saver.Xdotool({"mousemove", "700", "600"});  // off the movie: the focus is what counts
+    QThread::msleep(300);
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_TRUE(saver.run_.waitForFinished(20000)) << saver.Trace().toStdString();
+  }
+}
+
+// The share of the panel's points (352..672 x 264..504, sampled every 8 pixels) that are
+// near white.
+double WhiteShare(const QImage& screen) {
+  int white = 0, all = 0;
+  for (int y = 268; y < 500; y += 8) {
+    for (int x = 356; x < 668; x += 8) {
+      const QRgb c = screen.pixel(x, y);
+      white += qRed(c) > 225 && qGreen(c) > 225 && qBlue(c) > 225;
+      ++all;
+    }
+  }
+  return all ? static_cast<double>(white) / all : 0;
+}
+
+// Until a movie's first frame the panel shows what was there (the backdrop), never a white
+// page: the first movie of the run, and a second one in the same player. The screen is
+// sampled every few milliseconds from the saver's start to a moment after the second
+// movie's first frame.
+TEST(FlashSlideShowTest, MoviesStartWithoutAWhiteFlash) {
+  testsupport::EnsureQtApplication();
+  package::PackageDescription d = Show("Clean start");
+  testsupport::SwfMovie m;
+  m.stop_at_end = false;
+  d.slides.push_back(MovieSlide(m, 2));
+  d.slides.push_back(MovieSlide(m, 2));
+  d.slides.push_back(PictureSlide());
+  SaverOnX saver;
+  ASSERT_EQ(saver.Start(d, {}), "");
+  QDeadlineTimer deadline(150000);
+  int samples = 0, white_samples = 0;
+  QDeadlineTimer after_second;
+  bool second_shown = false;
+  while (!deadline.hasExpired() && saver.run_.state() == QProcess::Running) {
+    const QImage screen = saver.Screen();
+    ASSERT_FALSE(screen.isNull()) << "no shared screen";
+    ++samples;
+    if (WhiteShare(screen) > 0.5) ++white_samples;
+    if (!second_shown && samples % 50 == 0 && saver.Trace().count("flash movie shown") >= 2) {
+      second_shown = true;
+      after_second.setRemainingTime(500);
+    }
+    if (second_shown && after_second.hasExpired()) break;
+    QThread::msleep(2);
+  }
+  EXPECT_TRUE(second_shown) << saver.Trace().toStdString();
+  EXPECT_EQ(white_samples, 0) << "of " << samples << " samples";
 }
 
 }  // namespace

@@ -254,5 +254,57 @@ TEST_F(FlashSlideTest, MoviesThatCannotPlayAreRefused) {
   }
 }
 
+// A movie no player can start (a 12-byte file: its header ends after the frame rectangle)
+// and one whose frames are far beyond the screen are refused at once, so their slide ends
+// now rather than when a player gives up on them.
+TEST_F(FlashSlideTest, MoviesThatCannotStartOrAreGiantAreRefusedAtOnce) {
+  package::SlideItemRecord item;
+  item.Duration = 5;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  testsupport::SwfMovie giant;
+  giant.width = 8200;
+  giant.height = 100;
+  testsupport::SwfMovie four_screens;  // 2049 x 1536 is just over 4 x 1024 x 768
+  four_screens.width = 2049;
+  four_screens.height = 1536;
+  const Case cases[] = {
+      {"twelve bytes", QByteArray("FWS\x06\x0c\x00\x00\x00\x30\x0a\x00\xa0", 12)},
+      {"wider than 8192", testsupport::WriteSwf(giant)},
+      {"more than four screens", testsupport::WriteSwf(four_screens)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.filePath("refused.swf").toStdString();
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    state_.plays = 0;
+    FlashSlide flash(Env(), &timers_);
+    std::string error;
+    EXPECT_FALSE(flash.StartFlashSlide(item, 2, path, false, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(flash.FlashPlaying());
+    EXPECT_EQ(state_.plays, 0);
+    EXPECT_TRUE(panel_->isHidden());
+  }
+  // Four screens exactly still play.
+  testsupport::SwfMovie large;
+  large.width = 2048;
+  large.height = 1536;
+  const std::string path = dir_.filePath("large.swf").toStdString();
+  QFile f(QString::fromStdString(path));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(testsupport::WriteSwf(large));
+  f.close();
+  FlashSlide flash(Env(), &timers_);
+  std::string error;
+  EXPECT_TRUE(flash.StartFlashSlide(item, 2, path, false, &error)) << error;
+  flash.CloseAndStopFlash();
+}
+
 }  // namespace
 }  // namespace slideshow

@@ -81,6 +81,39 @@ TEST_F(SwfHeaderTest, UnreadableFilesGiveNoSize) {
   EXPECT_FALSE(ReadSwfFrameSize((dir_.path() + "/missing.swf").toStdString()).has_value());
 }
 
+// The stage colour a movie sets before its first frame: a player paints it from the start.
+TEST_F(SwfHeaderTest, TimelineTellsTheStageColour) {
+  testsupport::SwfMovie m;
+  m.background = QColor(200, 30, 40);
+  auto timeline = ReadSwfTimeline(Write(testsupport::WriteSwf(m)));
+  ASSERT_TRUE(timeline.has_value());
+  ASSERT_TRUE(timeline->background.has_value());
+  EXPECT_EQ(*timeline->background, 0xC81E28u);
+}
+
+// A movie cut after its rectangle still tells its frame size, but no player can start it.
+TEST_F(SwfHeaderTest, HeaderIsCompleteWithItsFrameRateAndCount) {
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    testsupport::SwfMovie m;
+    m.compressed = compressed;
+    EXPECT_TRUE(SwfHeaderComplete(Write(testsupport::WriteSwf(m))));
+  }
+  const QByteArray plain = testsupport::WriteSwf({});
+  const int rect = testsupport::swf_detail::Rect(0, 320 * 20, 0, 240 * 20).size();
+  // 12 bytes: signature, version, length and a 4-byte rectangle.
+  const QByteArray twelve =
+      QByteArray("FWS\x06\x0c\x00\x00\x00", 8) + QByteArray("\x30\x0a\x00\xa0", 4);
+  const std::string cut_after_rect = Write(plain.left(8 + rect));
+  EXPECT_TRUE(ReadSwfFrameSize(cut_after_rect).has_value());
+  EXPECT_FALSE(SwfHeaderComplete(cut_after_rect));
+  EXPECT_FALSE(SwfHeaderComplete(Write(plain.left(8 + rect + 3))));
+  EXPECT_TRUE(SwfHeaderComplete(Write(plain.left(8 + rect + 4))));
+  EXPECT_FALSE(SwfHeaderComplete(Write(twelve)));
+  EXPECT_FALSE(SwfHeaderComplete(Write(QByteArray("GIF89a and then some more bytes"))));
+  EXPECT_FALSE(SwfHeaderComplete((dir_.path() + "/missing.swf").toStdString()));
+}
+
 TEST_F(SwfHeaderTest, TimelineTellsWhenTheMovieStops) {
   struct Case {
     const char* name;

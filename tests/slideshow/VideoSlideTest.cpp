@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVideoFrame>
@@ -110,7 +113,7 @@ TEST_F(VideoSlideTest, TheEndOfTheClipBringsTheNextSlideAtOnce) {
   player_.log.clear();
   player_.End();
   EXPECT_EQ(next_slides_, 1);
-  EXPECT_EQ(player_.log, std::vector<std::string>{"close"});
+  EXPECT_EQ(player_.log, std::vector<std::string>{"release"}) << "nothing of the clip stays";
   EXPECT_TRUE(panel_->isHidden());
   EXPECT_FALSE(ClipExists());
   EXPECT_FALSE(slide.VideoPlaying());
@@ -161,6 +164,83 @@ TEST_F(VideoSlideTest, ClosingTheClipEarlyStopsItWithoutMovingOn) {
   EXPECT_FALSE(slide.VideoPlaying());
   slide.MPlayNotify(sound::NotifyCode::kSuccessful);  // one already on its way
   EXPECT_EQ(next_slides_, 0);
+}
+
+// A clip that shows no picture a bounded time after Play has failed: its slide ends with
+// a line on standard error and the show goes on, whatever the player says or does not say.
+TEST_F(VideoSlideTest, AClipThatShowsNoPictureEndsItsSlide) {
+  VideoSlide::Environment env = Env();
+  env.first_frame_ms = 300;
+  env.stall_ms = 60000;
+  VideoSlide slide(env, player_);
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  player_.position = 0;  // the player never gets going
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return next_slides_ > 0; }, 10000));
+  EXPECT_EQ(next_slides_, 1);
+  EXPECT_FALSE(slide.VideoPlaying());
+  EXPECT_TRUE(panel_->isHidden());
+  EXPECT_FALSE(ClipExists());
+  EXPECT_FALSE(player_.HasNotify()) << "a late end notification brings no second slide";
+}
+
+// A clip whose frames and position stop moving for a bounded time has failed too; one that
+// keeps moving plays on.
+TEST_F(VideoSlideTest, AClipThatStopsMovingEndsItsSlide) {
+  VideoSlide::Environment env = Env();
+  env.first_frame_ms = 60000;
+  env.stall_ms = 400;
+  VideoSlide slide(env, player_);
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  // Moving: a new frame every 50 ms for more than the stall time.
+  for (int i = 0; i < 16; ++i) {
+    ++player_.frames;
+    player_.position += 40;
+    testsupport::WaitUntil([] { return false; }, 50);
+  }
+  EXPECT_EQ(next_slides_, 0);
+  EXPECT_TRUE(slide.VideoPlaying());
+  // Then stuck.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return next_slides_ > 0; }, 10000));
+  EXPECT_FALSE(slide.VideoPlaying());
+  EXPECT_FALSE(ClipExists());
+}
+
+// A clip whose headers declare frames far beyond the screen is refused before the player
+// opens it (decoding one frame would take gigabytes); the file stays the caller's.
+TEST_F(VideoSlideTest, AClipOfGiantFramesIsRefusedBeforeItIsOpened) {
+  struct Case {
+    QSize declared;
+    bool refused;
+  };
+  const Case cases[] = {
+      // The screen is 1024 x 768: four times its pixels still play.
+      {QSize(30000, 30000), true},
+      {QSize(8193, 100), true},
+      {QSize(100, 8193), true},
+      {QSize(2048, 1536), false},
+      {QSize(2049, 1536), true},
+      {QSize(4096, 3072), true},
+      {QSize(), false},  // nothing declared: the player decides
+  };
+  for (const Case& c : cases) {
+    player_.log.clear();
+    player_.declared_size = c.declared;
+    VideoSlide slide(Env(), player_);
+    std::string error;
+    EXPECT_EQ(slide.StartVideoSlide(2, clip_, false, &error), !c.refused)
+        << c.declared.width() << " x " << c.declared.height();
+    const bool opened =
+        std::find(player_.log.begin(), player_.log.end(), "open " + clip_) != player_.log.end();
+    EXPECT_EQ(opened, !c.refused) << c.declared.width() << " x " << c.declared.height();
+    if (c.refused) {
+      EXPECT_NE(error.find("too large"), std::string::npos) << error;
+      EXPECT_TRUE(panel_->isHidden());
+      EXPECT_TRUE(ClipExists());
+    }
+    slide.CloseVideo();
+    QFile f(QString::fromStdString(clip_));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
 }
 
 struct ClipFormat {
@@ -215,6 +295,78 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoSlideFormatTest,
                                            ClipFormat{".mpg", "mpeg2enc ! mpegpsmux"},
                                            ClipFormat{".wmv", "avenc_wmv2 ! asfmux"}),
                          [](const auto& info) { return std::string(info.param.extension + 1); });
+
+}  // namespace
+}  // namespace slideshow
+
+namespace slideshow {
+namespace {
+
+// This process's resident memory in megabytes, from /proc.
+long ResidentMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+  }
+  return -1;
+}
+
+// A hundred starts in a row of a short clip through the real player, as a show of clips
+// would start them: each must show its picture and reach its end by itself. The watch over
+// a playing clip is set far out here, so that it does not hide a player that stalls.
+// SLIDESAVER_CLIP_STARTS sets another number of starts.
+TEST(VideoSlideStressTest, AHundredClipStartsNeverStall) {
+  testsupport::EnsureQtApplication();
+  QTemporaryDir dir;
+  const QString source = dir.filePath("source.mp4");
+  QString error;
+  ASSERT_TRUE(testsupport::EncodeClip(source, "x264enc ! mp4mux", 0.3, 160, 120, &error))
+      << error.toStdString();
+  const int starts = qEnvironmentVariableIsSet("SLIDESAVER_CLIP_STARTS")
+                         ? qEnvironmentVariableIntValue("SLIDESAVER_CLIP_STARTS")
+                         : 100;
+
+  QWidget window;
+  window.resize(640, 480);
+  QWidget panel(&window);
+  sound::MediaPlayer player;
+  int ends = 0;
+  VideoSlide::Environment env;
+  env.panel = &panel;
+  env.next_slide_now = [&] { ++ends; };
+  env.random = [](int) { return 0; };
+  env.screen = QSize(640, 480);
+  env.first_frame_ms = 60000;
+  env.stall_ms = 60000;
+  VideoSlide slide(env, player);
+  window.show();
+
+  int stalls = 0;
+  long resident_after_first = 0;
+  for (int i = 0; i < starts; ++i) {
+    if (i == 1) resident_after_first = ResidentMb();
+    const QString clip = dir.filePath(QStringLiteral("SSIMG%1.mp4").arg(i));
+    ASSERT_TRUE(QFile::copy(source, clip));
+    std::string start_error;
+    ASSERT_TRUE(slide.StartVideoSlide(2, clip.toStdString(), i % 2 == 0, &start_error))
+        << start_error;
+    const int before = ends;
+    // A 0.3 s clip ends well within this, even on a loaded machine.
+    const bool ended = testsupport::WaitUntil([&] { return ends > before; }, 8000);
+    if (!ended || player.FramesShown() == 0) {
+      ++stalls;
+      std::fprintf(stderr, "start %d: %s, %lld frames\n", i, ended ? "ended" : "stalled",
+                   static_cast<long long>(player.FramesShown()));
+      slide.CloseVideo();
+    }
+  }
+  std::fprintf(
+      stderr,
+      "%d stalls in %d clip starts; resident memory %ld MB after the first, %ld MB at the end\n",
+      stalls, starts, resident_after_first, ResidentMb());
+  EXPECT_EQ(stalls, 0) << "of " << starts << " starts";
+}
 
 }  // namespace
 }  // namespace slideshow

@@ -29,6 +29,10 @@ class FakeMediaControl : public sound::MediaControl {
     log.push_back("close");
     open_ = playing_ = false;
   }
+  void Release() override {
+    log.push_back("release");
+    open_ = playing_ = false;
+  }
   void Rewind() override { log.push_back("rewind"); }
   void SetVolume(float v) override { volume = v; }
   QString ErrorString() const override { return {}; }
@@ -36,6 +40,12 @@ class FakeMediaControl : public sound::MediaControl {
   void SetDisplay(QWidget* d) override { display = d; }
   void SetDisplayRect(const QRect& r) override { display_rect = r; }
   QSize VideoSize() override { return open_ ? video_size : QSize(); }
+  QSize DeclaredVideoSize() override {
+    log.push_back("probe " + file_.toStdString());
+    return declared_size;
+  }
+  int64_t FramesShown() const override { return frames; }
+  int64_t Position() const override { return position; }
 
   bool Playing() const { return playing_; }
   bool HasNotify() const { return static_cast<bool>(notify_); }
@@ -48,6 +58,9 @@ class FakeMediaControl : public sound::MediaControl {
   std::vector<std::string> log;
   std::vector<std::string> played;  // file names in play order
   QSize video_size;                 // what an open file reports as its picture's size
+  QSize declared_size;              // what a file's headers say before it is opened
+  int64_t frames = 0;               // progress of the open media, as the test moves it
+  int64_t position = 0;
   float volume = 1.0f;
   QWidget* display = nullptr;
   QRect display_rect;

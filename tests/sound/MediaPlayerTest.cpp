@@ -183,5 +183,57 @@ TEST_F(MediaPlayerTest, SoundHasNoVideoSize) {
   EXPECT_TRUE(player_.VideoSize().isEmpty());
 }
 
+// The picture size a clip's headers declare, read without decoding: a normal clip, an AVI
+// of 30000 x 30000 JPEG frames (a small clip whose headers and frames say so; decoding one
+// would take more than a gigabyte) and a sound.
+TEST(MediaProbeTest, DeclaredSizeIsReadWithoutDecoding) {
+  QTemporaryDir dir;
+  const QString clip = dir.filePath("clip.mp4");
+  const QString giant = dir.filePath("giant.avi");
+  const QString tone = dir.filePath("tone.wav");
+  QString error;
+  ASSERT_TRUE(testsupport::EncodeClip(clip, "x264enc ! mp4mux", 0.2, 176, 144, &error))
+      << error.toStdString();
+  ASSERT_TRUE(testsupport::EncodeClip(giant, "jpegenc ! avimux", 0.1, 64, 64, &error))
+      << error.toStdString();
+  ASSERT_TRUE(testsupport::WriteFile(tone, testsupport::WavBytes(0.2)));
+  QFile f(giant);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  auto put = [&bytes](qsizetype at, quint32 v, bool big_endian16) {
+    if (big_endian16) {
+      bytes[at] = char(v >> 8);
+      bytes[at + 1] = char(v);
+    } else {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (8 * i));
+    }
+  };
+  for (qsizetype at = bytes.indexOf("avih"); at >= 0; at = bytes.indexOf("avih", at + 4)) {
+    put(at + 40, 30000, false);  // the main header's width and height
+    put(at + 44, 30000, false);
+  }
+  for (qsizetype at = bytes.indexOf("strf"); at >= 0; at = bytes.indexOf("strf", at + 4)) {
+    put(at + 12, 30000, false);  // the stream format's width and height
+    put(at + 16, 30000, false);
+  }
+  for (qsizetype at = bytes.indexOf("\xff\xc0"); at >= 0; at = bytes.indexOf("\xff\xc0", at + 2)) {
+    put(at + 5, 30000, true);  // each frame's own height and width
+    put(at + 7, 30000, true);
+  }
+  f.seek(0);
+  f.write(bytes);
+  f.close();
+
+  MediaPlayer player;
+  player.SetFileName(clip);
+  EXPECT_EQ(player.DeclaredVideoSize(), QSize(176, 144));
+  player.SetFileName(giant);
+  EXPECT_EQ(player.DeclaredVideoSize(), QSize(30000, 30000));
+  player.SetFileName(tone);
+  EXPECT_EQ(player.DeclaredVideoSize(), QSize());
+  player.SetFileName(dir.filePath("missing.mp4"));
+  EXPECT_EQ(player.DeclaredVideoSize(), QSize());
+}
+
 }  // namespace
 }  // namespace sound

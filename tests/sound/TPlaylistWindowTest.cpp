@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
@@ -122,7 +124,18 @@ TEST_F(TPlaylistWindowTest, AddingSeveralFilesAppendsThemAndEnablesEverything) {
   EXPECT_EQ(Rows(), (QStringList{a, b, c}));
   EXPECT_EQ(editor_.lbMelodies->currentRow(), 0);
   EXPECT_EQ(SixEnabled(), std::vector<bool>(6, true));
-  EXPECT_TRUE(filters_.front().startsWith("Audio Files (")) << "audio files offered first";
+  // Everything the player can play comes first, then the list the editor has always offered.
+  const QStringList entries = filters_.front().split(";;");
+  ASSERT_FALSE(entries.isEmpty());
+  EXPECT_TRUE(entries.front().startsWith("All supported sounds ("))
+      << entries.front().toStdString();
+  for (const char* pattern :
+       {"*.wav", "*.mid", "*.mp3", "*wma", "*.ogg", "*.oga", "*.flac", "*.opus", "*.m4a"}) {
+    EXPECT_TRUE(entries.front().contains(pattern)) << pattern;
+  }
+  EXPECT_EQ(entries.mid(1),
+            (QStringList{"Audio Files (*.wav *.mid *.mp3 *wma)", "MIDI Files (*.mid)",
+                         "MP3 Files (*.mp3)", "Wave Files (*.wav)", "Windows Media Audio (*wma)"}));
 
   // Again, with the same file: it is listed twice, after the others, and the dialog now
   // starts in the folder of the first file chosen before.
@@ -222,6 +235,29 @@ TEST_F(TPlaylistWindowTest, StoredListIsReadBeforeAndWrittenAfter) {
   EXPECT_EQ(package::LoadCustomPlaylist(kTitle),
             (std::vector<std::string>{"/m/a.wav", "/m/b.wav"}));
   ASSERT_TRUE(EditAndClose([this] { EXPECT_EQ(Rows(), (QStringList{"/m/a.wav", "/m/b.wav"})); }));
+}
+
+// The editor opens in the middle of the screen, wherever the window that opened it is, and
+// that window has the keyboard again once it closes, so that its Esc and Enter work at once.
+TEST_F(TPlaylistWindowTest, OpensCentredAndGivesTheKeyboardBack) {
+  QWidget owner;
+  owner.setGeometry(0, 0, 300, 200);
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == &owner; }, 5000));
+  TPlaylistWindow editor(player_, kTitle, &owner);
+  editor.SetChooseFiles([](QWidget*, const QString&, const QString&) { return QStringList(); });
+  QTimer::singleShot(0, &editor, [&] {
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return QApplication::activeWindow() == &editor; }, 5000));
+    // Within a few pixels: a window frame may take some.
+    const QRect screen = editor.screen()->geometry();
+    EXPECT_LE((editor.geometry().center() - screen.center()).manhattanLength(), 8);
+    editor.btnClose->click();
+  });
+  std::string error;
+  ASSERT_TRUE(EditCustomPlaylist(editor, kTitle, &error)) << error;
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == &owner; }, 5000));
 }
 
 // Through the real player: a file that exists but is no sound shows the player's error,

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -97,10 +98,13 @@ bool FlashHost::Start() {
   view_->setPage(host_page);
   view_->setContextMenuPolicy(options_.menu ? Qt::DefaultContextMenu : Qt::NoContextMenu);
   // On the widget, not its window: showing the widget hands the widget's flags to its
-  // window, which would drop a flag set on the window alone.
-  Qt::WindowFlags flags = Qt::FramelessWindowHint;
-  if (options_.pass_input) flags |= Qt::WindowTransparentForInput;
+  // window, which would drop a flag set on the window alone. The window never takes the
+  // keyboard, and the mouse only for a menu: input belongs to the window it is embedded in.
+  Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+  if (!options_.menu) flags |= Qt::WindowTransparentForInput;
   view_->setWindowFlags(flags);
+  view_->setAttribute(Qt::WA_ShowWithoutActivating);
+  view_->setFocusPolicy(Qt::NoFocus);
   view_->resize(options_.width, options_.height);
   view_->setAttribute(Qt::WA_NativeWindow);
   view_->winId();
@@ -125,8 +129,17 @@ bool FlashHost::Start() {
 }
 
 void FlashHost::StartMovie() {
+  // Until the movie's first frame has run, the player paints its stage in Flash's default
+  // white; the movie's own stage colour, read from the file, takes its place.
+  QJsonValue background;
+  if (auto timeline = slideshow::ReadSwfTimeline(options_.movie.toStdString())) {
+    if (timeline->background) {
+      background = QStringLiteral("#%1").arg(*timeline->background, 6, 16, QLatin1Char('0'));
+    }
+  }
   const QJsonArray args{
-      QUrl::fromLocalFile(QFileInfo(options_.movie).absoluteFilePath()).toString(), options_.menu};
+      QUrl::fromLocalFile(QFileInfo(options_.movie).absoluteFilePath()).toString(), options_.menu,
+      background};
   RunScript(QStringLiteral("startMovie(%1);")
                 .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
 }

@@ -15,10 +15,9 @@ class LocalOnlyInterceptor;
 
 // What the helper is asked to play and how.
 struct HostOptions {
-  QString player_dir;       // holds flashhost.html and ruffle/
-  QString movie;            // the movie file; none: get ready and wait for one
-  bool menu = false;        // show the player's context menu
-  bool pass_input = false;  // mouse input goes through to the window below
+  QString player_dir;  // holds flashhost.html and ruffle/
+  QString movie;       // the movie file; none: get ready and wait for one
+  bool menu = false;   // show the player's context menu (the window then takes the mouse)
   int width = 640;
   int height = 480;
 };

@@ -37,17 +37,14 @@ int main(int argc, char** argv) {
                                   "folder with flashhost.html and ruffle/", "dir");
   const QCommandLineOption movie(QStringLiteral("movie"), "the movie file", "file");
   const QCommandLineOption menu(QStringLiteral("menu"), "show the context menu");
-  const QCommandLineOption pass_input(QStringLiteral("pass-input"),
-                                      "mouse input goes to the window below");
   const QCommandLineOption size(QStringLiteral("size"), "initial window size WxH", "size");
-  parser.addOptions({player, movie, menu, pass_input, size});
+  parser.addOptions({player, movie, menu, size});
   parser.process(app);
 
   flashhost::HostOptions options;
   options.player_dir = parser.value(player);
   options.movie = parser.value(movie);
   options.menu = parser.isSet(menu);
-  options.pass_input = parser.isSet(pass_input);
   const QStringList wh = parser.value(size).split('x');
   if (wh.size() == 2) {
     options.width = std::max(1, wh[0].toInt());

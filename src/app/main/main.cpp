@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
   // 32 MiB is the largest threshold glibc accepts on 64-bit systems.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  // Every video clip decodes in threads of its own, and each new thread would get a heap of
+  // its own that keeps what it freed: memory grew with every clip of a long show. Two heaps
+  // for all threads keep it flat.
+  mallopt(M_ARENA_MAX, 2);
   return app::RunEntry(argc, argv);
 }
