@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <deque>
+#include <limits>
 
 #include "common/QtTestApp.h"
 #include "common/StderrCapture.h"
@@ -109,7 +110,10 @@ class BackdropTest : public ::testing::Test {
     if (!saver_) {
       QFile create(QString::fromStdString(ExePath()));
       EXPECT_TRUE(create.open(QIODevice::Append));
-      auto opened = package::PackageFile::OpenWith(ExePath(), {});
+      // Its body spans the whole file, so every section written to it lies inside.
+      package::PackageData whole_file;
+      whole_file.trailer.PackageSize = std::numeric_limits<int32_t>::max();
+      auto opened = package::PackageFile::OpenWith(ExePath(), std::move(whole_file));
       EXPECT_TRUE(opened.ok()) << opened.error();
       if (opened.ok()) saver_ = std::move(opened.value());
     }
