@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -19,6 +18,7 @@
 #include "package/format/PackageReader.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
+#include "saverpack/HackFiles.h"
 #include "saverpack/RuntimeLocator.h"
 
 namespace saverpack {
@@ -36,27 +36,6 @@ int Fail(const std::string& message) {
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value && *value ? std::string(value) : fallback;
-}
-
-// The copy's file name, as install-hack makes it: only characters that need no quoting.
-std::string SafeFileName(const std::string& name) {
-  std::string clean;
-  for (unsigned char c : name) {
-    clean += (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '+')
-                 ? static_cast<char>(c)
-                 : '_';
-  }
-  if (clean.empty() || clean[0] == '.' || clean[0] == '-') clean.insert(0, "saver");
-  return clean;
-}
-
-std::optional<std::string> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
 }
 
 // The watcher beside the tool (installed), in the build tree's tools/idle/, else on PATH.
@@ -147,11 +126,11 @@ int RunInstallIdle(int argc, char** argv) {
   auto package = package::ReadPackageFile(saver.string(), package::ReadForm::ConfigOnly);
   if (!package.ok()) return Fail(saver.string() + ": " + package.error());
 
-  const std::string home = EnvOr("HOME", "");
-  if (home.empty()) return Fail("HOME is not set");
-  const fs::path data_home = EnvOr("XDG_DATA_HOME", home + "/.local/share");
+  // The copy goes where install-hack puts it.
+  const package::Result<fs::path> hack_folder = HackFolder();
+  if (!hack_folder.ok()) return Fail(hack_folder.error());
+  const fs::path& hack_dir = hack_folder.value();
   const fs::path config_home = fs::path(config_path).parent_path().parent_path();
-  const fs::path hack_dir = data_home / "slidesaver" / "hacks";
   const fs::path autostart_dir = config_home / "autostart";
   std::error_code ec;
   for (const fs::path& dir : {hack_dir, fs::path(config_path).parent_path(), autostart_dir}) {
@@ -160,7 +139,7 @@ int RunInstallIdle(int argc, char** argv) {
   }
 
   const fs::path copy = hack_dir / SafeFileName(saver.filename().string());
-  const std::optional<std::string> saver_bytes = ReadBytes(saver);
+  const std::optional<std::string> saver_bytes = ReadText(saver);
   if (!saver_bytes) return Fail("cannot read " + saver.string());
   if (!idle::WriteFileAtomically(copy.string(), *saver_bytes, 0755, &why)) return Fail(why);
 
