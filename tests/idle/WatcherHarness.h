@@ -58,7 +58,13 @@ inline void Start(QProcess& process, const RunAs& user, const QStringList& env,
          << "--clear-groups"
          << "env";
   }
-  args << "-i" << env << command;
+  // A sanitizer build's settings (its suppressions of what libraries keep) reach the child.
+  QStringList full_env = env;
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    const QByteArray value = qgetenv(name);
+    if (!value.isEmpty()) full_env << QString("%1=%2").arg(name, QString::fromLocal8Bit(value));
+  }
+  args << "-i" << full_env << command;
   process.start(program, args);
 }
 
