@@ -1,8 +1,5 @@
 #include "idle/IdleConfig.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -122,30 +119,6 @@ std::optional<IdleConfig> LoadIdleConfig(const std::string& path, std::string* w
   std::optional<IdleConfig> config = ParseIdleConfig(text.str(), &parse_why);
   if (!config) *why = path + ": " + parse_why;
   return config;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode,
-                         std::string* why) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    *why = "cannot create a file beside " + path;
-    return false;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    *why = "cannot write " + path;
-  }
-  return ok;
 }
 
 }  // namespace idle

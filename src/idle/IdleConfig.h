@@ -32,9 +32,4 @@ std::string FormatIdleConfig(const IdleConfig& config);
 // Reads and parses the file at `path`.
 std::optional<IdleConfig> LoadIdleConfig(const std::string& path, std::string* why);
 
-// Writes `bytes` to `path` through a temporary file beside it, fsync and a rename, so a
-// reader sees the old file or the new one, never half of each.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode,
-                         std::string* why);
-
 }  // namespace idle

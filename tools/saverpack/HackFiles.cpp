@@ -21,6 +21,16 @@ package::Result<fs::path> HackFolder() {
   return fs::path(home) / ".local/share/slidesaver/hacks";
 }
 
+package::Result<package::PackageData> ReadSaverToInstall(const fs::path& saver) {
+  using R = package::Result<package::PackageData>;
+  std::string extension = saver.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".scr") return R::Error(saver.string() + ": a screen saver's name ends in .scr");
+  R package = package::ReadPackageFile(saver.string(), package::ReadForm::ConfigOnly);
+  if (!package.ok()) return R::Error(saver.string() + ": " + package.error());
+  return package;
+}
+
 std::string SafeFileName(const std::string& name) {
   std::string clean;
   for (unsigned char c : name) {

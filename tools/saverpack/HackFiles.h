@@ -10,12 +10,19 @@
 #include <optional>
 #include <string>
 
+#include "package/format/PackageReader.h"
 #include "package/format/Result.h"
 
 namespace saverpack {
 
 // ${XDG_DATA_HOME:-$HOME/.local/share}/slidesaver/hacks
 [[nodiscard]] package::Result<std::filesystem::path> HackFolder();
+
+// Reads the package of a saver to be installed as a screen saver; an error unless it is named
+// .scr (the name picks the run mode: under another name it would not run full screen) and
+// holds a package.
+[[nodiscard]] package::Result<package::PackageData> ReadSaverToInstall(
+    const std::filesystem::path& saver);
 
 // The copy's file name: the saver's own, reduced to characters that need no quoting in a
 // command line.

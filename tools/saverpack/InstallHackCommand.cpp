@@ -53,14 +53,8 @@ int RunInstallHack(int argc, char** argv) {
     return kExitUsage;
   }
   const fs::path saver = args.positional[0];
-  std::string extension = saver.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension != ".scr") {
-    // A saver's name picks its run mode; under any other name it would not run as a hack.
-    return Fail(saver.string() + ": a screen saver's name ends in .scr");
-  }
-  auto package = package::ReadPackageFile(saver.string(), package::ReadForm::ConfigOnly);
-  if (!package.ok()) return Fail(saver.string() + ": " + package.error());
+  const package::Result<package::PackageData> package = ReadSaverToInstall(saver);
+  if (!package.ok()) return Fail(package.error());
 
   const package::Result<fs::path> hack_dir = HackFolder();
   if (!hack_dir.ok()) return Fail(hack_dir.error());

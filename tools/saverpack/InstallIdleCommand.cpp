@@ -93,7 +93,7 @@ int RunInstallIdle(int argc, char** argv) {
     std::optional<idle::IdleConfig> config = idle::LoadIdleConfig(config_path, &why);
     if (!config) return Fail(why);
     config->enabled = false;
-    if (!idle::WriteFileAtomically(config_path, idle::FormatIdleConfig(*config), 0644, &why)) {
+    if (!WriteAtomically(config_path, idle::FormatIdleConfig(*config), 0644, &why)) {
       return Fail(why);
     }
     std::cout << "turned off in " << config_path << "\n";
@@ -117,14 +117,8 @@ int RunInstallIdle(int argc, char** argv) {
   }
 
   const fs::path saver = args.positional[0];
-  std::string extension = saver.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension != ".scr") {
-    // A saver's name picks its run mode; under any other name it would not run full screen.
-    return Fail(saver.string() + ": a screen saver's name ends in .scr");
-  }
-  auto package = package::ReadPackageFile(saver.string(), package::ReadForm::ConfigOnly);
-  if (!package.ok()) return Fail(saver.string() + ": " + package.error());
+  const package::Result<package::PackageData> package = ReadSaverToInstall(saver);
+  if (!package.ok()) return Fail(package.error());
 
   // The copy goes where install-hack puts it.
   const package::Result<fs::path> hack_folder = HackFolder();
@@ -141,10 +135,10 @@ int RunInstallIdle(int argc, char** argv) {
   const fs::path copy = hack_dir / SafeFileName(saver.filename().string());
   const std::optional<std::string> saver_bytes = ReadText(saver);
   if (!saver_bytes) return Fail("cannot read " + saver.string());
-  if (!idle::WriteFileAtomically(copy.string(), *saver_bytes, 0755, &why)) return Fail(why);
+  if (!WriteAtomically(copy.string(), *saver_bytes, 0755, &why)) return Fail(why);
 
   config.saver = copy.string();
-  if (!idle::WriteFileAtomically(config_path, idle::FormatIdleConfig(config), 0644, &why)) {
+  if (!WriteAtomically(config_path, idle::FormatIdleConfig(config), 0644, &why)) {
     return Fail(why);
   }
 
@@ -164,7 +158,7 @@ int RunInstallIdle(int argc, char** argv) {
         "\n"
         "NoDisplay=true\n"
         "X-GNOME-Autostart-enabled=true\n";
-    if (!idle::WriteFileAtomically(entry.string(), text, 0644, &why)) return Fail(why);
+    if (!WriteAtomically(entry.string(), text, 0644, &why)) return Fail(why);
   }
 
   std::cout << "installed " << copy.string() << "\n"
