@@ -8,6 +8,7 @@
 
 #include "SaverFiles.h"
 #include "WatcherHarness.h"
+#include "common/PrivateXServer.h"
 #include "common/Xvfb.h"
 
 namespace idletest {
@@ -74,6 +75,55 @@ TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
   EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
       << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
+}
+
+// Where xscreensaver runs (the real daemon, as an ordinary user: it refuses root), it starts
+// the savers itself; a watcher beside it would put a second saver over the first.
+TEST(X11Idle, TheWatcherStepsAsideForARunningXScreenSaver) {
+  std::string why;
+  const std::optional<RunAs> user = UnprivilegedUser("slidesaver-xs", &why);
+  if (!user) GTEST_SKIP() << why;
+  testsupport::PrivateXServer x({"-ac"}, "640x480x24");
+  ASSERT_FALSE(x.Display().isEmpty());
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) |
+                                                    QFileDevice::ExeOther |
+                                                    QFileDevice::ReadOther));
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(QDir().mkpath(home));
+  const QString show = home + "/Show.scr";
+  ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+  ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
+  ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
+  QFile locker_settings(home + "/.xscreensaver");
+  ASSERT_TRUE(locker_settings.open(QIODevice::WriteOnly));
+  locker_settings.write("mode:\t\tblank\nlock:\t\tFalse\nsplash:\t\tFalse\n");
+  locker_settings.close();
+  Chown(home, *user);
+  const QStringList env = {"HOME=" + home, "PATH=/usr/bin:/bin", "DISPLAY=" + x.Display(),
+                           "QT_QPA_PLATFORM=xcb",
+                           "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
+  QByteArray output;
+  ASSERT_EQ(RunToEnd(*user, env, {home + "/saverpack", "install-idle", show}, &output), 0)
+      << output.toStdString();
+
+  LineReader daemon;
+  Start(daemon.Process(), *user, env, {"xscreensaver", "--no-splash", "--verbose"});
+  bool up = false;
+  for (QDeadlineTimer deadline(30000); !up && !deadline.hasExpired();) {
+    up = RunToEnd(*user, env, {"xscreensaver-command", "-version"}) == 0;
+    if (!up) QThread::msleep(100);
+  }
+  ASSERT_TRUE(up) << daemon.All().toStdString();
+
+  output.clear();
+  EXPECT_EQ(RunToEnd(*user, env, {home + "/slidesaver-idle"}, &output), 1);
+  EXPECT_TRUE(output.contains("xscreensaver") && output.contains("install-hack"))
+      << output.toStdString();
+  EXPECT_FALSE(output.contains("idle times from")) << output.toStdString();
+
+  RunToEnd(*user, env, {"xscreensaver-command", "-exit"});
+  daemon.Process().waitForFinished(10000);
 }
 
 }  // namespace

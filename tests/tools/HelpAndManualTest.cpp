@@ -1,4 +1,4 @@
-// --help and --version of both programs, and the manual pages against what the programs
+// --help and --version of the programs, and the manual pages against what the programs
 // and the README show: every command, option and environment variable they name is
 // described in the manual too.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 namespace {
 
 const char* const kRuntime = SLIDESAVER_BINARY_DIR "/src/slidesaver";
+const char* const kWatcher = SLIDESAVER_BINARY_DIR "/tools/idle/slidesaver-idle";
 
 // Runs `program` without any display: a program that tried to reach one would fail.
 ToolRun RunHeadless(const QString& program, const QStringList& args) {
@@ -103,6 +104,16 @@ TEST(Help, TheRunTimeAnswersHelpAndVersionWithoutADisplayOrAPackage) {
   }
 }
 
+TEST(Help, TheIdleWatcherAnswersHelpAndVersionWithoutADesktop) {
+  const ToolRun help = RunHeadless(kWatcher, {"--help"});
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("usage: ", 0), 0u) << help.out;
+  const ToolRun version = RunHeadless(kWatcher, {"--version"});
+  EXPECT_EQ(version.code, 0) << version.err;
+  EXPECT_EQ(version.out, std::string("slidesaver-idle ") + kSlidesaverVersion + "\n");
+  EXPECT_EQ(RunHeadless(kWatcher, {"--no-such-option"}).code, 2);
+}
+
 TEST(Manual, DescribesWhatTheProgramsAndTheReadmeShow) {
   const std::string version = std::string("\"slidesaver ") + kSlidesaverVersion + "\"";
   const std::string saverpack_page = ManualText("saverpack.1");
@@ -155,6 +166,19 @@ TEST(Manual, DescribesWhatTheProgramsAndTheReadmeShow) {
   }
   for (const char* key : {"F1", "F2", "Esc", "Page Up", "Backspace"}) {
     EXPECT_NE(runtime_page.find(key), std::string::npos) << "slidesaver.1 names no " << key;
+  }
+
+  // The idle watcher: its options and exit statuses.
+  const std::string watcher_page = ManualText("slidesaver-idle.1");
+  ASSERT_FALSE(watcher_page.empty());
+  EXPECT_NE(watcher_page.find(version), std::string::npos);
+  for (const std::string& name : NamesIn(RunHeadless(kWatcher, {"--help"}).out)) {
+    EXPECT_NE(watcher_page.find(name), std::string::npos)
+        << "slidesaver-idle.1 does not name " << name;
+  }
+  for (const char* status : {"0 ", "1 ", "2 "}) {
+    EXPECT_NE(watcher_page.find(std::string(status) + "when"), std::string::npos)
+        << "slidesaver-idle.1 gives no exit status " << status;
   }
 }
 

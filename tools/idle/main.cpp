@@ -14,9 +14,11 @@
 #include <iostream>
 
 #include "SettingsFile.h"
+#include "SlidesaverVersion.h"
 #include "idle/ChooseIdleSource.h"
 #include "idle/IdleConfig.h"
 #include "idle/IdleWatcher.h"
+#include "idle/ScreenLockerCheck.h"
 #include "idle/SaverProcess.h"
 
 namespace {
@@ -48,6 +50,7 @@ void Log(const QString& text) {
 
 int Usage(std::ostream& out, int code) {
   out << "usage: slidesaver-idle [--config FILE]\n"
+         "       slidesaver-idle --version\n"
          "Starts the saver chosen with `saverpack install-idle` after the idle time it gives.\n";
   return code;
 }
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
       config_path = QString::fromLocal8Bit(argv[++i]);
     } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       return Usage(std::cout, 0);
+    } else if (!std::strcmp(argv[i], "--version")) {
+      std::cout << "slidesaver-idle " << kSlidesaverVersion << "\n";
+      return 0;
     } else {
       return Usage(std::cerr, 2);
     }
@@ -85,6 +91,16 @@ int main(int argc, char** argv) {
   const std::optional<idle::IdleConfig> config = settings.Read();
   if (!config) {
     Log(QStringLiteral("no saver chosen yet: run saverpack install-idle NAME.scr"));
+    return 1;
+  }
+
+  // xscreensaver already starts our savers on this display (install-hack); two savers would
+  // fight over the screen.
+  QString locker_version;
+  if (idle::XScreenSaverDaemonRuns(&locker_version)) {
+    Log(QStringLiteral("xscreensaver %1 runs on this display and starts savers itself: choose the "
+                       "saver there with saverpack install-hack, or stop xscreensaver")
+            .arg(locker_version.trimmed()));
     return 1;
   }
 
