@@ -12,10 +12,12 @@ EnterSoundPlayer::EnterSoundPlayer(MediaControl& file_player,
                                    EnterSoundBank::Limits limits)
     : sources_(sources), from_file_(file_player) {
   std::string error;
+  // Without an output (no sound server) there is nothing to hear them through: the
+  // media player would only try every device in turn for each sound, slowly and loudly.
   if (!output_.Open(&error, [](const std::string& text) {
         platform::ReportSkipped("enter sounds", "not played", text);
       })) {
-    platform::ReportSkipped("enter sounds", "played by the media player", error);
+    platform::ReportSkipped("enter sounds", "not played", error);
     return;
   }
   bank_ = std::make_unique<EnterSoundBank>(
@@ -32,10 +34,7 @@ void EnterSoundPlayer::LoadEnterSound(int index) {
   waiting_ = -1;
   output_.Stop();
   from_file_.Stop();
-  if (!bank_) {
-    PlayFromFile(index);
-    return;
-  }
+  if (!bank_) return;
   switch (bank_->StateOf(index)) {
     case EnterSoundBank::State::kDecoded:
       output_.Play(bank_->Sound(index));

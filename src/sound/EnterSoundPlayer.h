@@ -12,9 +12,9 @@ namespace sound {
 
 // The slides' enter sounds for one run: decoded once when the run starts and played through
 // an output stream that is already open, so that a sound starts as its slide does. A sound
-// too long to keep decoded is played from its file by the media player instead, and so is
-// every sound when no output stream can be opened. A new sound stops the one playing.
-// Main thread.
+// too long to keep decoded is played from its file by the media player instead. Without an
+// output stream (no sound server) no enter sound plays, and one line says so. A new sound
+// stops the one playing. Main thread.
 class EnterSoundPlayer {
  public:
   EnterSoundPlayer(MediaControl& file_player, std::vector<EnterSoundBank::Source> sources,
@@ -28,7 +28,7 @@ class EnterSoundPlayer {
   // The end of the run: silence, and no file left.
   void Stop();
 
-  // Null when every sound is played from its file.
+  // Null when there is no output.
   const EnterSoundBank* Bank() const { return bank_.get(); }
 
  private:

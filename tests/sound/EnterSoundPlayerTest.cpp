@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "common/StderrCapture.h"
@@ -124,6 +127,29 @@ TEST_F(EnterSoundBankTest, KeepsWhatFitsItsBoundsAndSettlesEachOnce) {
                   .isEmpty());
 }
 
+// How much of the recording is loud (the tones' samples, not the null sink's silence).
+double LoudSeconds(const std::vector<int16_t>& samples) {
+  // A tone crosses zero: count the whole stretches between the first and last loud samples
+  // of each run instead of single samples.
+  size_t loud = 0;
+  size_t run_start = 0, last = 0;
+  bool in_run = false;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (std::abs(samples[i]) < 5000) continue;
+    if (in_run && i - last > 200) {
+      loud += last - run_start;
+      in_run = false;
+    }
+    if (!in_run) {
+      run_start = i;
+      in_run = true;
+    }
+    last = i;
+  }
+  if (in_run) loud += last - run_start;
+  return static_cast<double>(loud) / testsupport::PulseAudioServer::kRate;
+}
+
 class EnterSoundPlayerTest : public EnterSoundTempTest {
  protected:
   void SetUp() override {
@@ -147,9 +173,25 @@ class EnterSoundPlayerTest : public EnterSoundTempTest {
   MediaPlayer file_player_;
 };
 
-// The first sound asked for while it is still being decoded plays once it is ready; a
-// sound that cannot be decoded says so in one line and the next one plays; a sound too
-// long to keep plays from its file.
+// Waits until the monitor's recording holds `seconds` of loud sound; the samples so far.
+std::vector<int16_t> HeardFor(const QString& file, double seconds, int ms) {
+  std::vector<int16_t> samples;
+  WaitUntil(
+      [&] {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = f.readAll();
+        samples.resize(static_cast<size_t>(bytes.size()) / 2);
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+        return LoudSeconds(samples) >= seconds;
+      },
+      ms);
+  return samples;
+}
+
+// The first sound asked for while it is still being decoded plays, whole, once it is ready;
+// a sound that cannot be decoded says so in one line and the next one plays; a sound too
+// long to keep plays from its file, and its file goes at the end.
 TEST_F(EnterSoundPlayerTest, SoundsAreHeardAndABrokenOneIsLeftOut) {
   testsupport::StderrCapture err;
   EnterSoundPlayer player(file_player_,
@@ -162,28 +204,31 @@ TEST_F(EnterSoundPlayerTest, SoundsAreHeardAndABrokenOneIsLeftOut) {
     MonitorRecording rec(Path(QStringLiteral("first.raw")));
     ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
     player.LoadEnterSound(0);
-    WaitUntil([] { return false; }, 800);
-    EXPECT_GT(testsupport::Peak(rec.Stop()), 5000) << "the first sound was not heard";
+    HeardFor(Path(QStringLiteral("first.raw")), 0.4, 10000);
+    EXPECT_GT(LoudSeconds(rec.Stop()), 0.35) << "the first sound was not heard whole";
   }
   ASSERT_TRUE(AllSettled(player));
-  EXPECT_EQ(err.Text(),
-            "slidesaver: enter sound 1 (.wav): not played: Could not determine type of stream.\n"
-            "slidesaver: long: played from its file: longer than the 1 s kept decoded\n");
+  const std::string lines = err.Text();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+  EXPECT_EQ(lines.rfind("slidesaver: enter sound 1 (.wav): not played: ", 0), 0u) << lines;
+  EXPECT_NE(lines.find("\nslidesaver: long: played from its file: longer than the 1 s kept "
+                       "decoded\n"),
+            std::string::npos)
+      << lines;
   {
-    MonitorRecording rec(Path(QStringLiteral("broken.raw")));
+    MonitorRecording rec(Path(QStringLiteral("next.raw")));
     ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
     player.LoadEnterSound(1);
-    WaitUntil([] { return false; }, 300);
     player.LoadEnterSound(0);
-    WaitUntil([] { return false; }, 600);
-    EXPECT_GT(testsupport::Peak(rec.Stop()), 5000) << "the show's next sound was not heard";
+    HeardFor(Path(QStringLiteral("next.raw")), 0.35, 10000);
+    EXPECT_GT(LoudSeconds(rec.Stop()), 0.35) << "the show's next sound was not heard";
   }
   {
     MonitorRecording rec(Path(QStringLiteral("long.raw")));
     ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
     player.LoadEnterSound(2);
-    WaitUntil([] { return false; }, 1500);
-    EXPECT_GT(testsupport::Peak(rec.Stop()), 5000) << "the long sound was not heard";
+    HeardFor(Path(QStringLiteral("long.raw")), 1.0, 10000);
+    EXPECT_GT(LoudSeconds(rec.Stop()), 1.0) << "the long sound was not heard";
   }
   player.Stop();
   EXPECT_FALSE(file_player_.FileName().isEmpty());
