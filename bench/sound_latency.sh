@@ -81,7 +81,7 @@ enter_sounds() {  # MUSIC(true|false)
 }
 JSON
   "$saverpack" build "$work/beeps.json" -o "$work/beeps.exe" --runtime "$runtime" >/dev/null
-  rm -f "$work/trace"
+  rm -f "$work/trace" "$work/rec.times"
   python3 - "$work" <<'PY' &
 import subprocess, sys, time
 work = sys.argv[1]
@@ -94,11 +94,16 @@ with open(f"{work}/rec.raw", "wb") as raw, open(f"{work}/rec.times", "w") as tim
         block = p.stdout.read1(4096)
         if not block: break
         raw.write(block); total += len(block)
-        times.write(f"{time.time():.6f} {total // 2}\n")
+        times.write(f"{time.time():.6f} {total // 2}\n"); times.flush()
 p.terminate()
 PY
   rec_pid=$!
-  sleep 0.5
+  # The saver starts once the recording runs: a loaded machine can take a second to start it.
+  i=0
+  until [ -s "$work/rec.times" ]; do
+    i=$((i + 1)); [ $i -lt 200 ] || { echo "the recording did not start" >&2; exit 1; }
+    sleep 0.05
+  done
   env HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" SLIDESAVER_TRACE="$work/trace" ${BENCH_ENV:-} \
     xvfb-run -a -s "-screen 0 1024x768x24" timeout 7 "$work/beeps.exe" >/dev/null 2>"$work/err" || true
   wait $rec_pid
