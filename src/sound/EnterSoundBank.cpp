@@ -22,10 +22,7 @@ EnterSoundBank::EnterSoundBank(std::vector<Source> sources, Limits limits, Settl
 }
 
 EnterSoundBank::~EnterSoundBank() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
+  stop_ = true;
   if (worker_.joinable()) worker_.join();
 }
 
@@ -77,7 +74,7 @@ void EnterSoundBank::Work() {
     if (file.empty()) {
       reason = "no private temporary folder";
     } else if (sources_[static_cast<size_t>(index)].extract(file, &reason)) {
-      decoded = DecodeSoundFile(file, allowed);
+      decoded = DecodeSoundFile(file, allowed, &stop_);
       reason = decoded.error;
       if (decoded.status == DecodedSound::Status::kDecoded) state = State::kDecoded;
       if (decoded.status == DecodedSound::Status::kTooLong) state = State::kTooLong;

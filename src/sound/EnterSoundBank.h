@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -37,7 +38,7 @@ class EnterSoundBank : public QObject {
   using SettledFn = std::function<void(int index, State state, const std::string& reason)>;
 
   EnterSoundBank(std::vector<Source> sources, Limits limits, SettledFn settled);
-  // Waits for the sound being decoded, if any; the rest are left.
+  // Stops the decoding under way; the rest are left.
   ~EnterSoundBank() override;
 
   int Count() const { return static_cast<int>(sources_.size()); }
@@ -66,7 +67,7 @@ class EnterSoundBank : public QObject {
   std::vector<Entry> entries_;
   int preferred_ = -1;
   size_t decoded_bytes_ = 0;
-  bool stop_ = false;
+  std::atomic<bool> stop_ = false;  // also ends a decoding under way
   std::thread worker_;
 };
 

@@ -41,7 +41,8 @@ std::string PendingError(GstBus* bus) {
 
 }  // namespace
 
-DecodedSound DecodeSoundFile(const std::string& path, size_t max_bytes) {
+DecodedSound DecodeSoundFile(const std::string& path, size_t max_bytes,
+                             const std::atomic<bool>* cancel) {
   GError* init_error = nullptr;
   if (!gst_init_check(nullptr, nullptr, &init_error)) {
     std::string text = init_error ? init_error->message : "GStreamer did not start";
@@ -75,6 +76,10 @@ DecodedSound DecodeSoundFile(const std::string& path, size_t max_bytes) {
   } else {
     auto last_progress = std::chrono::steady_clock::now();
     for (;;) {
+      if (cancel && cancel->load()) {
+        result.error = "cancelled";
+        break;
+      }
       // The sink's action signals: no link to the app library needed.
       GstSample* sample = nullptr;
       g_signal_emit_by_name(sink, "try-pull-sample", kPollInterval, &sample);

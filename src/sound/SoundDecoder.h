@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -21,7 +22,9 @@ struct DecodedSound {
 
 // Decodes a sound file whole through GStreamer (the decoder is chosen by the contents) into
 // the output's format. Decoding stops as soon as the result would pass `max_bytes`, so a
-// long file never takes more memory than that. Blocks until done; any thread.
-DecodedSound DecodeSoundFile(const std::string& path, size_t max_bytes);
+// long file never takes more memory than that. Blocks until done, or until `cancel` is set
+// (then kFailed); any thread.
+DecodedSound DecodeSoundFile(const std::string& path, size_t max_bytes,
+                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace sound

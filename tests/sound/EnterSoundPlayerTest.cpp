@@ -92,6 +92,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  PcmSound::kBytesPerSecond, DecodedSound::Status::kTooLong, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+using SoundDecoderCancelTest = EnterSoundTempTest;
+
+// The end of a run stops a decoding under way rather than waiting for a long sound.
+TEST_F(SoundDecoderCancelTest, StopsWhenCancelled) {
+  const QString file = Path(QStringLiteral("long.wav"));
+  ASSERT_TRUE(testsupport::WriteFile(file, testsupport::WavBytes(5.0)));
+  const std::atomic<bool> cancel = true;
+  const DecodedSound decoded = DecodeSoundFile(file.toStdString(), 1u << 30, &cancel);
+  EXPECT_EQ(decoded.status, DecodedSound::Status::kFailed);
+  EXPECT_EQ(decoded.pcm, nullptr);
+}
+
 using EnterSoundBankTest = EnterSoundTempTest;
 
 // Each sound is settled once; one over the per-sound limit and one that no longer fits the
