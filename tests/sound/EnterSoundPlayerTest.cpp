@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
@@ -245,6 +246,31 @@ TEST_F(EnterSoundPlayerTest, SoundsAreHeardAndABrokenOneIsLeftOut) {
   player.Stop();
   EXPECT_FALSE(file_player_.FileName().isEmpty());
   EXPECT_FALSE(QFile::exists(file_player_.FileName())) << "the long sound's file is removed";
+}
+
+// The next slide's sound stops the one still playing: after the switch only the new sound
+// (and what the output had buffered of the old) is heard, not the rest of the old one.
+TEST_F(EnterSoundPlayerTest, NextSoundStopsTheOnePlaying) {
+  EnterSoundPlayer player(file_player_, {SourceOf(testsupport::WavBytes(3.0, 440), "long"),
+                                         SourceOf(testsupport::WavBytes(0.3, 880), "short")});
+  ASSERT_TRUE(AllSettled(player));
+  const QString file = Path(QStringLiteral("switch.raw"));
+  MonitorRecording rec(file);
+  QString error;
+  ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
+  player.LoadEnterSound(0);
+  HeardFor(file, 0.3, 10000);
+  player.LoadEnterSound(1);
+  // Until the recording runs two seconds past the switch, well within the old sound's end.
+  const size_t switched = static_cast<size_t>(QFileInfo(file).size() / 2);
+  const size_t wanted = switched + 2 * testsupport::PulseAudioServer::kRate;
+  WaitUntil([&] { return static_cast<size_t>(QFileInfo(file).size() / 2) >= wanted; }, 10000);
+  std::vector<int16_t> samples = rec.Stop();
+  ASSERT_GE(samples.size(), wanted);
+  samples.erase(samples.begin(), samples.begin() + static_cast<long>(switched));
+  const double after = LoudSeconds(samples);
+  EXPECT_GT(after, 0.25) << "the new sound was not heard";
+  EXPECT_LT(after, 0.6) << "the old sound went on";
 }
 
 }  // namespace
