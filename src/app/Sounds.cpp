@@ -11,7 +11,7 @@
 #include "platform/SkipReport.h"
 #include "platform/Trace.h"
 #include "slideshow/VideoSlide.h"
-#include "sound/EnterSound.h"
+#include "sound/EnterSoundPlayer.h"
 #include "sound/MediaPlayer.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/TPlaylistWindow.h"
@@ -36,7 +36,6 @@ void TSSWindow::StartMusic() {
   SndPlay = std::make_unique<sound::MediaPlayer>();
   EnterSndPlay = std::make_unique<sound::MediaPlayer>();
   music_ = std::make_unique<sound::MusicPlaylist>(*SndPlay, [this](int n) { return Random(n); });
-  enter_sound_ = std::make_unique<sound::EnterSound>(*EnterSndPlay);
 
   sound::MusicSettings music;
   music.Loop = settings_.Loop;
@@ -50,19 +49,28 @@ void TSSWindow::StartMusic() {
                   [this](int index, const std::string& dest) {
                     return ExtractRange(package_, package::MelodyRange(package_, index), dest);
                   });
-  // A slide's sound should be heard as it appears.
-  if (!music.Mute && !package_.enter_sounds.empty()) EnterSndPlay->Preload();
+  // Decoded now and played through a stream opened now, so that each slide's sound is
+  // heard as the slide appears.
+  if (!music.Mute && !Flags().PreviewActive && !package_.enter_sounds.empty()) {
+    std::vector<sound::EnterSoundBank::Source> sources;
+    // The worker extracts from its own copy, whatever becomes of the window's.
+    auto package = std::make_shared<const package::PackageFile>(package_);
+    for (int i = 0; i < static_cast<int>(package_.enter_sounds.size()); ++i) {
+      const package::EmbeddedRange range = package::EnterSoundRange(package_, i);
+      sources.push_back({range.ext, package::ItemLabel(range),
+                         [package, range](const std::string& dest, std::string* error) {
+                           return package->Extract(range, dest, error);
+                         }});
+    }
+    enter_sound_ = std::make_unique<sound::EnterSoundPlayer>(*EnterSndPlay, std::move(sources));
+  }
   music_->Start();
   platform::Trace(QStringLiteral("music started"));
 }
 
 void TSSWindow::LoadEnterSound(int index) {
   if (!enter_sound_ || index < 0 || index >= static_cast<int>(package_.enter_sounds.size())) return;
-  const package::EmbeddedRange range = package::EnterSoundRange(package_, index);
-  enter_sound_->LoadEnterSound(
-      range.ext,
-      [this, range](const std::string& dest) { return ExtractRange(package_, range, dest); },
-      package::ItemLabel(range));
+  enter_sound_->LoadEnterSound(index);
   platform::Trace(QStringLiteral("enter sound %1 started").arg(index));
 }
 

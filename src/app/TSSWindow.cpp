@@ -23,7 +23,7 @@
 #include "platform/RunModeHost.h"
 #include "platform/ScreenSaverHost.h"
 #include "platform/Screens.h"
-#include "sound/EnterSound.h"
+#include "sound/EnterSoundPlayer.h"
 #include "sound/MediaPlayer.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/TPlaylistWindow.h"

@@ -31,7 +31,7 @@ class ScreenSaverHost;
 class FlashControl;
 }  // namespace platform
 namespace sound {
-class EnterSound;
+class EnterSoundPlayer;
 class MediaPlayer;
 class MusicPlaylist;
 class TPlaylistWindow;
@@ -189,7 +189,7 @@ class TSSWindow : public QWidget {
   std::unique_ptr<sound::MediaPlayer> SndPlay;
   std::unique_ptr<sound::MediaPlayer> EnterSndPlay;
   std::unique_ptr<sound::MusicPlaylist> music_;
-  std::unique_ptr<sound::EnterSound> enter_sound_;
+  std::unique_ptr<sound::EnterSoundPlayer> enter_sound_;
   std::unique_ptr<sound::MediaPlayer> PlaylistPreview;
   std::unique_ptr<sound::TPlaylistWindow> PlaylistWindow;
   platform::HotKeys hot_keys_;
