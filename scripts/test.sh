@@ -36,11 +36,7 @@ case "${1:-}" in
     export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cmake --build build-asan -j2
-    # Left out here, still run by the normal suite: under AddressSanitizer the F2 wallpaper
-    # test's third case (played with --package) at times finds no X server (two runs of
-    # three here); not yet understood, and the same cases pass in the normal build.
-    ctest --test-dir build-asan --output-on-failure -j2 --timeout 900 \
-      -E '^ExitExtrasProcessTest\.F2MakesTheShownSlideTheGnomeWallpaperAndKeepsTheSaverRunning$'
+    ctest --test-dir build-asan --output-on-failure -j2 --timeout 900
     ;;
   --tsan)
     configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"

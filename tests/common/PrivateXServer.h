@@ -16,7 +16,10 @@ class PrivateXServer {
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments(QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                                      QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")} +
+                                     QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                     // Without it the server resets when its last client
+                                     // goes, and a client connecting just then is dropped.
+                                     QStringLiteral("-noreset")} +
                          extra_arguments);
     server_.setStandardErrorFile(QProcess::nullDevice());
     server_.start();

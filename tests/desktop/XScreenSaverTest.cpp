@@ -141,6 +141,24 @@ class XScreenSaverTest : public ::testing::Test {
     for (pid_t pid : ProcessesOf(hack_)) ::kill(pid, SIGKILL);
   }
 
+  // For a failure: each remaining hack's state, where it waits, and its signal masks.
+  std::string HackStates() const {
+    std::string states;
+    for (pid_t pid : ProcessesOf(hack_)) {
+      QFile status(QString("/proc/%1/status").arg(pid));
+      QFile wchan(QString("/proc/%1/wchan").arg(pid));
+      states += "hack " + std::to_string(pid) + ":\n";
+      if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+          if (line.startsWith("State") || line.startsWith("Sig") || line.startsWith("Shd"))
+            states += "  " + line.toStdString() + "\n";
+        }
+      }
+      if (wchan.open(QIODevice::ReadOnly)) states += "  wchan " + wchan.readAll().toStdString() + "\n";
+    }
+    return states;
+  }
+
   void WriteSettings(const QByteArray& text) {
     QFile settings(home_ + "/.xscreensaver");
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -215,7 +233,14 @@ TEST_F(XScreenSaverTest, ActivationShowsTheSlidesAndDeactivationEndsTheSaverClea
       << FilesIn(temp).join(' ').toStdString();
 
   ASSERT_EQ(RunAs(*user_, env_, {"xscreensaver-command", "-deactivate"}), 0);
-  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack_).isEmpty(); }, 30000));
+  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(hack_).isEmpty(); }, 30000))
+      << HackStates() << "trace:\n"
+      << [&] {
+           QFile f(home_ + "/trace.txt");
+           return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+         }()
+      << "locker:\n"
+      << daemon_.readAll().toStdString();
   EXPECT_EQ(FilesIn(temp), QStringList());
   QFile trace(home_ + "/trace.txt");
   ASSERT_TRUE(trace.open(QIODevice::ReadOnly));

@@ -8,8 +8,8 @@ namespace desktop {
 
 XvfbServer::XvfbServer(int width, int height, const QStringList& extra_args) {
   QStringList args = {
-      "-displayfd", "1",  "-screen", "0", QString("%1x%2x24").arg(width).arg(height),
-      "-nolisten",  "tcp"};
+      "-displayfd", "1",   "-screen", "0", QString("%1x%2x24").arg(width).arg(height),
+      "-nolisten",  "tcp", "-noreset"};  // no reset: it drops a client connecting meanwhile
   args += extra_args;
   process_.setProcessChannelMode(QProcess::SeparateChannels);
   process_.start("Xvfb", args);
