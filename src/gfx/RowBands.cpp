@@ -1,7 +1,6 @@
 #include "gfx/RowBands.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -41,13 +41,19 @@ std::atomic<size_t>& MinPixelsSetting() {
 // Set on a thread while it runs a band: a loop inside a band stays on that thread.
 thread_local bool in_band = false;
 
-int BandStart(int rows, int bands, int band) {
-  return static_cast<int>(static_cast<int64_t>(rows) * band / bands);
+// Pieces per band: a helper that the scheduler wakes late still finds work, and the
+// caller never waits long for a piece that has barely begun.
+constexpr int kPiecesPerBand = 4;
+
+int PieceStart(int rows, int pieces, int piece) {
+  return static_cast<int>(static_cast<int64_t>(rows) * piece / pieces);
 }
 
-// The helpers wait on a condition variable for the next split; the caller runs band 0 and
-// then waits for the others. Everything a split hands over (the job, its rows, the
-// helpers' results) goes through mutex_, so the bands' pixels are ordered with it too.
+// The caller and the helpers take pieces of the rows from one counter until none is left;
+// the caller then waits for the pieces still running elsewhere. A helper that has not
+// woken by then simply finds nothing left, so a busy machine never makes a split slower
+// than the caller alone would be. Everything a split hands over (the job, its rows, the
+// pieces' results) goes through mutex_, so the pieces' pixels are ordered with it too.
 class RowBandPool {
  public:
   ~RowBandPool() {
@@ -65,50 +71,56 @@ class RowBandPool {
     if (!in_use.owns_lock()) return false;
     // Only this thread (holding use_) starts helpers, so helpers_ needs no other lock.
     try {
-      while (static_cast<int>(helpers_.size()) < bands - 1) {
-        const int band = static_cast<int>(helpers_.size()) + 1;
-        helpers_.emplace_back([this, band] { HelperLoop(band); });
-      }
+      while (static_cast<int>(helpers_.size()) < bands - 1)
+        helpers_.emplace_back([this] { HelperLoop(); });
     } catch (...) {
-      // No thread to be had: the bands that have one still split the work.
-      bands = static_cast<int>(helpers_.size()) + 1;
-      if (bands < 2) return false;
+      // No thread to be had: the helpers there are still share the work.
+      if (helpers_.empty()) return false;
     }
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      job_ = &fn;
-      rows_ = rows;
-      bands_ = bands;
-      pending_ = bands - 1;
-      for (std::exception_ptr& e : errors_) e = nullptr;
-      ++generation_;
-    }
+    std::unique_lock<std::mutex> hold(mutex_);
+    job_ = &fn;
+    rows_ = rows;
+    pieces_ = std::min(rows, bands * kPiecesPerBand);
+    next_ = 0;
+    running_ = 0;
+    error_ = nullptr;
+    ++generation_;
     wake_.notify_all();
-
-    std::exception_ptr mine;
     in_band = true;
-    try {
-      fn(0, BandStart(rows, bands, 1));
-    } catch (...) {
-      mine = std::current_exception();
-    }
+    RunPieces(hold);
     in_band = false;
-
-    std::exception_ptr theirs;
-    {
-      std::unique_lock<std::mutex> hold(mutex_);
-      done_.wait(hold, [this] { return pending_ == 0; });
-      job_ = nullptr;
-      for (const std::exception_ptr& e : errors_)
-        if (e && !theirs) theirs = e;
-    }
-    if (mine) std::rethrow_exception(mine);
-    if (theirs) std::rethrow_exception(theirs);
+    done_.wait(hold, [this] { return running_ == 0; });
+    job_ = nullptr;
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     return true;
   }
 
  private:
-  void HelperLoop(int band) {
+  // With mutex_ held (through hold): runs pieces until none is left.
+  void RunPieces(std::unique_lock<std::mutex>& hold) {
+    while (next_ < pieces_) {
+      const int piece = next_++;
+      ++running_;
+      const std::function<void(int, int)>* job = job_;
+      const int first = PieceStart(rows_, pieces_, piece);
+      const int end = PieceStart(rows_, pieces_, piece + 1);
+      hold.unlock();
+      std::exception_ptr error;
+      try {
+        (*job)(first, end);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      hold.lock();
+      if (error) {
+        if (!error_) error_ = error;
+        next_ = pieces_;  // the frame is lost anyway: start no more pieces
+      }
+      if (--running_ == 0 && next_ >= pieces_) done_.notify_all();
+    }
+  }
+
+  void HelperLoop() {
     in_band = true;
     uint64_t seen = 0;
     std::unique_lock<std::mutex> hold(mutex_);
@@ -116,20 +128,7 @@ class RowBandPool {
       wake_.wait(hold, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
-      if (band >= bands_) continue;  // this split has fewer bands
-      const std::function<void(int, int)>* job = job_;
-      const int first = BandStart(rows_, bands_, band);
-      const int end = BandStart(rows_, bands_, band + 1);
-      hold.unlock();
-      std::exception_ptr error;
-      try {
-        if (first < end) (*job)(first, end);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      hold.lock();
-      errors_[band] = error;
-      if (--pending_ == 0) done_.notify_one();
+      RunPieces(hold);
     }
   }
 
@@ -142,11 +141,12 @@ class RowBandPool {
   // The running split, guarded by mutex_.
   const std::function<void(int, int)>* job_ = nullptr;
   int rows_ = 0;
-  int bands_ = 1;
-  int pending_ = 0;
+  int pieces_ = 0;
+  int next_ = 0;
+  int running_ = 0;
+  std::exception_ptr error_;
   uint64_t generation_ = 0;
   bool stop_ = false;
-  std::array<std::exception_ptr, kMaxRowBands> errors_{};
 };
 
 RowBandPool& Pool() {

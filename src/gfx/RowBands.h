@@ -8,17 +8,19 @@ namespace gfx {
 // Whole-frame pixel loops split in bands of rows over a small fixed pool of threads: at 4K
 // and above one core cannot blend or stretch a frame within a 9 ms frame, two can.
 //
-// ForEachRowBand runs fn(first_row, end_row) over every row of 0..rows exactly once, each
-// band on its own thread (the caller takes the first), and returns when all bands are
-// done; an exception of any band is rethrown here after the others have finished. Bands
-// never share a row, so fn may write its rows without locks, and everything a band wrote
-// is visible to the caller on return. Work below MinBandPixels (rows x pixels_per_row),
-// a single band, or a pool already in use by another thread (or by a band itself) runs
-// on the caller alone, in one piece: the split never changes what fn computes per row.
-// Any thread.
+// ForEachRowBand runs fn(first_row, end_row) over pieces of the rows 0..rows that cover
+// every row exactly once, on the caller and the pool's helpers (a few pieces per thread,
+// taken from a common counter, so a helper the scheduler wakes late leaves its share to
+// the others), and returns when all pieces are done. After a piece throws no further
+// piece starts, and the exception is rethrown here once the running ones have finished.
+// Pieces never share a row, so fn may write its rows without locks, and everything a piece
+// wrote is visible to the caller on return. Work below MinBandPixels (rows x
+// pixels_per_row), one band, or a pool in use by another thread (or by a piece itself)
+// runs on the caller alone, in one piece: the split never changes what fn computes per
+// row. Any thread.
 void ForEachRowBand(int rows, size_t pixels_per_row, const std::function<void(int, int)>& fn);
 
-// Bands per split (1 .. kMaxRowBands); by default the processor count, at most
+// Threads per split (1 .. kMaxRowBands); by default the processor count, at most
 // kMaxRowBands, or SLIDESAVER_ROW_BANDS when set. 1 keeps every loop on its caller.
 inline constexpr int kMaxRowBands = 4;
 int RowBands();

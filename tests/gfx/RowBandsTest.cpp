@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <random>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -29,29 +30,42 @@ class RowBandsTest : public ::testing::Test {
   const size_t saved_min_ = MinBandPixels();
 };
 
-TEST_F(RowBandsTest, EveryRowRunsOnceAndEachBandOnItsOwnThread) {
+TEST_F(RowBandsTest, EveryRowRunsOnceInPiecesOfWholeRows) {
   const struct {
     int rows, bands;
   } kCases[] = {{1, 2}, {2, 2}, {3, 2}, {5, 3}, {7, 4}, {3, 4}, {1000, 3}, {6, 1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.rows << " rows, " << c.bands << " bands");
     SetRowBands(c.bands);
-    std::vector<int> runs(c.rows, 0);
-    std::mutex lock;
-    std::set<std::thread::id> threads;
-    int calls = 0;
+    std::vector<std::atomic<int>> runs(c.rows);
     ForEachRowBand(c.rows, 1, [&](int first, int end) {
       ASSERT_LT(first, end);
-      for (int y = first; y < end; ++y) ++runs[y];  // bands never share a row
-      std::lock_guard<std::mutex> hold(lock);
-      threads.insert(std::this_thread::get_id());
-      ++calls;
+      for (int y = first; y < end; ++y) runs[y].fetch_add(1);
     });
-    for (int y = 0; y < c.rows; ++y) ASSERT_EQ(runs[y], 1) << "row " << y;
-    const int expected_bands = std::min(c.rows, c.bands);
-    EXPECT_EQ(calls, expected_bands);
-    EXPECT_EQ(static_cast<int>(threads.size()), expected_bands);
+    for (int y = 0; y < c.rows; ++y) ASSERT_EQ(runs[y].load(), 1) << "row " << y;
   }
+}
+
+// The helpers do take pieces: the caller's first piece holds on until another thread has
+// run one (it would wait for ever, bounded here, if nobody else worked).
+TEST_F(RowBandsTest, HelpersTakePiecesWhileTheCallerIsBusy) {
+  SetRowBands(2);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex lock;
+  std::condition_variable helped;
+  int helper_pieces = 0;
+  bool caller_waited = false;
+  ForEachRowBand(64, 1, [&](int, int) {
+    std::unique_lock<std::mutex> hold(lock);
+    if (std::this_thread::get_id() != caller) {
+      ++helper_pieces;
+      helped.notify_all();
+    } else if (!caller_waited) {
+      caller_waited = true;
+      helped.wait_for(hold, std::chrono::seconds(20), [&] { return helper_pieces > 0; });
+    }
+  });
+  EXPECT_GT(helper_pieces, 0);
 }
 
 TEST_F(RowBandsTest, SmallWorkStaysOnTheCallerInOnePiece) {
@@ -66,19 +80,23 @@ TEST_F(RowBandsTest, SmallWorkStaysOnTheCallerInOnePiece) {
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 10}}));
 }
 
-// A band that fails must not leave the others running on a frame that is going away.
-TEST_F(RowBandsTest, AFailingBandIsReportedAfterEveryBandHasFinished) {
+// A piece that fails must not leave others running on a frame that is going away.
+TEST_F(RowBandsTest, AFailingPieceIsReportedOnceNoPieceRunsAnyMore) {
   SetRowBands(3);
-  for (const int failing : {0, 1, 2}) {
-    std::atomic<int> finished{0};
+  for (const int failing_row : {0, 5, 8}) {
+    std::atomic<int> running{0};
     EXPECT_THROW(ForEachRowBand(9, 1,
-                                [&](int first, int) {
-                                  if (first / 3 == failing) throw std::runtime_error("band");
-                                  finished.fetch_add(1);
+                                [&](int first, int end) {
+                                  if (first <= failing_row && failing_row < end)
+                                    throw std::runtime_error("piece");
+                                  running.fetch_add(1);
+                                  std::vector<int> work(100000, first);  // a piece's rows
+                                  for (int& v : work) v += end;
+                                  running.fetch_sub(work[0] == first + end ? 1 : 0);
                                 }),
                  std::runtime_error)
-        << failing;
-    EXPECT_EQ(finished.load(), 2) << failing;
+        << failing_row;
+    EXPECT_EQ(running.load(), 0) << failing_row;
   }
   // The pool still works afterwards.
   std::atomic<int> rows{0};
@@ -90,11 +108,13 @@ TEST_F(RowBandsTest, AFailingBandIsReportedAfterEveryBandHasFinished) {
 // main thread stretches a slide), run without waiting on each other.
 TEST_F(RowBandsTest, NestedAndConcurrentSplitsCoverEveryRow) {
   SetRowBands(2);
-  std::atomic<int> inner_rows{0};
+  std::atomic<int> outer_pieces{0}, inner_rows{0};
   ForEachRowBand(4, 1, [&](int, int) {
+    outer_pieces.fetch_add(1);
     ForEachRowBand(6, 1, [&](int first, int end) { inner_rows.fetch_add(end - first); });
   });
-  EXPECT_EQ(inner_rows.load(), 12);
+  EXPECT_GT(outer_pieces.load(), 1);
+  EXPECT_EQ(inner_rows.load(), outer_pieces.load() * 6);
 
   auto many_splits = [](std::atomic<long>& total) {
     for (int i = 0; i < 200; ++i)
