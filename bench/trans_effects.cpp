@@ -6,7 +6,10 @@
 //   bench_trans_effects [--effects=FIRST-LAST] [--size=WxH] [google benchmark flags]
 //
 // Counters: mean_ms and worst_ms per frame (wall clock), cpu_mean_ms and cpu_worst_ms (the
-// worker thread's CPU time, steadier on a busy machine), frames per effect.
+// worker thread's CPU time, steadier on a busy machine), all_cpu_mean_ms (the CPU time of
+// every thread of the process: the worker and the row-band helpers that split its
+// whole-frame loops), frames per effect. SLIDESAVER_ROW_BANDS=1 keeps every loop on the
+// worker, as before the split.
 
 #include <benchmark/benchmark.h>
 
@@ -78,16 +81,19 @@ const gfx::Bitmap32& NewPicture() {
 }
 
 // CPU time of this thread: on a shared machine wall time also counts other processes.
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// Includes the band helpers, which are idle outside the worker's frames.
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 void PlayEffect(benchmark::State& state, int effect) {
   using Clock = std::chrono::steady_clock;
   const int steps = trans::TransitionStepsFor(frame_width, 4);
-  double total_ms = 0, worst_ms = 0, cpu_total_ms = 0, cpu_worst_ms = 0;
+  double total_ms = 0, worst_ms = 0, cpu_total_ms = 0, cpu_worst_ms = 0, all_cpu_total_ms = 0;
   long frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -100,22 +106,25 @@ void PlayEffect(benchmark::State& state, int effect) {
     trans::DirectSynchronizer sync;
     trans::TTransThread worker(effect, canvas, NewPicture(), 0, sync);
     Clock::time_point frame_start;
-    double cpu_start = 0;
+    double cpu_start = 0, all_cpu_start = 0;
     bool in_frame = false;
     worker.FrameHook = [&](trans::TTransThread::Event event) {
       const Clock::time_point now = Clock::now();
       const double cpu_now = ThreadCpuMs();
+      const double all_cpu_now = ProcessCpuMs();
       if (in_frame) {
         const double ms = std::chrono::duration<double, std::milli>(now - frame_start).count();
         total_ms += ms;
         worst_ms = std::max(worst_ms, ms);
         cpu_total_ms += cpu_now - cpu_start;
         cpu_worst_ms = std::max(cpu_worst_ms, cpu_now - cpu_start);
+        all_cpu_total_ms += all_cpu_now - all_cpu_start;
         ++frames;
       }
       in_frame = event == trans::TTransThread::Event::kFrameBegin;
       frame_start = now;
       cpu_start = cpu_now;
+      all_cpu_start = all_cpu_now;
     };
     state.ResumeTiming();
     worker.Execute();
@@ -129,6 +138,7 @@ void PlayEffect(benchmark::State& state, int effect) {
   state.counters["worst_ms"] = worst_ms;
   state.counters["cpu_mean_ms"] = frames ? cpu_total_ms / frames : 0;
   state.counters["cpu_worst_ms"] = cpu_worst_ms;
+  state.counters["all_cpu_mean_ms"] = frames ? all_cpu_total_ms / frames : 0;
 }
 
 // "--effects=A-B" or "--effects=N": which catalogue numbers to register.

@@ -47,7 +47,7 @@ case "${1:-}" in
     # Only what the engine and the window need; the rest has no threads of its own.
     cmake --build build-tsan -j2 --target test_trans test_gfx_display test_app slidesaver
     ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 \
-      -R '^(StartTransition|TTransThread|WorkerBody|FramePacing|QtSynchronizer|DisplayTransition|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
+      -R '^(StartTransition|TTransThread|WorkerBody|FramePacing|QtSynchronizer|BandedEffects|DisplayTransition|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
     ;;
   *)
     echo "usage: scripts/test.sh [--sanitize|--tsan]" >&2

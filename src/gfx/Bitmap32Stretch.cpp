@@ -8,6 +8,7 @@
 
 #include "gfx/Bitmap32.h"
 #include "gfx/PixelRows.h"
+#include "gfx/RowBands.h"
 
 namespace gfx {
 
@@ -109,10 +110,12 @@ void GatherRowOpaque(Pixel* out, const Pixel* src_row, const AxisMap& xs) {
   for (int i = 0; i < n; ++i) out[i] = src_row[nearest[i]] | 0xFF000000u;
 }
 
-// opaque (copies only): each row written is made opaque while it is still in the cache.
+// Destination rows j_first..j_end of the visible ones. opaque (copies only): each row
+// written is made opaque while it is still in the cache. Each band starts its row caches
+// afresh, so a band's rows come out as they would in one pass over all rows.
 template <bool kBlend, bool kLinear>
 void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const AxisMap& ys,
-                 uint32_t master, bool opaque) {
+                 int j_first, int j_end, uint32_t master, bool opaque) {
   const int n = xs.size();
   // Blending composes each row here first; an opaque draw writes straight into dst.
   std::vector<Pixel> line(kBlend ? n : 0);
@@ -123,7 +126,7 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
   int last_row = -1;
   uint32_t last_w = 0;
   const Pixel* previous = nullptr;
-  for (int j = 0; j < ys.size(); ++j) {
+  for (int j = j_first; j < j_end; ++j) {
     Pixel* out = dst.Row(ys.first + j) + xs.first;
     Pixel* target = kBlend ? line.data() : out;
     const int row = kLinear ? ys.lo[j] : ys.nearest[j];
@@ -158,7 +161,7 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
       }
     } else {
       // The next source row is fetched while this one is gathered.
-      if (j + 1 < ys.size() && ys.nearest[j + 1] != row)
+      if (j + 1 < j_end && ys.nearest[j + 1] != row)
         PrefetchSpan(src.Row(ys.nearest[j + 1]), xs.nearest.front(), xs.nearest.back());
       if (!kBlend && opaque && !xs.factor) {
         GatherRowOpaque(target, src.Row(row), xs);
@@ -193,17 +196,20 @@ void Bitmap32::StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bit
   const AxisMap ys = MapAxis(dst_rect.Top, dst_rect.Bottom, height_, src_rect.Top, src_rect.Bottom,
                              src.height_, linear);
   if (ys.size() == 0) return;
-  if (blend) {
-    if (linear) {
-      StretchRows<true, true>(*this, src, xs, ys, master, opaque);
+  // The rows are independent: at 4K a zoom's stretch is split over the pool.
+  ForEachRowBand(ys.size(), static_cast<size_t>(xs.size()), [&](int first, int end) {
+    if (blend) {
+      if (linear) {
+        StretchRows<true, true>(*this, src, xs, ys, first, end, master, opaque);
+      } else {
+        StretchRows<true, false>(*this, src, xs, ys, first, end, master, opaque);
+      }
+    } else if (linear) {
+      StretchRows<false, true>(*this, src, xs, ys, first, end, master, opaque);
     } else {
-      StretchRows<true, false>(*this, src, xs, ys, master, opaque);
+      StretchRows<false, false>(*this, src, xs, ys, first, end, master, opaque);
     }
-  } else if (linear) {
-    StretchRows<false, true>(*this, src, xs, ys, master, opaque);
-  } else {
-    StretchRows<false, false>(*this, src, xs, ys, master, opaque);
-  }
+  });
 }
 
 }  // namespace gfx

@@ -1,5 +1,6 @@
 #include "gfx/DisplayWidget.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -7,7 +8,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
+#include "gfx/RowBands.h"
 #include "gfx/WindowSurface.h"
 
 namespace gfx {
@@ -117,6 +120,43 @@ void DisplayWidget::ReadRect(const Rect& r, Bitmap32& dst) const {
   dst.CopyRect(c.Left, c.Top, c, surface_);
 }
 
+bool DisplayWidget::PaintIntoWindowImage(QPainter& painter, const QRegion& region) const {
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || !engine->paintDevice() || engine->paintDevice()->devType() != QInternal::Image)
+    return false;
+  QImage& image = *static_cast<QImage*>(engine->paintDevice());
+  // Opaque pixels have the same bytes in all three formats.
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+      image.format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // Unscaled screens only (a scaled one draws through the painter), the widget at whole
+  // pixels of the image.
+  const QTransform t = painter.deviceTransform();
+  if (devicePixelRatioF() != 1 || t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) ||
+      t.dy() != qRound(t.dy()))
+    return false;
+  // Qt's clip for this paint, in the image's pixels: it leaves out what covers the widget.
+  const QRegion clip = engine->systemClip();
+  if (clip.isEmpty()) return false;
+  const QPoint offset(qRound(t.dx()), qRound(t.dy()));
+  QRegion device_region = region.translated(offset);
+  device_region &= clip;
+  device_region &= image.rect();
+  device_region &= QRect(offset, QSize(surface_.Width(), surface_.Height()));
+  for (const QRect& r : device_region) {
+    const int width = r.width();
+    // At 4K and above this copy is the paint's whole cost: both cores share it.
+    ForEachRowBand(r.height(), static_cast<size_t>(width), [&](int first, int end) {
+      for (int y = r.top() + first; y < r.top() + end; ++y) {
+        const Pixel* from = surface_.Row(y - offset.y()) + (r.left() - offset.x());
+        std::memcpy(image.scanLine(y) + static_cast<size_t>(r.left()) * sizeof(Pixel), from,
+                    static_cast<size_t>(width) * sizeof(Pixel));
+      }
+    });
+  }
+  return true;
+}
+
 void DisplayWidget::paintEvent(QPaintEvent* event) {
   ++paint_count_;
   last_paint_.start();
@@ -124,6 +164,10 @@ void DisplayWidget::paintEvent(QPaintEvent* event) {
   pending_ -= event->region();
   QPainter painter(this);
   if (SyncedSurface().Empty()) return;
+  if (PaintIntoWindowImage(painter, event->region())) {
+    ++direct_paints_;
+    return;
+  }
   // The surface is opaque, so it can be shown as RGB32 without a conversion. It holds
   // device pixels: with the ratio set, a scaled screen shows it one to one.
   const qreal ratio = devicePixelRatioF();

@@ -9,6 +9,8 @@
 #include "gfx/Bitmap32.h"
 #include "gfx/Canvas.h"
 
+class QPainter;
+
 namespace gfx {
 
 // The image control the slideshow shows its frames in (what the saver's forms call
@@ -58,6 +60,9 @@ class DisplayWidget : public QWidget, public Canvas {
   QSize PixelSize() const;
   // Paint events so far: how many frames reached the window system (for traces).
   long PaintCount() const { return paint_count_; }
+  // Of those, the paints copied straight into the window system's image (in row bands)
+  // rather than drawn through the painter.
+  long DirectPaintCount() const { return direct_paints_; }
   // Canvas copies are painted at most once per this many milliseconds (by default the
   // screen's refresh period); copies in between are painted together. < 0: the default.
   void SetMinPaintInterval(int ms) { min_paint_interval_ms_ = ms; }
@@ -73,6 +78,10 @@ class DisplayWidget : public QWidget, public Canvas {
   // when shown, so the size is checked here rather than trusted to resizeEvent.
   Bitmap32& SyncedSurface() const;
   int MinPaintInterval() const;
+  // Copies region (widget coordinates) of the surface into the image the painter draws
+  // on, where that is a plain 32-bit image placed one to one, within Qt's clip for this
+  // paint. False when it is not (the painter then draws the surface).
+  bool PaintIntoWindowImage(QPainter& painter, const QRegion& region) const;
   // Adds changed to the region waiting for a paint, and arms the paint.
   void SchedulePaint(const Rect& changed);
   void PaintPending();
@@ -82,6 +91,7 @@ class DisplayWidget : public QWidget, public Canvas {
   QColor background_ = Qt::black;
   int update_count_ = 0;
   long paint_count_ = 0;
+  long direct_paints_ = 0;
   QRegion pending_;  // copied to the surface, not yet asked to be painted
   QTimer paint_timer_;
   QElapsedTimer last_paint_;

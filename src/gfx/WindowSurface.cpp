@@ -3,14 +3,16 @@
 #include <cstddef>
 
 #include "gfx/PixelRows.h"
+#include "gfx/RowBands.h"
 
 namespace gfx {
 namespace {
 
 void MakeOpaque(Bitmap32& b, const Rect& r) {
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    CopyRowOpaque(b.Row(y) + r.Left, b.Row(y) + r.Left, r.Width());
-  }
+  ForEachRowBand(r.Height(), static_cast<size_t>(r.Width()), [&](int first, int end) {
+    for (int y = r.Top + first; y < r.Top + end; ++y)
+      CopyRowOpaque(b.Row(y) + r.Left, b.Row(y) + r.Left, r.Width());
+  });
 }
 
 }  // namespace
@@ -32,9 +34,11 @@ Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32
                 Intersect(src_rect, src.BoundsRect()));
   if (from.IsEmpty()) return Rect{};
   const int width = from.Width();
-  for (int y = from.Top; y < from.Bottom; ++y) {
-    CopyRowOpaque(surface.Row(y + dy) + from.Left + dx, src.Row(y) + from.Left, width);
-  }
+  // Whole frames come this way every frame of the wipes that compose in Scratch.
+  ForEachRowBand(from.Height(), static_cast<size_t>(width), [&](int first, int end) {
+    for (int y = from.Top + first; y < from.Top + end; ++y)
+      CopyRowOpaque(surface.Row(y + dy) + from.Left + dx, src.Row(y) + from.Left, width);
+  });
   return Rect{from.Left + dx, from.Top + dy, from.Right + dx, from.Bottom + dy};
 }
 

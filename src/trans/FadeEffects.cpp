@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "gfx/RowBands.h"
 #include "trans/Engine.h"
 #include "trans/FadeRows.h"
 #include "trans/Fold.h"
@@ -29,9 +30,12 @@ void TTransThread::PlayFadeEffect(int index) {
   for (int v = d; v < 255; v += d) {
     if (StopRequested()) return;
     BeginFrame();
+    // The rows are independent; a large frame is blended over the pool's threads.
     if (!to_black) {
-      for (int y = 0; y < FrameHeight; ++y)
-        CrossfadeRow(Scratch.Row(y), OldFrame.Row(y), NewFrame.Row(y), w, v);
+      gfx::ForEachRowBand(FrameHeight, w, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+          CrossfadeRow(Scratch.Row(y), OldFrame.Row(y), NewFrame.Row(y), w, v);
+      });
     } else {
       // The old picture fades out to black, then the new one comes in from black.
       const gfx::Bitmap32& picture = v < 127 ? OldFrame : NewFrame;
@@ -39,8 +43,10 @@ void TTransThread::PlayFadeEffect(int index) {
       if (opacity == 0) {
         Scratch.Clear(gfx::kOpaqueBlack);
       } else {
-        for (int y = 0; y < FrameHeight; ++y)
-          FadeToBlackRow(Scratch.Row(y), picture.Row(y), w, opacity);
+        gfx::ForEachRowBand(FrameHeight, w, [&](int first, int end) {
+          for (int y = first; y < end; ++y)
+            FadeToBlackRow(Scratch.Row(y), picture.Row(y), w, opacity);
+        });
       }
     }
     // Every pixel is composed anew: the canvas may take the frame instead of a copy.

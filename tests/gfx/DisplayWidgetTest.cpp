@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 
@@ -122,6 +123,47 @@ TEST(DisplayWidget, CopiesArePaintedTogetherAndTheLastOneReachesTheWindow) {
   const long paints = w.PaintCount() - before;
   EXPECT_GE(paints, 1);
   EXPECT_LE(paints, 2 + copying_ms / kIntervalMs) << "over " << copying_ms << " ms";
+}
+
+// Paints copy the surface straight into the window system's image, within Qt's clip: a
+// widget lying over the display keeps its own pixels, and the display lands at its place in
+// the window.
+TEST(DisplayWidget, PaintsStraightIntoTheWindowImageAroundWhatCoversIt) {
+  QWidget window;
+  window.resize(40, 30);
+  auto* display = new DisplayWidget(&window);
+  display->setGeometry(5, 3, 20, 15);
+  auto* cover = new QWidget(&window);  // made later, so it lies on top
+  cover->setGeometry(15, 10, 20, 15);
+  cover->setAutoFillBackground(true);
+  QPalette palette = cover->palette();
+  palette.setColor(QPalette::Window, QColor(0xFF, 0, 0));
+  cover->setPalette(palette);
+  window.show();
+  QElapsedTimer clock;
+  clock.start();
+  while (display->PaintCount() == 0 && clock.elapsed() < 5000) QApplication::processEvents();
+  ASSERT_GT(display->PaintCount(), 0) << "the shown widget was never painted";
+
+  display->Bitmap() = testing::NumberedBitmap(20, 15);
+  const long before = display->DirectPaintCount();
+  display->Changed();
+  clock.restart();
+  while (display->DirectPaintCount() == before && clock.elapsed() < 5000)
+    QApplication::processEvents();
+  ASSERT_GT(display->DirectPaintCount(), before) << "the paint went through the painter";
+
+  const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+  const QRect display_rect = display->geometry(), cover_rect = cover->geometry();
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      if (cover_rect.contains(x, y)) {
+        ASSERT_EQ(shown.pixel(x, y), 0xFFFF0000u) << x << "," << y;
+      } else if (display_rect.contains(x, y)) {
+        ASSERT_EQ(shown.pixel(x, y), display->Surface().GetPixel(x - 5, y - 3)) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace
