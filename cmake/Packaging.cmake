@@ -23,12 +23,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "slidesaver developers <slidesaver@users.noreply.github.com>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "slideshow screen saver run-time and package tool")
+# CPack puts the summary in front of these lines and indents them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "slideshow screen saver run-time and package tool
- slidesaver plays a saver package (pictures, animated GIFs, videos, music,
- captions and 120 transition effects) full screen, as an xscreensaver hack, under
- its own idle watcher on Wayland, or as a presentation. saverpack builds, inspects
- and renders such packages and makes thumbnails of them for file managers.")
+    "slidesaver plays a saver package (pictures, animated GIFs, videos, music,
+captions and 120 transition effects) full screen: as an xscreensaver hack,
+under its own idle watcher on Wayland, or as a presentation. saverpack builds,
+inspects and renders such packages, and makes thumbnails of them for file
+managers.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
