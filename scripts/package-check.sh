@@ -86,6 +86,17 @@ env -u DISPLAY "${argv[@]}"
 [ "$(convert "$work/thumb.png" -depth 8 -crop 1x1+64+36 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1)" \
   = "#0000FF" ] || fail "the thumbnail does not show the first slide"
 
+step "bash completion of saverpack's commands and options"
+completions=$(bash -c '
+  source /usr/share/bash-completion/completions/saverpack
+  complete_words() {
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); _saverpack; echo "${COMPREPLY[*]}"
+  }
+  complete_words saverpack th
+  complete_words saverpack thumbnail x y --s
+')
+[ "$completions" = $'thumbnail\n--size --screen' ] || fail "completion gave: $completions"
+
 step "file types and the Slideshow entry"
 printf 'MZ\x90\x00' >"$work/Windows.scr"
 printf 'MZ\x90\x00' >"$work/Program.exe"
