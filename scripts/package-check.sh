@@ -3,8 +3,9 @@
 # root, or sudo, for apt-get): lintian shows no error and the desktop entry is valid; the
 # package installs with apt-get; the installed saverpack builds a saver on the installed
 # run-time, which plays it under Xvfb (its slide's colour on screen); `man slidesaver`
-# renders; the thumbnailer writes the first slide; a *.scr file has our type and opens with
-# our entry while a *.exe keeps its own; and apt-get remove leaves no file of ours behind.
+# renders; the thumbnailer writes the first slide; bash completes saverpack's commands; a
+# *.scr file has our type and opens with our entry while a *.exe keeps its own; and
+# apt-get remove leaves no file of ours behind.
 # Leaves the machine without the package, whatever the outcome.
 set -euo pipefail
 cd "$(dirname "$0")/.."
