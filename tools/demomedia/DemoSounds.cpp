@@ -65,7 +65,7 @@ void AddVoice(std::vector<NoteEvent>& events, int channel, uint8_t velocity,
 QByteArray TuneMidi() {
   std::vector<NoteEvent> events;
   // A gentle tune in C major, 8 bars of 4/4 at 120 beats a minute.
-  AddVoice(events, 0, 96,
+  AddVoice(events, 0, 120,
            {{72, 1},   {76, 1}, {79, 1.5}, {76, 0.5}, {77, 1}, {74, 1}, {71, 2}, {72, 1}, {74, 1},
             {76, 1},   {77, 1}, {79, 3},   {0, 1},    {81, 1}, {79, 1}, {77, 1}, {76, 1}, {74, 1.5},
             {76, 0.5}, {77, 2}, {76, 1},   {74, 1},   {71, 1}, {74, 1}, {72, 4}});
