@@ -6,7 +6,9 @@
 
 namespace {
 
-TEST_F(SaverpackTest, ErrorsNameTheCommandAndTheFile) {
+class CommandErrorsTest : public SaverpackTest {};
+
+TEST_F(CommandErrorsTest, NameTheCommandAndTheFile) {
   const QString missing = Q(dir_ / "missing.scr");
   const QString out = Q(dir_ / "out");
   const QString home = Q(dir_ / "home");
