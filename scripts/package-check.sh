@@ -27,6 +27,8 @@ fail() {
   exit 1
 }
 step() { echo "--> $* (at ${SECONDS} s)"; }
+# Pipes end in "grep >/dev/null", not "grep -q": grep -q stops reading at the first match,
+# and the writer's SIGPIPE would fail the pipeline under pipefail.
 
 step "lintian"
 lintian --allow-root --fail-on error "$deb"
@@ -36,7 +38,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 desktop-file-validate "$work/unpacked/usr/share/applications/slidesaver.desktop"
 
 step "apt-get install $deb"
-if dpkg-query -W -f='${Status}' slidesaver 2>/dev/null | grep -q 'ok installed'; then
+if dpkg-query -W -f='${Status}' slidesaver 2>/dev/null | grep >/dev/null 'ok installed'; then
   fail "slidesaver is installed already; remove it first"
 fi
 installed=1
@@ -71,8 +73,8 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   fail "the slide did not reach the screen (pixel $(cat "$work/colour")): $(cat "$work/run.log")"
 
 step "man slidesaver"
-man -P cat slidesaver 2>/dev/null | grep -q -- '--package' || fail "man slidesaver does not render"
-man -P cat saverpack 2>/dev/null | grep -q 'thumbnail' || fail "man saverpack does not render"
+man -P cat slidesaver 2>/dev/null | grep >/dev/null -- '--package' || fail "man slidesaver does not render"
+man -P cat saverpack 2>/dev/null | grep >/dev/null 'thumbnail' || fail "man saverpack does not render"
 
 step "the thumbnailer"
 command=$(sed -n 's/^Exec=//p' /usr/share/thumbnailers/slidesaver.thumbnailer)
@@ -108,15 +110,16 @@ grep -qx 'Check.scr application/x-slidesaver' "$work/types" &&
   grep -qx 'Windows.scr application/x-slidesaver' "$work/types" &&
   grep -qx 'Program.exe application/x-ms-dos-executable' "$work/types" ||
   fail "file types: $(cat "$work/types")"
-gio mime application/x-slidesaver | grep -q 'slidesaver.desktop' ||
-  fail "no application opens application/x-slidesaver"
+gio mime application/x-slidesaver >"$work/apps" 2>&1
+grep -q "slidesaver.desktop" "$work/apps" ||
+  fail "no application opens application/x-slidesaver: $(cat "$work/apps")"
 
 step "apt-get remove"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq slidesaver >/dev/null
 installed=0
 left=$(while read -r path; do [ -e "$path" ] && echo "$path"; done <"$work/files" || true)
 [ -z "$left" ] || fail "left behind after removal: $left"
-if gio info -a standard::content-type "$work/Check.scr" | grep -q x-slidesaver; then
+if gio info -a standard::content-type "$work/Check.scr" | grep >/dev/null x-slidesaver; then
   fail "the MIME type is still known after removal"
 fi
 echo "package-check: passed ($(basename "$deb"))"
