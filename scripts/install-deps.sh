@@ -24,6 +24,7 @@ packages=(
   sway mutter grim wtype
   clang libclang-rt-14-dev
   valgrind
+  dpkg-dev lintian desktop-file-utils man-db shared-mime-info libglib2.0-bin
 )
 
 as_root=()

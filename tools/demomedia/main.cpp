@@ -1,7 +1,9 @@
-// demomedia OUTDIR: draws the pictures of the demo show into OUTDIR.
-// Slides are landscapes of gradients and shapes with a title, in JPEG, PNG and BMP, plus
-// GIF animation frames (assembled by the demo script), a grey mask and a logo.
+// demomedia OUTDIR: draws the pictures and makes the sounds of the demo show in OUTDIR.
+// Slides are landscapes of gradients and shapes, in JPEG, PNG and BMP (no text of their
+// own: the captions are the show's only text), plus GIF animation frames (assembled by the
+// demo script), a grey mask, a logo, a tune and a chime.
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -11,10 +13,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "DemoSounds.h"
+
 namespace {
 
-QImage Landscape(int w, int h, QColor sky_top, QColor sky_bottom, QColor hills,
-                 const QString& title, int seed) {
+QImage Landscape(int w, int h, QColor sky_top, QColor sky_bottom, QColor hills, int seed) {
   QImage img(w, h, QImage::Format_RGB32);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
@@ -44,12 +47,6 @@ QImage Landscape(int w, int h, QColor sky_top, QColor sky_bottom, QColor hills,
     p.setBrush(hills.darker(100 + 30 * layer));
     p.drawPath(path);
   }
-  QFont font("DejaVu Sans", h / 12, QFont::Bold);
-  p.setFont(font);
-  p.setPen(QColor(0, 0, 0, 120));
-  p.drawText(img.rect().translated(3, 3), Qt::AlignHCenter | Qt::AlignBottom, title);
-  p.setPen(Qt::white);
-  p.drawText(img.rect(), Qt::AlignHCenter | Qt::AlignBottom, title);
   return img;
 }
 
@@ -68,6 +65,15 @@ QImage Pattern(int w, int h, int seed) {
                   r, r);
   }
   return img;
+}
+
+bool SaveBytes(const QByteArray& bytes, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    std::fprintf(stderr, "demomedia: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
 }
 
 bool Save(const QImage& img, const QString& path) {
@@ -91,18 +97,16 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (!QDir().mkpath(out.path())) return 1;
   bool ok = true;
-  ok &= Save(Landscape(1600, 1000, QColor(40, 90, 200), QColor(250, 180, 120), QColor(60, 140, 70),
-                       "Morning", 1),
-             out.filePath("morning.jpg"));
   ok &= Save(
-      Landscape(1200, 900, QColor(10, 20, 60), QColor(150, 60, 120), QColor(40, 40, 90), "Dusk", 2),
-      out.filePath("dusk.png"));
-  ok &= Save(Landscape(1000, 700, QColor(120, 200, 255), QColor(230, 250, 255),
-                       QColor(200, 170, 90), "Dunes", 3),
-             out.filePath("dunes.bmp"));
+      Landscape(1600, 1000, QColor(40, 90, 200), QColor(250, 180, 120), QColor(60, 140, 70), 1),
+      out.filePath("morning.jpg"));
+  ok &= Save(Landscape(1200, 900, QColor(10, 20, 60), QColor(150, 60, 120), QColor(40, 40, 90), 2),
+             out.filePath("dusk.png"));
+  ok &= Save(
+      Landscape(1000, 700, QColor(120, 200, 255), QColor(230, 250, 255), QColor(200, 170, 90), 3),
+      out.filePath("dunes.bmp"));
   ok &= Save(Pattern(1400, 900, 4), out.filePath("bubbles.jpg"));
-  ok &= Save(Landscape(2400, 1600, QColor(0, 60, 90), QColor(90, 200, 210), QColor(20, 90, 60),
-                       "Large photo", 5),
+  ok &= Save(Landscape(2400, 1600, QColor(0, 60, 90), QColor(90, 200, 210), QColor(20, 90, 60), 5),
              out.filePath("large.jpg"));
   // Animation frames: a ball bouncing across a pattern.
   for (int f = 0; f < 12; ++f) {
@@ -144,7 +148,9 @@ int main(int argc, char** argv) {
   }
   ok &= Save(logo, out.filePath("logo.bmp"));
   QImage preview =
-      Landscape(152, 112, QColor(40, 90, 200), QColor(250, 180, 120), QColor(60, 140, 70), "", 1);
+      Landscape(152, 112, QColor(40, 90, 200), QColor(250, 180, 120), QColor(60, 140, 70), 1);
   ok &= Save(preview, out.filePath("preview.bmp"));
+  ok &= SaveBytes(demomedia::TuneMidi(), out.filePath("tune.mid"));
+  ok &= SaveBytes(demomedia::ChimeWav(), out.filePath("chime.wav"));
   return ok ? 0 : 1;
 }

@@ -107,7 +107,7 @@ bool LoadPicture(const std::string& path, int w, int h, gfx::Bitmap32& out) {
   gfx::Bitmap32 loaded;
   QString error;
   if (!gfx::LoadBitmapFile(loaded, QString::fromStdString(path), &error)) {
-    std::cerr << "saverpack: cannot read " << path << ": " << error.toStdString() << "\n";
+    std::cerr << "saverpack render-effect: cannot read " << path << ": " << error.toStdString() << "\n";
     return false;
   }
   if (loaded.Width() == w && loaded.Height() == h) {
@@ -123,7 +123,7 @@ bool LoadPicture(const std::string& path, int w, int h, gfx::Bitmap32& out) {
 
 bool WritePng(const gfx::Bitmap32& image, const fs::path& file) {
   if (gfx::ToImage(image).save(QString::fromStdString(file.string()), "PNG")) return true;
-  std::cerr << "saverpack: cannot write " << file.string() << "\n";
+  std::cerr << "saverpack render-effect: cannot write " << file.string() << "\n";
   return false;
 }
 
@@ -186,7 +186,7 @@ int RunRenderEffect(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) {
-    std::cerr << "saverpack: cannot create " << dir.string() << ": " << ec.message() << "\n";
+    std::cerr << "saverpack render-effect: cannot create " << dir.string() << ": " << ec.message() << "\n";
     return kExitFailure;
   }
 

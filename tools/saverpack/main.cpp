@@ -42,6 +42,9 @@ const Command kCommands[] = {
     {"render-effect", saverpack::RunRenderEffect,
      "render-effect --effect N --size WxH [--steps S] [--from IMAGE] [--to IMAGE] -o DIR",
      "Renders the steps of transition effect N (1 to 120) into numbered image files in DIR."},
+    {"thumbnail", saverpack::RunThumbnail, "thumbnail FILE OUTPUT.png [--size N] [--screen WxH]",
+     "Writes the first slide of the saver FILE, composed as the show does on a WxH screen\n"
+     "(default 1280x720), scaled to fit N x N pixels (default 256), as a PNG picture."},
 };
 
 bool IsHelp(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
