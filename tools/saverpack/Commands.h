@@ -23,5 +23,6 @@ int RunNew(int argc, char** argv);
 int RunInstallHack(int argc, char** argv);
 int RunInstallIdle(int argc, char** argv);
 int RunUninstallHack(int argc, char** argv);
+int RunExport(int argc, char** argv);
 
 }  // namespace saverpack

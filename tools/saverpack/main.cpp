@@ -42,6 +42,14 @@ const Command kCommands[] = {
     {"render-effect", saverpack::RunRenderEffect,
      "render-effect --effect N --size WxH [--steps S] [--from IMAGE] [--to IMAGE] -o DIR",
      "Renders the steps of transition effect N (1 to 120) into numbered image files in DIR."},
+    {"export", saverpack::RunExport,
+     "export FILE -o OUTPUT [--size WxH] [--fps N] [--loops N] [--from-settings] [--seed N] "
+     "[--quality Q] [--skip-movies]",
+     "Renders the show of FILE (N passes, default 1) into OUTPUT: .mp4 (H.264 + AAC), .webm\n"
+     "(VP9 + Opus), .mkv (lossless FFV1 + FLAC) or DIR/ (PNG frames and audio.wav), at WxH\n"
+     "(default 1920x1080) and N frames a second (default 30). The package's settings, or the\n"
+     "user's stored ones with --from-settings; --seed repeats a random order; --quality 1 to\n"
+     "100 (default 75); --skip-movies leaves Flash movies out instead of refusing the show."},
 };
 
 bool IsHelp(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
