@@ -216,24 +216,31 @@ bool ShowExporter::Session::PlayTransition(const gfx::Bitmap32& frame, const Pla
   trans::TransitionSteps.store(slide.steps);
   trans::DirectSynchronizer sync;
   trans::TTransThread worker(slide.effect, canvas_, frame, 0, sync);
-  int begun = 0;
+  // Each frame is on screen from its start until the next one starts, one frame delay
+  // later when it waits, at once when it does not; the final copy follows the last.
+  int64_t now = start;
   bool ok = true;
-  worker.FrameHook = [&](trans::TTransThread::Event event) {
-    canvas_.ClearCopies();
-    // What the canvas holds now is the previous step's picture, shown until this one
-    // begins (or, at the end, until the final copy).
-    if (ok && !EmitUntil(start + static_cast<int64_t>(begun) * kStepMs)) {
+  const auto emit_until_now = [&] {
+    if (ok && !EmitUntil(now)) {
       ok = false;
       trans::TransitionAbort.store(true);
     }
+  };
+  worker.FrameHook = [&](trans::TTransThread::Event) {
+    canvas_.ClearCopies();
+    emit_until_now();
     canvas_changed_ = true;
-    if (event == trans::TTransThread::Event::kFrameBegin) ++begun;
+  };
+  worker.WaitHook = [&] {
+    canvas_changed_ = true;
+    now += kStepMs;
+    emit_until_now();
   };
   worker.Execute();
   trans::TransitionAbort.store(false);
   canvas_.ClearCopies();
   canvas_changed_ = true;
-  *end = start + static_cast<int64_t>(begun) * kStepMs;
+  *end = now;
   return ok;
 }
 
