@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "export/ClipDecoder.h"
 #include "export/DecodingPlayer.h"
 #include "gfx/Color.h"
 #include "gfx/RecordingCanvas.h"
@@ -12,6 +13,7 @@
 #include "package/format/EmbeddedRanges.h"
 #include "platform/SkipReport.h"
 #include "slideshow/Backdrop.h"
+#include "slideshow/DisplayPanel.h"
 #include "slideshow/GifAnimation.h"
 #include "slideshow/Logo.h"
 #include "slideshow/PictureLoader.h"
@@ -80,6 +82,11 @@ class ShowExporter::Session {
                       int64_t* end);
   // Runs the slide's GIF frames by their delays from `start` until `end`.
   bool AnimateGif(int64_t start, int64_t end);
+  // Plays a clip slide from `start`: the backdrop and logo, then the clip's pictures in its
+  // panel and its sound. *end: when its last picture ends. False when the clip cannot be
+  // played (*why says why; nothing was shown) or the export stopped (*why empty).
+  bool PlayClip(const slideshow::ComposedSlide& composed, const PlannedSlide& slide, int64_t start,
+                int64_t* end, std::string* why);
   slideshow::SlideSources Sources();
   bool Failed(std::string* error) {
     if (cancel_.load()) {
@@ -103,6 +110,7 @@ class ShowExporter::Session {
   slideshow::SlidePictureLoadFn slide_loader_;
   std::unique_ptr<DecodingPlayer> music_player_;
   std::unique_ptr<DecodingPlayer> enter_player_;
+  std::unique_ptr<DecodingPlayer> clip_player_;
   std::unique_ptr<sound::MusicPlaylist> music_;
   std::unique_ptr<sound::EnterSound> enter_sound_;
   std::vector<package::MelodyRecord> melodies_;
@@ -116,6 +124,7 @@ bool ShowExporter::Session::MixUntil(int64_t sample) {
     mix_.assign(static_cast<size_t>(frames) * kAudioChannels, 0.0f);
     if (music_player_) music_player_->MixInto(mix_.data(), frames);
     if (enter_player_) enter_player_->MixInto(mix_.data(), frames);
+    if (clip_player_) clip_player_->MixInto(mix_.data(), frames);
     for (float& s : mix_) s = std::clamp(s, -1.0f, 1.0f);
     if (!encoder_.PushAudio(mix_.data(), frames, next_sample_)) return false;
     next_sample_ += frames;
@@ -162,6 +171,7 @@ void ShowExporter::Session::StartSounds() {
   const package::PackageFile& package = owner_.package_;
   music_player_ = std::make_unique<DecodingPlayer>();
   enter_player_ = std::make_unique<DecodingPlayer>();
+  clip_player_ = std::make_unique<DecodingPlayer>();
   music_ = std::make_unique<sound::MusicPlaylist>(*music_player_, &ShowRandom);
   enter_sound_ = std::make_unique<sound::EnterSound>(*enter_player_);
   sound::MusicSettings music;
@@ -260,6 +270,64 @@ bool ShowExporter::Session::AnimateGif(int64_t start, int64_t end) {
   return true;
 }
 
+bool ShowExporter::Session::PlayClip(const slideshow::ComposedSlide& composed,
+                                     const PlannedSlide& slide, int64_t start, int64_t* end,
+                                     std::string* why) {
+  const ExportOptions& o = owner_.options_;
+  const package::SlideItemRecord& item = owner_.package_.items[slide.item];
+  std::unique_ptr<ClipDecoder> clip = ClipDecoder::Open(composed.temp_file, why);
+  ClipDecoder::Frame frame;
+  if (!clip) return false;
+  if (!clip->Next(&frame)) {
+    *why = clip->Error().empty() ? "the clip has no picture" : clip->Error();
+    return false;
+  }
+  if (slideshow::MediaFrameTooLarge(frame.picture.Width(), frame.picture.Height(), o.width,
+                                    o.height)) {
+    *why = "the clip's pictures are far larger than the frame";
+    return false;
+  }
+  const int mode = item.SizeMode == -1 ? owner_.settings_.Stretch : item.SizeMode;
+  const gfx::Rect panel = slideshow::PlaceDisplayPanel(
+      mode, {0, 0, frame.picture.Width(), frame.picture.Height()}, o.width, o.height, &ShowRandom);
+  // The slide's backdrop and logo around the panel, shown at once.
+  gfx::Bitmap32 base = composed.frame;
+  slideshow::DrawLogo(base, backdrop_.LogoBitmap ? &*backdrop_.LogoBitmap : nullptr,
+                      backdrop_.Logo);
+  canvas_.CopyRect(base.BoundsRect(), base, base.BoundsRect());
+  canvas_changed_ = true;
+  if (!MixUntil(start * kAudioRate / 1000)) return false;
+  clip_player_->SetFileName(QString::fromStdString(composed.temp_file));
+  if (clip_player_->Open()) {
+    clip_player_->SetVolume(owner_.package_.trailer.MuteVideo ? 0.0f : 1.0f);
+    clip_player_->Play();
+  }
+  int64_t shown_until = 0;
+  do {
+    if (!EmitUntil(start + frame.start_ms)) {
+      clip_player_->Close();
+      why->clear();
+      return false;
+    }
+    frame.picture.SetDrawMode(gfx::DrawMode::kOpaque);
+    frame.picture.SetFilter(gfx::StretchFilter::kLinear);
+    canvas_.Image().DrawStretched(panel, frame.picture);
+    canvas_changed_ = true;
+    shown_until = std::max(shown_until, frame.end_ms);
+  } while (clip->Next(&frame));
+  // A clip that fails on the way ends like one that has run out.
+  if (!clip->Error().empty()) {
+    platform::ReportSkipped(
+        package::ItemLabel(package::SlideItemRange(owner_.package_, slide.item)), "ended early",
+        clip->Error());
+  }
+  *end = start + shown_until;
+  const bool ok = EmitUntil(*end);
+  clip_player_->Close();
+  if (!ok) why->clear();
+  return ok;
+}
+
 bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>& progress,
                                 std::string* error) {
   const ExportOptions& o = owner_.options_;
@@ -303,13 +371,27 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
     slideshow::ComposedSlide composed =
         composer_.Compose(Sources(), slide.item, false, o.width, o.height);
     using Status = slideshow::ComposedSlide::Status;
+    if (progress) {
+      state.shown_ms = now;
+      progress(state);
+    }
     int64_t shown_from = now;
-    if (composed.status == Status::kFailed || composed.status == Status::kNoItem ||
-        composed.status == Status::kMedia) {
+    bool clip_played = false;
+    if (composed.status == Status::kMedia && composed.kind == slideshow::ItemKind::kVideo) {
+      std::string why;
+      clip_played = PlayClip(composed, slide, now, &shown_from, &why);
+      if (!clip_played) {
+        package::DeleteTempFile(composed.temp_file);
+        if (why.empty()) return Failed(error);
+        // The previous slide stays for the interval, as on screen.
+        platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package, slide.item)),
+                                "not shown", why);
+      }
+    } else if (composed.status != Status::kPicture) {
       // The previous slide stays for the interval, as on screen.
       platform::ReportSkipped(
           package::ItemLabel(package::SlideItemRange(package, slide.item)), "not shown",
-          composed.status == Status::kMedia ? "clips and movies are not exported" : composed.error);
+          composed.status == Status::kMedia ? "Flash movies are not exported" : composed.error);
     } else {
       if (composed.kind == slideshow::ItemKind::kGif &&
           gif_.LoadGif(QString::fromStdString(composed.temp_file))) {
@@ -325,17 +407,14 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
       }
       if (!MixUntil(now * kAudioRate / 1000)) return Failed(error);
       StartEnterSound(package.items[slide.item].EnterSoundIndex);
-      if (progress) {
-        state.shown_ms = now;
-        progress(state);
-      }
       if (!PlayTransition(composed.frame, slide, now, &shown_from)) {
         package::DeleteTempFile(composed.temp_file);
         return Failed(error);
       }
     }
     package::DeleteTempFile(composed.temp_file);
-    const int64_t slide_end = shown_from + slide.interval_ms;
+    // A clip's end brings the next slide at once (the slide timer at 1 ms).
+    const int64_t slide_end = clip_played ? shown_from + 1 : shown_from + slide.interval_ms;
     if (!AnimateGif(shown_from, slide_end) || !EmitUntil(slide_end)) return Failed(error);
     now = slide_end;
   }
