@@ -13,12 +13,14 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
@@ -36,6 +38,8 @@
 
 namespace saverpack {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kMaxSide = 7680;
 constexpr int kMaxFps = 240;
@@ -122,7 +126,7 @@ class PendingOutput {
     if (temporary_.empty()) return;
     if (folder_) {
       std::error_code ec;
-      std::filesystem::remove_all(temporary_, ec);
+      fs::remove_all(temporary_, ec);
     } else {
       ::unlink(temporary_.c_str());
     }
@@ -143,7 +147,9 @@ class ProgressReport {
 
   void Show(const showexport::ExportProgress& p) {
     const int64_t elapsed = Now() - start_;
-    const double done = p.total_ms > 0 ? static_cast<double>(p.shown_ms) / p.total_ms : 1.0;
+    // The total is planned from step counts; effects that end sooner make it a little long.
+    const double done =
+        p.total_ms > 0 ? std::min(1.0, static_cast<double>(p.shown_ms) / p.total_ms) : 1.0;
     const int64_t left = done > 0.01 ? static_cast<int64_t>(elapsed / done - elapsed) : -1;
     const std::string times =
         "elapsed " + Clock(elapsed) + ", left " + (left >= 0 ? Clock(left) : std::string("?"));
@@ -199,13 +205,10 @@ int RunExport(int argc, char** argv) {
   while (folder && output.size() > 1 && output.back() == '/') output.pop_back();
 
   showexport::ExportOptions options;
-  bool size_given = false;
   if (args.values.count("--size")) {
     if (!ParseSize(args.values.at("--size"), kMaxSide, options.width, options.height))
       return Fail("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide), kExitUsage);
-    size_given = true;
   }
-  (void)size_given;
   const bool subsampled = format->container == showexport::Container::kMp4 ||
                           format->container == showexport::Container::kWebm;
   if (subsampled && (options.width % 2 || options.height % 2))
@@ -243,6 +246,11 @@ int RunExport(int argc, char** argv) {
 
   if (const package::Status refused = RefuseOutputOverInput(output, {input}); !refused.ok())
     return Fail(refused.error());
+  // A folder of frames is only ever a new one: frames of another export must not mix in.
+  std::error_code ec;
+  if (folder && fs::exists(fs::symlink_status(output, ec)) &&
+      !(fs::is_directory(fs::symlink_status(output, ec)) && fs::is_empty(output, ec)))
+    return Fail(output + " exists; name a new or empty folder for the frames");
 
   // Pictures and text need a GUI application, never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
