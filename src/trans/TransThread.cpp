@@ -93,6 +93,7 @@ void TTransThread::BeginFrame() {
 }
 
 void TTransThread::WaitFrame() {
+  if (WaitHook) WaitHook();
   const uint32_t start = FrameStartTick.load();
   for (;;) {
     const int32_t elapsed = static_cast<int32_t>(TickCount() - start);

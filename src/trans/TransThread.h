@@ -79,6 +79,9 @@ class TTransThread {
   // frame, and once when the effect has returned, before the final copy.
   enum class Event { kFrameBegin, kEffectDone };
   std::function<void(Event)> FrameHook;
+  // Called on the worker when a finished frame starts its wait: the show's clock moves
+  // Delay on from the frame's start there (the last frame of most effects has no wait).
+  std::function<void()> WaitHook;
 
  private:
   void CopyToCanvas(const gfx::Bitmap32& source);

@@ -27,3 +27,29 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
 }
 
 }  // namespace saverpack
+
+namespace saverpack {
+
+std::optional<int> ParseWholeNumber(const std::string& text) {
+  try {
+    size_t used = 0;
+    const long value = std::stol(text, &used);
+    if (used != text.size() || value < -1000000000L || value > 1000000000L) return std::nullopt;
+    return static_cast<int>(value);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+bool ParseSize(const std::string& text, int max_side, int& w, int& h) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const auto pw = ParseWholeNumber(text.substr(0, x));
+  const auto ph = ParseWholeNumber(text.substr(x + 1));
+  if (!pw || !ph || *pw < 1 || *ph < 1 || *pw > max_side || *ph > max_side) return false;
+  w = *pw;
+  h = *ph;
+  return true;
+}
+
+}  // namespace saverpack

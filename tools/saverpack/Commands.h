@@ -24,5 +24,6 @@ int RunInstallHack(int argc, char** argv);
 int RunInstallIdle(int argc, char** argv);
 int RunUninstallHack(int argc, char** argv);
 int RunThumbnail(int argc, char** argv);
+int RunExport(int argc, char** argv);
 
 }  // namespace saverpack

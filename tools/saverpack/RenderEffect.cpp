@@ -36,28 +36,6 @@ namespace fs = std::filesystem;
 constexpr int kMaxSide = 8192;
 constexpr int kMaxSteps = 100000;
 
-std::optional<int> ParseInt(const std::string& text) {
-  try {
-    size_t used = 0;
-    const long value = std::stol(text, &used);
-    if (used != text.size() || value < -1000000000L || value > 1000000000L) return std::nullopt;
-    return static_cast<int>(value);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-bool ParseSize(const std::string& text, int& w, int& h) {
-  const size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) return false;
-  const auto pw = ParseInt(text.substr(0, x));
-  const auto ph = ParseInt(text.substr(x + 1));
-  if (!pw || !ph || *pw < 1 || *ph < 1 || *pw > kMaxSide || *ph > kMaxSide) return false;
-  w = *pw;
-  h = *ph;
-  return true;
-}
-
 // The built-in "before" picture: a blue gradient with circles.
 gfx::Bitmap32 BuiltInFrom(int w, int h) {
   gfx::Bitmap32 b(w, h);
@@ -152,14 +130,14 @@ int RunRenderEffect(int argc, char** argv) {
   for (const char* needed : {"--effect", "--size", "-o"})
     if (!args.values.count(needed)) return Fail(std::string(needed) + " is required");
 
-  const auto effect = ParseInt(args.values.at("--effect"));
+  const auto effect = ParseWholeNumber(args.values.at("--effect"));
   if (!effect) return Fail("--effect needs a whole number");
   int w = 0, h = 0;
-  if (!ParseSize(args.values.at("--size"), w, h))
+  if (!ParseSize(args.values.at("--size"), kMaxSide, w, h))
     return Fail("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
   int steps = trans::TransitionStepsFor(w, 4);
   if (args.values.count("--steps")) {
-    const auto s = ParseInt(args.values.at("--steps"));
+    const auto s = ParseWholeNumber(args.values.at("--steps"));
     if (!s || *s < 1 || *s > kMaxSteps)
       return Fail("--steps needs a number from 1 to " + std::to_string(kMaxSteps));
     steps = *s;

@@ -45,6 +45,14 @@ const Command kCommands[] = {
     {"thumbnail", saverpack::RunThumbnail, "thumbnail FILE OUTPUT.png [--size N] [--screen WxH]",
      "Writes the first slide of the saver FILE, composed as the show does on a WxH screen\n"
      "(default 1280x720), scaled to fit N x N pixels (default 256), as a PNG picture."},
+    {"export", saverpack::RunExport,
+     "export FILE -o OUTPUT [--size WxH] [--fps N] [--loops N] [--from-settings] [--seed N] "
+     "[--quality Q] [--skip-movies]",
+     "Renders the show of FILE (N passes, default 1) into OUTPUT: .mp4 (H.264 + AAC), .webm\n"
+     "(VP9 + Opus), .mkv (lossless FFV1 + FLAC) or DIR/ (PNG frames and audio.wav), at WxH\n"
+     "(default 1920x1080) and N frames a second (default 30). The package's settings, or the\n"
+     "user's stored ones with --from-settings; --seed repeats a random order; --quality 1 to\n"
+     "100 (default 75); --skip-movies leaves Flash movies out instead of refusing the show."},
 };
 
 bool IsHelp(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }

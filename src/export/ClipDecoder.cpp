@@ -1,0 +1,95 @@
+#include "export/ClipDecoder.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <cstring>
+
+namespace showexport {
+namespace {
+
+// A clip that delivers nothing for this long has stopped, as the player's watch decides.
+constexpr GstClockTime kStalled = 10 * GST_SECOND;
+
+}  // namespace
+
+ClipDecoder::~ClipDecoder() {
+  if (!pipeline_) return;
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  if (sink_) gst_object_unref(sink_);
+  gst_object_unref(pipeline_);
+}
+
+std::unique_ptr<ClipDecoder> ClipDecoder::Open(const std::string& file, std::string* error) {
+  std::unique_ptr<ClipDecoder> d(new ClipDecoder());
+  GError* parse_error = nullptr;
+  d->pipeline_ = gst_parse_launch(
+      "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
+      "appsink name=sink sync=false max-buffers=4",
+      &parse_error);
+  if (parse_error) {
+    *error = std::string("no decoder: ") + parse_error->message;
+    g_error_free(parse_error);
+    if (d->pipeline_) gst_object_unref(d->pipeline_);
+    d->pipeline_ = nullptr;
+    return nullptr;
+  }
+  GstElement* src = gst_bin_get_by_name(GST_BIN(d->pipeline_), "src");
+  g_object_set(src, "location", file.c_str(), nullptr);
+  gst_object_unref(src);
+  d->sink_ = gst_bin_get_by_name(GST_BIN(d->pipeline_), "sink");
+  if (gst_element_set_state(d->pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    *error = "the clip cannot be decoded";
+    return nullptr;
+  }
+  return d;
+}
+
+bool ClipDecoder::Next(Frame* frame) {
+  if (!error_.empty()) return false;
+  GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), kStalled);
+  if (!sample) {
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    gst_object_unref(bus);
+    if (message) {
+      GError* err = nullptr;
+      gst_message_parse_error(message, &err, nullptr);
+      error_ = err ? err->message : "the clip cannot be decoded";
+      if (err) g_error_free(err);
+      gst_message_unref(message);
+    } else if (!gst_app_sink_is_eos(GST_APP_SINK(sink_))) {
+      error_ = "the clip has stopped moving";
+    }
+    return false;
+  }
+  int w = 0, h = 0;
+  const GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+  gst_structure_get_int(s, "width", &w);
+  gst_structure_get_int(s, "height", &h);
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  GstMapInfo map;
+  bool ok = w > 0 && h > 0 && buffer && gst_buffer_map(buffer, &map, GST_MAP_READ);
+  if (ok) {
+    // Rows of BGRx are 4-byte aligned already: the stride is the width.
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    ok = map.size >= bytes;
+    if (ok) {
+      frame->picture.SetSize(w, h);
+      std::memcpy(frame->picture.Bits(), map.data, bytes);
+      frame->picture.ResetAlpha();
+    }
+    gst_buffer_unmap(buffer, &map);
+  }
+  const GstClockTime pts = GST_BUFFER_PTS(buffer);
+  const GstClockTime duration = GST_BUFFER_DURATION(buffer);
+  frame->start_ms =
+      GST_CLOCK_TIME_IS_VALID(pts) ? static_cast<int64_t>(pts / GST_MSECOND) : frame->end_ms;
+  frame->end_ms =
+      frame->start_ms +
+      (GST_CLOCK_TIME_IS_VALID(duration) ? static_cast<int64_t>(duration / GST_MSECOND) : 40);
+  gst_sample_unref(sample);
+  if (!ok) error_ = "a picture of the clip cannot be read";
+  return ok;
+}
+
+}  // namespace showexport
