@@ -128,20 +128,30 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
   platform::Trace(QStringLiteral("load slide %1").arg(index));
   gif_->StopGif();
   slideshow::RefreshBackdrop(backdrop_, [this](int n) { return Random(n); });
-  const int width = Image32->Bitmap().Width();
-  const int height = Image32->Bitmap().Height();
+  const int frame_width = Image32->Bitmap().Width();
+  const int frame_height = Image32->Bitmap().Height();
   // A slide composed ahead is used only when it is what composing it now would give (the
   // preparer checks the item, the size and the backdrop just refreshed).
   std::optional<slideshow::PreparedSlide> prepared;
-  if (!desktop_start) prepared = preparer_.Take(Sources(), index, width, height);
+  if (!desktop_start) {
+    prepared = preparer_.Take(Sources(), index, frame_width, frame_height);
+    if (prepared) {
+      platform::Trace(QStringLiteral("slide %1 was prepared").arg(index));
+    } else {
+      // Composed now, on the worker all the same: the frame-sized work bitmaps of the
+      // composition then live in one thread only.
+      preparer_.Prepare(Sources(), index, frame_width, frame_height);
+      prepared = preparer_.Take(Sources(), index, frame_width, frame_height);
+    }
+  }
   slideshow::ComposedSlide slide;
   if (prepared) {
     composer_.Adopt(std::move(prepared->composer));
     slide = std::move(prepared->slide);
-    platform::Trace(QStringLiteral("slide %1 was prepared").arg(index));
   } else {
-    slide = composer_.Compose(Sources(), index, desktop_start, width, height);
+    slide = composer_.Compose(Sources(), index, desktop_start, frame_width, frame_height);
   }
+  composer_.ReleasePicture();
   using Status = slideshow::ComposedSlide::Status;
   if (desktop_start && !slide.frame.Empty()) {
     Image32->Bitmap().CopyRect(0, 0, slide.frame.BoundsRect(), slide.frame);

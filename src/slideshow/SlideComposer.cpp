@@ -133,6 +133,11 @@ void SlideComposer::Adopt(SlideComposer&& composed) {
   IsGif = composed.IsGif;
 }
 
+void SlideComposer::ReleasePicture() {
+  ItemPicture.SetSize(0, 0);
+  ItemMask.reset();
+}
+
 ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, bool desktop_start,
                                      int width, int height) {
   ComposedSlide out;

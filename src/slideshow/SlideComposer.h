@@ -70,6 +70,9 @@ class SlideComposer {
   // Takes over the state a successful Compose left in `composed` (a picture slide composed
   // elsewhere), as if this composer had composed it.
   void Adopt(SlideComposer&& composed);
+  // Frees ItemPicture and ItemMask, which only composing a frame needs (a 24 MP photo at
+  // full size is 96 MB); ItemRect, ItemSize and ItemPart stay.
+  void ReleasePicture();
 
  private:
   bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item, int mode,

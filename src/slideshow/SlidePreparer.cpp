@@ -1,9 +1,11 @@
 #include "slideshow/SlidePreparer.h"
 
+#include <QElapsedTimer>
 #include <atomic>
 #include <memory>
 
 #include "package/TempFiles.h"
+#include "platform/Trace.h"
 #include "slideshow/Placement.h"
 
 namespace slideshow {
@@ -155,8 +157,15 @@ SlidePreparer::Result SlidePreparer::Compose(Job& job) {
     drew_random->store(true);
     return 0;
   };
+  QElapsedTimer clock;
+  clock.start();
   result.prepared.slide = result.prepared.composer.Compose(job.sources, job.key.index, false,
                                                            job.key.width, job.key.height);
+  // Held for the current slide's whole time: only the frame is worth its memory.
+  result.prepared.composer.ReleasePicture();
+  // The background cost of a slide, for measurements.
+  platform::Trace(
+      QStringLiteral("slide %1 composed ahead in %2 ms").arg(job.key.index).arg(clock.elapsed()));
   result.usable =
       !drew_random->load() && result.prepared.slide.status == ComposedSlide::Status::kPicture;
   return result;

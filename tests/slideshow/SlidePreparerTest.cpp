@@ -164,8 +164,8 @@ TEST_F(SlidePreparerTest, APreparedSlideIsTheSlideComposedOnDemand) {
     EXPECT_EQ(window.CurrentItem, index);
     EXPECT_EQ(window.ShownItem, index);
     EXPECT_EQ(window.IsGif, on_demand.IsGif);
-    EXPECT_TRUE(SamePixels(window.ItemPicture, on_demand.ItemPicture));
-    EXPECT_EQ(window.ItemMask.has_value(), on_demand.ItemMask.has_value());
+    EXPECT_TRUE(window.ItemPicture.Empty()) << "only the frame is kept";
+    EXPECT_FALSE(window.ItemMask.has_value());
     EXPECT_TRUE(SamePixels(window.GifBase, on_demand.IsGif ? on_demand.GifBase : old_gif_base));
 
     const QString file = QString::fromStdString(prepared->slide.temp_file);
