@@ -25,6 +25,8 @@ trap 'rm -rf "$work"' EXIT
 
 # Noise under a gradient: entropy like a photo's, so decoding costs what a photo costs.
 for name in a b c; do
+  # PHOTO_FILE: a photo of your own instead (making three takes minutes on a busy machine).
+  if [ -n "${PHOTO_FILE:-}" ]; then cp "$PHOTO_FILE" "$work/$name.jpg"; continue; fi
   convert -size "$size" gradient:"#$(printf '%02x' $((RANDOM % 256)))4080-#e0c0$(printf '%02x' $((RANDOM % 256)))" \
     \( -size "$size" xc: +noise Random -blur 0x2 \) -compose overlay -composite \
     -quality 90 "$work/$name.jpg"
@@ -49,7 +51,7 @@ for mode in $modes; do
     hwm=0
     # Until the first slide comes round again, with a bound.
     for ((t = 0; t < 20 * ($2 * ($3 + 4) + 20); t++)); do
-      [ "$(grep -c "^.* load slide " "$1/trace" 2>/dev/null || echo 0)" -gt "$3" ] && break
+      [ "$(grep -c " load slide " "$1/trace" 2>/dev/null || true)" -gt "$3" ] 2>/dev/null && break
       v=$(awk "/VmHWM/ {print \$2}" /proc/$pid/status 2>/dev/null || echo 0)
       [ "${v:-0}" -gt "$hwm" ] && hwm=$v
       sleep 0.05
