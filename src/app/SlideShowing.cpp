@@ -167,6 +167,13 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     // A clip or movie that cannot play leaves the previous slide on screen.
     const bool started = slide.kind == slideshow::ItemKind::kFlash ? StartFlashSlide(index, slide)
                                                                    : StartVideoSlide(index, slide);
+    // Opening a player waits in an event loop, where the run may have ended (a signal, a
+    // key): its slides are freed then, and the clip must not outlive it.
+    if (closing_) {
+      if (video_->VideoPlaying()) video_->CloseVideo();
+      if (slide.kind == slideshow::ItemKind::kVideo) package::DeleteTempFile(slide.temp_file);
+      return;
+    }
     if (!started) {
       platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package_, index)),
                               "not shown", slide.error);
@@ -252,6 +259,7 @@ void TSSWindow::PrepareComingSlide() {
 }
 
 void TSSWindow::TimerTimer() {
+  if (closing_) return;
   if (trans::TransitionAbort.load()) {
     FinishScreenSaver(true);
     return;
@@ -271,6 +279,7 @@ void TSSWindow::TimerTimer() {
   } else if (sequencer_) {
     LoadImage(sequencer_->NextItem, false);
   }
+  if (closing_) return;  // ended while the slide loaded
   ChooseNextCounter();
   // A transition has the processors first; its end prepares the coming slide.
   if (!trans::TransitionBusy.load()) PrepareComingSlide();

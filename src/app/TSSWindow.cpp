@@ -217,6 +217,7 @@ void TSSWindow::StartSlideShowingModes() {
   const bool desktop_start = settings_.DesktopStart;
   if (desktop_start) SkipNextTransition = true;
   LoadImage(sequencer_->NextItem, desktop_start);
+  if (closing_) return;  // ended while the first slide loaded
   if (!desktop_start) ChooseNextCounter();
   if (!trans::TransitionBusy.load()) PrepareComingSlide();
   ArmFirstTimer();

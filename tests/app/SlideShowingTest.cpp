@@ -420,5 +420,31 @@ TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
   EXPECT_EQ(w.SlideTimer()->interval(), 30000);
 }
 
+// Opening a clip waits in an event loop; a run that ends meanwhile (a signal, a key) has
+// freed its slides by the time the opening returns, and nothing of the clip may go on.
+TEST_F(SlideshowWindowTest, ARunEndedWhileAClipOpensLeavesNoClipBehind) {
+  const QString clip = dir_.filePath("clip.avi");
+  QString error;
+  ASSERT_TRUE(testsupport::EncodeClip(clip, "avenc_mpeg4 ! avimux", 4.0, 160, 120, &error))
+      << error.toStdString();
+  package::PackageDescription d = testing::TwoSlidePackage();
+  d.trailer.Seconds = 30;
+  d.slides[1].record.FileExt = ".AVI";
+  d.slides[1].record.SizeMode = 2;
+  d.slides[1].media.bytes = testsupport::ReadFileBytes(clip);
+  std::unique_ptr<TSSWindow> w = StartShow(d);
+  ASSERT_TRUE(WaitForItem(*w, 0));
+  ASSERT_EQ(w->Sequencer()->NextItem, 1);
+
+  // Runs in the first event loop after this point: the one the clip's opening waits in.
+  QTimer::singleShot(0, w.get(), [&w] { w->close(); });
+  w->TimerTimer();
+  EXPECT_TRUE(w->Package().items.empty()) << "the run did not end while the clip opened";
+  EXPECT_FALSE(w->Video().VideoPlaying());
+  EXPECT_TRUE(w->DisplayPanel()->isHidden());
+  const QDir temp(QString::fromStdString(platform::GetTempFolder()));
+  EXPECT_TRUE(temp.entryList({"*.AVI"}, QDir::Files).isEmpty());
+}
+
 }  // namespace
 }  // namespace app
