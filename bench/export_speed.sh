@@ -95,6 +95,6 @@ graph=${graph%;}
 /usr/bin/time -f '%e %M' -o "$work/ffmpeg.time" \
   ffmpeg -loglevel error -y "$@" -stream_loop -1 -i "$work/music.wav" -filter_complex "$graph" \
   -map "[$previous]" -map "$((slides + 1)):a" -t "$(awk -v l="$length_ms" 'BEGIN { print l / 1000 }')" \
-  -c:v libx264 -preset veryfast -qp 21 -profile:v high -pix_fmt yuv420p -r 30 \
+  -c:v libx264 -preset veryfast -qp 21 -x264-params sliced-threads=1:rc-lookahead=5 -profile:v high -pix_fmt yuv420p -r 30 \
   -c:a aac -b:a 192k "$work/ffmpeg.mp4"
 report ffmpeg "$work/ffmpeg.time"

@@ -20,8 +20,10 @@ std::string VideoBranch(const EncoderConfig& c) {
     case Container::kMp4: {
       // Constant quality: 0.4 quantizer steps per point, 75 -> 21.
       const int quantizer = static_cast<int>(std::lround(51 - 0.4 * q));
+      // Sliced threads and a short look-ahead: at 1080p the encoder then holds about 150 MB
+      // instead of 290 MB, at the same speed here.
       return "videoconvert ! video/x-raw,format=I420 ! x264enc speed-preset=veryfast pass=qual "
-             "quantizer=" +
+             "sliced-threads=true rc-lookahead=5 quantizer=" +
              std::to_string(quantizer) +
              " ! video/x-h264,profile=high ! queue max-size-buffers=0 max-size-bytes=0 "
              "max-size-time=5000000000 ! mux.";
