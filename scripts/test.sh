@@ -44,6 +44,11 @@ case "${1:-}" in
     # splits large fills over it and joins on futexes) is invisible to it: accesses made by
     # uninstrumented libraries are ignored; our own code's accesses are all checked.
     export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
+    # In the window test program ThreadSanitizer records none of the main thread's mutex
+    # operations (its reports there name accesses both sides made under one mutex), so the
+    # row-band helpers of painting stay off in it; the band pool and the banded effects are
+    # checked by their own tests below, which set the band count themselves.
+    export SLIDESAVER_ROW_BANDS=1
     # Only what the engine and the window need; the rest has no threads of its own.
     cmake --build build-tsan -j2 --target test_trans test_gfx_display test_app slidesaver
     ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 \
