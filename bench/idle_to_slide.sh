@@ -1,9 +1,10 @@
 #!/bin/bash
 # Idle threshold to first slide through the real idle watcher on an X server without a
 # screen locker (Xvfb 1920x1080, MIT-SCREEN-SAVER): the watcher is told to start the saver
-# after 2 s without input; input is made at T0 (xdotool), so the threshold is T0 + 2 s; the
-# saver's trace gives the moment its first slide is on screen. Prints each run and the
-# median, and the watcher's resident and proportional set sizes.
+# after 2 s without input; input is made at T0 (xdotool) just before the watcher starts,
+# so the threshold is T0 + 2 s; the saver's trace gives the moment its first slide is on
+# screen. Prints each run and the median, and the watcher's resident and proportional set
+# sizes.
 #
 #   bench/idle_to_slide.sh [BUILD_DIR] [RUNS]
 #
@@ -55,11 +56,11 @@ session=(env -i "HOME=$work/home" "PATH=/usr/bin:/bin" "XDG_RUNTIME_DIR=$work/ru
 times=()
 for ((r = 1; r <= runs; r++)); do
   rm -f "$work/trace"
+  # Input first: the idle time then counts from t0 whatever the previous run left.
+  DISPLAY=$display xdotool mousemove $((100 + r)) 100
+  t0=$(date +%s.%N)
   "${session[@]}" "$watcher" 2> "$work/watcher.log" &
   watcher_pid=$!
-  for _ in $(seq 200); do grep -q "watching" "$work/watcher.log" && break; sleep 0.05; done
-  t0=$(date +%s.%N)
-  DISPLAY=$display xdotool mousemove $((100 + r)) 100
   for _ in $(seq 400); do grep -q "slide shown" "$work/trace" 2>/dev/null && break; sleep 0.02; done
   shown=$(grep -m1 "slide shown" "$work/trace" | cut -d' ' -f1)
   if [ "$r" -eq 1 ]; then
