@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "export/FileDecoding.h"
+
 namespace showexport {
 
 AudioDecoder::~AudioDecoder() {
@@ -21,21 +23,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::string& file, std::s
       "audio/x-raw,format=F32LE,layout=interleaved,rate=" +
       std::to_string(kAudioRate) + ",channels=" + std::to_string(kAudioChannels) +
       " ! appsink name=sink sync=false max-buffers=16";
-  GError* parse_error = nullptr;
-  d->pipeline_ = gst_parse_launch(description.c_str(), &parse_error);
-  if (parse_error) {
-    *error = std::string("no decoder: ") + parse_error->message;
-    g_error_free(parse_error);
-    if (d->pipeline_) gst_object_unref(d->pipeline_);
-    d->pipeline_ = nullptr;
-    return nullptr;
-  }
-  GstElement* src = gst_bin_get_by_name(GST_BIN(d->pipeline_), "src");
-  g_object_set(src, "location", file.c_str(), nullptr);
-  gst_object_unref(src);
-  d->sink_ = gst_bin_get_by_name(GST_BIN(d->pipeline_), "sink");
-  if (gst_element_set_state(d->pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    *error = "cannot be decoded";
+  if (!StartFileDecoding(description, file, &d->pipeline_, &d->sink_, "cannot be decoded", error)) {
     return nullptr;
   }
   return d;
@@ -64,17 +52,7 @@ bool AudioDecoder::Refill() {
       ended_ = true;
       break;
     }
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    gst_object_unref(bus);
-    if (message) {
-      GError* err = nullptr;
-      gst_message_parse_error(message, &err, nullptr);
-      error_ = err ? err->message : "cannot be decoded";
-      if (err) g_error_free(err);
-      gst_message_unref(message);
-      ended_ = true;
-    }
+    if (TakePipelineError(pipeline_, "cannot be decoded", &error_)) ended_ = true;
   }
   return false;
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "export/FileDecoding.h"
+
 namespace showexport {
 namespace {
 
@@ -21,24 +23,9 @@ ClipDecoder::~ClipDecoder() {
 
 std::unique_ptr<ClipDecoder> ClipDecoder::Open(const std::string& file, std::string* error) {
   std::unique_ptr<ClipDecoder> d(new ClipDecoder());
-  GError* parse_error = nullptr;
-  d->pipeline_ = gst_parse_launch(
-      "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
-      "appsink name=sink sync=false max-buffers=4",
-      &parse_error);
-  if (parse_error) {
-    *error = std::string("no decoder: ") + parse_error->message;
-    g_error_free(parse_error);
-    if (d->pipeline_) gst_object_unref(d->pipeline_);
-    d->pipeline_ = nullptr;
-    return nullptr;
-  }
-  GstElement* src = gst_bin_get_by_name(GST_BIN(d->pipeline_), "src");
-  g_object_set(src, "location", file.c_str(), nullptr);
-  gst_object_unref(src);
-  d->sink_ = gst_bin_get_by_name(GST_BIN(d->pipeline_), "sink");
-  if (gst_element_set_state(d->pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    *error = "the clip cannot be decoded";
+  if (!StartFileDecoding("filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
+                         "appsink name=sink sync=false max-buffers=4",
+                         file, &d->pipeline_, &d->sink_, "the clip cannot be decoded", error)) {
     return nullptr;
   }
   return d;
@@ -48,16 +35,8 @@ bool ClipDecoder::Next(Frame* frame) {
   if (!error_.empty()) return false;
   GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), kStalled);
   if (!sample) {
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    gst_object_unref(bus);
-    if (message) {
-      GError* err = nullptr;
-      gst_message_parse_error(message, &err, nullptr);
-      error_ = err ? err->message : "the clip cannot be decoded";
-      if (err) g_error_free(err);
-      gst_message_unref(message);
-    } else if (!gst_app_sink_is_eos(GST_APP_SINK(sink_))) {
+    if (!TakePipelineError(pipeline_, "the clip cannot be decoded", &error_) &&
+        !gst_app_sink_is_eos(GST_APP_SINK(sink_))) {
       error_ = "the clip has stopped moving";
     }
     return false;
