@@ -340,18 +340,25 @@ TEST_F(GifSlideWindowTest, GifAnimatesOnceOnScreenAndStopsForTheNextSlide) {
 namespace app {
 namespace {
 
-// A presentation whose first slide is a clip: the slide timer rests while the clip plays,
-// and Next stops the clip and brings the next slide at once.
-TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
-  const QString clip = dir_.filePath("clip.avi");
+// Two slides of 30 s, slide `clip_slide` a 4-second clip shown unscaled.
+void ClipShow(int clip_slide, package::PackageDescription* d) {
+  const QTemporaryDir dir;
+  const QString clip = dir.filePath("clip.avi");
   QString error;
   ASSERT_TRUE(testsupport::EncodeClip(clip, "avenc_mpeg4 ! avimux", 4.0, 160, 120, &error))
       << error.toStdString();
-  package::PackageDescription d = testing::TwoSlidePackage();
-  d.trailer.Seconds = 30;
-  d.slides[0].record.FileExt = ".AVI";
-  d.slides[0].record.SizeMode = 2;
-  d.slides[0].media.bytes = testsupport::ReadFileBytes(clip);
+  *d = testing::TwoSlidePackage();
+  d->trailer.Seconds = 30;
+  d->slides[clip_slide].record.FileExt = ".AVI";
+  d->slides[clip_slide].record.SizeMode = 2;
+  d->slides[clip_slide].media.bytes = testsupport::ReadFileBytes(clip);
+}
+
+// A presentation whose first slide is a clip: the slide timer rests while the clip plays,
+// and Next stops the clip and brings the next slide at once.
+TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
+  package::PackageDescription d;
+  ASSERT_NO_FATAL_FAILURE(ClipShow(0, &d));
   const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
   ASSERT_FALSE(w.EndRequested());
@@ -374,15 +381,8 @@ TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
 // Opening a clip waits in an event loop; a run that ends meanwhile (a signal, a key) has
 // freed its slides by the time the opening returns, and nothing of the clip may go on.
 TEST_F(SlideshowWindowTest, ARunEndedWhileAClipOpensLeavesNoClipBehind) {
-  const QString clip = dir_.filePath("clip.avi");
-  QString error;
-  ASSERT_TRUE(testsupport::EncodeClip(clip, "avenc_mpeg4 ! avimux", 4.0, 160, 120, &error))
-      << error.toStdString();
-  package::PackageDescription d = testing::TwoSlidePackage();
-  d.trailer.Seconds = 30;
-  d.slides[1].record.FileExt = ".AVI";
-  d.slides[1].record.SizeMode = 2;
-  d.slides[1].media.bytes = testsupport::ReadFileBytes(clip);
+  package::PackageDescription d;
+  ASSERT_NO_FATAL_FAILURE(ClipShow(1, &d));
   std::unique_ptr<TSSWindow> w = StartShow(d);
   ASSERT_TRUE(WaitForItem(*w, 0));
   ASSERT_EQ(w->Sequencer()->NextItem, 1);
