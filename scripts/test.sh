@@ -42,17 +42,13 @@ case "${1:-}" in
     configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
     # Qt is not built for ThreadSanitizer, so the ordering of its own thread pool (painting
     # splits large fills over it and joins on futexes) is invisible to it: accesses made by
-    # uninstrumented libraries are ignored; our own code's accesses are all checked.
-    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
-    # In the window test program ThreadSanitizer records none of the main thread's mutex
-    # operations (its reports there name accesses both sides made under one mutex), so the
-    # row-band helpers of painting stay off in it; the band pool and the banded effects are
-    # checked by their own tests below, which set the band count themselves.
-    export SLIDESAVER_ROW_BANDS=1
-    # Only what the engine and the window need; the rest has no threads of its own.
-    cmake --build build-tsan -j2 --target test_trans test_gfx_display test_app slidesaver
+    # uninstrumented libraries are ignored; our own code's accesses are all checked. The
+    # suppressions name the libraries whose futex locks hide GStreamer's ordering.
+    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$root/scripts/sanitizers/tsan.supp"
+    # The engine, the slide preparer and the window; the rest has no threads of its own.
+    cmake --build build-tsan -j2 --target test_trans test_gfx_display test_slideshow test_app slidesaver
     ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 \
-      -R '^(StartTransition|TTransThread|WorkerBody|FramePacing|QtSynchronizer|BandedEffects|DisplayTransition|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
+      -R '^(StartTransition|TTransThread|WorkerBody|FramePacing|QtSynchronizer|BandedEffects|DisplayTransition|SlidePreparerTest|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
     ;;
   *)
     echo "usage: scripts/test.sh [--sanitize|--tsan]" >&2

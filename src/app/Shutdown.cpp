@@ -164,6 +164,8 @@ void TSSWindow::FormClose() {
     }
   }
   if (flags.SaverActive) {
+    // The slide composed ahead reads the package and the backdrop freed below.
+    preparer_.Stop();
     platform::Trace(QStringLiteral("Freeing backg"));
     backdrop_ = slideshow::BackdropState{};
     platform::Trace(QStringLiteral("Freeing gifbackg"));

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVideoSink>
 #include <memory>
+#include <optional>
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
@@ -127,8 +128,30 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
   platform::Trace(QStringLiteral("load slide %1").arg(index));
   gif_->StopGif();
   slideshow::RefreshBackdrop(backdrop_, [this](int n) { return Random(n); });
-  slideshow::ComposedSlide slide = composer_.Compose(
-      Sources(), index, desktop_start, Image32->Bitmap().Width(), Image32->Bitmap().Height());
+  const int frame_width = Image32->Bitmap().Width();
+  const int frame_height = Image32->Bitmap().Height();
+  // A slide composed ahead is used only when it is what composing it now would give (the
+  // preparer checks the item, the size and the backdrop just refreshed).
+  std::optional<slideshow::PreparedSlide> prepared;
+  if (!desktop_start) {
+    prepared = preparer_.Take(Sources(), index, frame_width, frame_height);
+    if (prepared) {
+      platform::Trace(QStringLiteral("slide %1 was prepared").arg(index));
+    } else {
+      // Composed now, on the worker all the same: the frame-sized work bitmaps of the
+      // composition then live in one thread only.
+      preparer_.Prepare(Sources(), index, frame_width, frame_height);
+      prepared = preparer_.Take(Sources(), index, frame_width, frame_height);
+    }
+  }
+  slideshow::ComposedSlide slide;
+  if (prepared) {
+    composer_.Adopt(std::move(prepared->composer));
+    slide = std::move(prepared->slide);
+  } else {
+    slide = composer_.Compose(Sources(), index, desktop_start, frame_width, frame_height);
+  }
+  composer_.ReleasePicture();
   using Status = slideshow::ComposedSlide::Status;
   if (desktop_start && !slide.frame.Empty()) {
     Image32->Bitmap().CopyRect(0, 0, slide.frame.BoundsRect(), slide.frame);
@@ -221,6 +244,15 @@ void TSSWindow::PrepareComingSlide() {
   if (!sequencer_ || Flags().PreviewActive) return;
   const int next = sequencer_->NextItem;
   const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
+  // A show of one slide never changes it; a backdrop painted anew for every slide would
+  // make a frame composed now differ from the one due.
+  const bool repainted =
+      backdrop_.Settings.RedrawBackground && !backdrop_.Settings.DesktopBackground;
+  if (known && package_.trailer.ItemCount > 1 && !repainted) {
+    preparer_.Prepare(Sources(), next, Image32->Bitmap().Width(), Image32->Bitmap().Height());
+  } else {
+    preparer_.Drop();
+  }
   flash_->PrepareFor(known && slideshow::KindOfExtension(package_.items[next].FileExt) ==
                                   slideshow::ItemKind::kFlash,
                      settings_.ExitMouseMove);

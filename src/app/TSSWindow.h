@@ -14,6 +14,7 @@
 #include "slideshow/FlashSlide.h"
 #include "slideshow/GifAnimation.h"
 #include "slideshow/SlideComposer.h"
+#include "slideshow/SlidePreparer.h"
 #include "slideshow/SlideSequencer.h"
 #include "slideshow/VideoSlide.h"
 
@@ -142,7 +143,8 @@ class TSSWindow : public QWidget {
   bool BuildBackdrop(std::string* error);
   void ArmFirstTimer();
   void ChooseNextCounter();
-  // Tells the Flash slide whether the slide after the current one is a movie.
+  // Gets the slide after the current one ready: a picture is composed ahead, and the Flash
+  // slide is told whether a movie comes.
   void PrepareComingSlide();
   // The shown slide's own duration, or the global one, in milliseconds.
   int SlideInterval() const;
@@ -200,6 +202,8 @@ class TSSWindow : public QWidget {
   slideshow::SlideComposer composer_;
   slideshow::SlidePictureLoadFn slide_loader_;
   std::unique_ptr<slideshow::SlideSequencer> sequencer_;
+  // After the package and the backdrop, so that its worker ends before they go.
+  slideshow::SlidePreparer preparer_;
   ExitFilterState exit_state_;
   MessageTranslation translation_{[this](const QueuedMessage& msg) { HandleMessage(msg); }};
   std::string ExitLink;

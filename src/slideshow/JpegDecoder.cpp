@@ -217,8 +217,8 @@ std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, 
   if (!OpenAndReadHeader(jpeg, error)) return std::nullopt;
   const int w = static_cast<int>(cinfo->image_width);
   const int h = static_cast<int>(cinfo->image_height);
-  cinfo->scale_num = 1;
-  cinfo->scale_denom = static_cast<unsigned>(ReductionFor(w, h, max_w, max_h));
+  cinfo->scale_num = static_cast<unsigned>(EighthsFor(w, h, max_w, max_h));
+  cinfo->scale_denom = 8;
   cinfo->out_color_space = IsCmyk(cinfo) ? JCS_CMYK : kRgb32Order;
   if (!jpeg.Guarded([&] { jpeg_calc_output_dimensions(cinfo); })) return failed();
 

@@ -12,8 +12,8 @@ namespace slideshow {
 // marker, which libjpeg requires at the very start).
 bool LooksLikeJpeg(const unsigned char* head, size_t size);
 
-// Decodes a JPEG file with libjpeg-turbo, reduced while decoding by
-// ReductionFor(w, h, max_w, max_h). Colour, greyscale and CMYK/YCCK pictures (stored
+// Decodes a JPEG file with libjpeg-turbo, reduced while decoding to
+// EighthsFor(w, h, max_w, max_h) eighths. Colour, greyscale and CMYK/YCCK pictures (stored
 // inverted, as Adobe's programs write them) come out as QImage::Format_RGB32.
 // nullopt, with the reason in *error, for a missing, truncated or corrupt file and for a
 // decode larger than Qt's image allocation limit. Any thread.

@@ -63,6 +63,17 @@ int ReductionFor(int w, int h, int max_w, int max_h) {
   return 1;
 }
 
+int EighthsFor(int w, int h, int max_w, int max_h) {
+  if (w <= 0 || h <= 0 || max_w <= 0 || max_h <= 0) return 8;
+  const int need_w = std::min(w, max_w);
+  const int need_h = std::min(h, max_h);
+  for (int m = 1; m < 8; ++m) {
+    // JPEG sides are below 65536, so w * m stays far inside an int.
+    if (CeilDiv(w * m, 8) >= need_w && CeilDiv(h * m, 8) >= need_h) return m;
+  }
+  return 8;
+}
+
 std::optional<LoadedPicture> LoadPicture(const std::string& path, int max_w, int max_h) {
   std::FILE* file = std::fopen(path.c_str(), "rbe");
   if (!file) return std::nullopt;

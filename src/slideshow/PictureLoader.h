@@ -14,7 +14,7 @@
 namespace slideshow {
 
 // A decoded picture and the size it has in its file. image may be smaller than
-// original_size (decoded at 1/2, 1/4 or 1/8): place the picture by original_size and
+// original_size (decoded reduced): place the picture by original_size and
 // stretch image into the placed rectangle, so the viewer sees the same picture.
 struct LoadedPicture {
   QImage image;
@@ -26,6 +26,12 @@ struct LoadedPicture {
 // side at least min(own side, box side). That covers every way a picture is scaled down
 // into the box: fitted (aspect kept) and stretched. A box side <= 0 asks for full size.
 int ReductionFor(int w, int h, int max_w, int max_h);
+
+// The same rule in eighths, for decoders that scale by M/8 (libjpeg-turbo): the smallest M
+// in 1..8 whose decode, ceil(w * M / 8) x ceil(h * M / 8), keeps each side at least
+// min(own side, box side). Finer than the halvings: a 24 MP photo for a 3840x2160 box is
+// decoded at 6/8 (54 MB) instead of whole (96 MB).
+int EighthsFor(int w, int h, int max_w, int max_h);
 
 // Loads a picture file. JPEG streams (recognised by their content, whatever the
 // extension) go through libjpeg-turbo, which reduces while decoding; every other format

@@ -33,7 +33,8 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
   const package::PackageData& data = *sources.package;
   if (index < 0 || index >= static_cast<int>(data.masks.size())) return;
   const package::MaskRecord& record = data.masks[index];
-  const std::string file = package::TempFilePath(package::MaskFileName(record.Format));
+  const std::string file = package::TempFilePath(sources.temp_prefix +
+                                                 std::string(package::MaskFileName(record.Format)));
   const package::EmbeddedRange range = package::MaskRange(data, index);
   std::string error;
   if (Extract(sources, range, file, &error)) {
@@ -119,6 +120,24 @@ bool SlideComposer::LoadVisiblePart(const SlideSources& sources,
   return true;
 }
 
+void SlideComposer::Adopt(SlideComposer&& composed) {
+  // A GIF base stays from the last GIF slide when the new one is no GIF, as Compose leaves it.
+  if (composed.IsGif) GifBase = std::move(composed.GifBase);
+  ItemPicture = std::move(composed.ItemPicture);
+  ItemMask = std::move(composed.ItemMask);
+  ItemRect = composed.ItemRect;
+  ItemSize = composed.ItemSize;
+  ItemPart = composed.ItemPart;
+  CurrentItem = composed.CurrentItem;
+  ShownItem = composed.ShownItem;
+  IsGif = composed.IsGif;
+}
+
+void SlideComposer::ReleasePicture() {
+  ItemPicture.SetSize(0, 0);
+  ItemMask.reset();
+}
+
 ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, bool desktop_start,
                                      int width, int height) {
   ComposedSlide out;
@@ -148,7 +167,8 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   const package::SlideItemRecord& item = data.items[index];
   const int mode = item.SizeMode == -1 ? sources.global_size_mode : item.SizeMode;
   out.kind = KindOfExtension(item.FileExt);
-  out.temp_file = package::TempFilePath(package::kSlideTag, item.FileExt);
+  out.temp_file =
+      package::TempFilePath(sources.temp_prefix + std::string(package::kSlideTag), item.FileExt);
   if (!Extract(sources, package::SlideItemRange(data, index), out.temp_file, &out.error)) {
     return Failed(std::move(out));
   }

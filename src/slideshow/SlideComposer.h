@@ -28,6 +28,9 @@ struct SlideSources {
   PicturePartLoadFn load_slide_part;      // unscaled modes: only what can be on screen
   std::function<int(int)> random;         // 0..n-1, 0 for n <= 0
   gfx::Pixel gif_key_color = 0;           // what a GIF's transparent pixels become (alpha 0)
+  // Put before the names of the slide's and its mask's temporary files, so that a slide
+  // composed ahead never writes over the files of the one on screen.
+  std::string temp_prefix;
 };
 
 struct ComposedSlide {
@@ -42,7 +45,8 @@ struct ComposedSlide {
 
 // Builds slide frames: the backdrop, the item's picture placed by its sizing mode and
 // blended through its mask, the logo and the caption. Keeps the current item's picture,
-// mask and place, and the base of animated GIF frames. Main thread.
+// mask and place, and the base of animated GIF frames. One composer is used by one thread
+// at a time: the main window's on the main thread, a slide prepared ahead on its worker.
 class SlideComposer {
  public:
   // Steps up to the finished frame; the display and the transition are the caller's.
@@ -62,6 +66,13 @@ class SlideComposer {
   int CurrentItem = -1;
   int ShownItem = -1;
   bool IsGif = false;
+
+  // Takes over the state a successful Compose left in `composed` (a picture slide composed
+  // elsewhere), as if this composer had composed it.
+  void Adopt(SlideComposer&& composed);
+  // Frees ItemPicture and ItemMask, which only composing a frame needs (a 24 MP photo at
+  // full size is 96 MB); ItemRect, ItemSize and ItemPart stay.
+  void ReleasePicture();
 
  private:
   bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item, int mode,

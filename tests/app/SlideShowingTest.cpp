@@ -2,6 +2,7 @@
 // close requested during a transition.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -210,6 +211,54 @@ bool WaitForItem(const TSSWindow& w, int item) {
     QThread::msleep(2);
   }
   return w.Composer().ShownItem == item;
+}
+
+// The slide after the one on screen is composed ahead; what reaches the screen is the same
+// frame as when the order changes under it (Back) and the slide is composed at the change.
+TEST_F(SlideshowWindowTest, APreparedSlideShowsTheFrameComposedAtTheChange) {
+  package::PackageDescription d = testing::TwoSlidePackage();  // red, blue; no effects
+  package::SlideEntry photo;
+  photo.record.FileExt = ".jpg";
+  photo.record.SizeMode = 0;
+  photo.record.CaptionText = "Harbour at dusk";
+  photo.record.CaptionSize = 18;
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(testsupport::TestPattern(1700, 900).save(&buffer, "JPG"));
+  photo.media.bytes.assign(jpeg.begin(), jpeg.end());
+  d.slides.insert(d.slides.begin() + 1, photo);  // red, photo, blue
+  const QString trace = dir_.filePath("trace");
+  qputenv("SLIDESAVER_TRACE", QFile::encodeName(trace));
+  const auto lines = [&trace](const QString& text) {
+    QFile file(trace);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<int>(QString::fromUtf8(file.readAll()).count(text + "\n"));
+  };
+
+  auto w = StartShow(d);
+  ASSERT_EQ(CentreOfScreen(*w), 0xFF0000u);
+  w->TimerTimer();  // the photo, composed while red showed
+  EXPECT_EQ(lines("slide 1 was prepared"), 1);
+  const gfx::Bitmap32 prepared = w->MainDisplay()->Surface();
+  w->TimerTimer();  // blue
+  EXPECT_EQ(CentreOfScreen(*w), 0x0000FFu);
+  w->ActBackExecute();  // the photo again, red having been prepared
+  w->TimerTimer();
+  qunsetenv("SLIDESAVER_TRACE");
+  EXPECT_EQ(lines("load slide 1"), 2);
+  EXPECT_EQ(lines("slide 1 was prepared"), 1) << "composed at the change";
+  EXPECT_EQ(w->Composer().ShownItem, 1);
+  EXPECT_EQ(w->Composer().CurrentItem, 1);
+  const gfx::Bitmap32& on_demand = w->MainDisplay()->Surface();
+  ASSERT_EQ(prepared.Width(), on_demand.Width());
+  ASSERT_EQ(prepared.Height(), on_demand.Height());
+  int differing = 0;
+  for (int y = 0; y < prepared.Height(); ++y)
+    for (int x = 0; x < prepared.Width(); ++x)
+      differing += prepared.GetPixel(x, y) != on_demand.GetPixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(CentreOfScreen(*w), 0x0000FFu);
 }
 
 TEST_F(SlideshowWindowTest, PresentationKeysStepThroughTheSlidesAndPause) {

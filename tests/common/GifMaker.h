@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "ToolRun.h"
 
 namespace testsupport {
 
@@ -21,10 +22,9 @@ inline QString MakeGif(const QString& path, int w, int h, const QStringList& col
   }
   // ImageMagick writes no loop extension for "-loop 1" and loops forever for "-loop 0".
   args << "-loop" << (loop ? "0" : "1") << path;
-  QProcess p;
-  p.start(QStringLiteral("convert"), args);
-  if (!p.waitForFinished(30000)) return QStringLiteral("convert did not run: ") + p.errorString();
-  if (p.exitCode() != 0) return QString::fromLocal8Bit(p.readAllStandardError());
+  const ToolRun run = RunTool(QStringLiteral("convert"), args, 30000);
+  if (!run.finished) return run.error;
+  if (run.exit_code != 0) return QString::fromLocal8Bit(run.output);
   return {};
 }
 

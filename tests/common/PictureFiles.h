@@ -6,11 +6,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
+
+#include "ToolRun.h"
 
 namespace testsupport {
 
@@ -54,9 +55,7 @@ inline QByteArray EncodeGif(const QImage& image) {
   const QString png = dir.filePath(QStringLiteral("in.png"));
   const QString gif = dir.filePath(QStringLiteral("out.gif"));
   if (!image.save(png)) return {};
-  QProcess convert;
-  convert.start(QStringLiteral("convert"), {png, gif});
-  if (!convert.waitForFinished(30000) || convert.exitCode() != 0) return {};
+  if (!RunTool(QStringLiteral("convert"), {png, gif}, 30000).Succeeded()) return {};
   QFile file(gif);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();

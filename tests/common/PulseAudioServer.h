@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "ToolRun.h"
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -70,11 +72,7 @@ class PulseAudioServer {
     address_ = QStringLiteral("unix:") + socket;
     qputenv("PULSE_SERVER", address_.toLocal8Bit());
     for (int attempt = 0; attempt < 100; ++attempt) {
-      QProcess info;
-      info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-      if (info.waitForFinished(2000) && info.exitStatus() == QProcess::NormalExit &&
-          info.exitCode() == 0)
-        return true;
+      if (RunTool(QStringLiteral("pactl"), {QStringLiteral("info")}, 2000).Succeeded()) return true;
       if (server_->state() == QProcess::NotRunning) break;
       QThread::msleep(50);
     }

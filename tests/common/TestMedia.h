@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QThread>
 #include <cmath>
@@ -11,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "ToolRun.h"
 
 namespace testsupport {
 
@@ -74,12 +75,12 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
 // Runs a GStreamer pipeline with its command-line tool; each word is one argument, no
 // shell (the temporary paths hold no spaces).
 inline bool RunGstLaunch(const QString& pipeline, QString* error) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("gst-launch-1.0"),
-          QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts));
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-    *error = QStringLiteral("gst-launch-1.0 failed: ") + QString::fromLocal8Bit(p.readAll());
+  const ToolRun run =
+      RunTool(QStringLiteral("gst-launch-1.0"),
+              QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts), 60000);
+  if (!run.Succeeded()) {
+    *error = QStringLiteral("gst-launch-1.0 failed: ") + run.error +
+             QString::fromLocal8Bit(run.output);
     return false;
   }
   return true;

@@ -244,6 +244,27 @@ TEST(ReductionForTest, LargestFactorThatStillCoversTheBox) {
   }
 }
 
+TEST(EighthsForTest, SmallestEighthThatStillCoversTheBox) {
+  struct Case {
+    int w, h, max_w, max_h, expected;
+  };
+  const Case cases[] = {
+      {6000, 4000, 3840, 2160, 6},  // 5/8 gives 3750 < 3840 columns
+      {6000, 4000, 1920, 1080, 3},  // 2/8 gives 1500 columns
+      {1600, 1200, 400, 300, 2},    // exactly the box at 2/8
+      {1600, 1200, 401, 300, 3},    // one column short at 2/8
+      {1600, 1200, 100, 50, 1},     // never below 1/8
+      {1601, 1201, 401, 301, 2},    // the decoder rounds sizes up: 2/8 gives 401 x 301
+      {1000, 500, 1024, 768, 8},    // already smaller than the box
+      {6000, 4000, 0, 0, 8},        // full size asked
+      {0, 4000, 1920, 1080, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EighthsFor(c.w, c.h, c.max_w, c.max_h), c.expected)
+        << c.w << "x" << c.h << " in " << c.max_w << "x" << c.max_h;
+  }
+}
+
 TEST_F(PictureLoaderTest, FullSizeJpegMatchesQtsDecode) {
   for (const char* name : {"photo.jpg", "grey.jpeg"}) {
     const QString path = Path(name);
@@ -297,7 +318,7 @@ TEST_F(PictureLoaderTest, ReducedDecodeKeepsTheOriginalSizeAndLooksTheSame) {
     QSize decoded;
   };
   const Case cases[] = {
-      {1600, 1200, 400, 300, {400, 300}}, {1600, 1200, 401, 300, {800, 600}},
+      {1600, 1200, 400, 300, {400, 300}}, {1600, 1200, 401, 300, {600, 450}},
       {1601, 1201, 401, 301, {401, 301}}, {1600, 1200, 150, 100, {200, 150}},
       {1600, 1200, 0, 0, {1600, 1200}},   {640, 480, 1920, 1080, {640, 480}},
   };
