@@ -69,7 +69,11 @@ void AssignFromImage(Bitmap32& bitmap, const QImage& image) {
     return;
   }
   const bool keep_alpha = image.hasAlphaChannel();
-  const QImage argb = RoundedToEightBits(image).convertToFormat(QImage::Format_ARGB32);
+  // RGB32 rows are ARGB32 rows with an alpha the reset below replaces: copied as they are,
+  // without a converted copy of the whole picture (96 MB for a 24 MP photo) in between.
+  const QImage argb = image.format() == QImage::Format_RGB32
+                          ? image
+                          : RoundedToEightBits(image).convertToFormat(QImage::Format_ARGB32);
   bitmap.SetSize(argb.width(), argb.height());
   for (int y = 0; y < argb.height(); ++y) {
     const Pixel* in = reinterpret_cast<const Pixel*>(argb.constScanLine(y));
