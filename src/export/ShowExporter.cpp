@@ -370,6 +370,11 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
     slideshow::RefreshBackdrop(backdrop_, &ShowRandom);
     slideshow::ComposedSlide composed =
         composer_.Compose(Sources(), slide.item, false, o.width, o.height);
+    // Each slide is composed once: the composer's own copies of its picture would only
+    // hold memory while the encoder needs it most.
+    composer_.ItemPicture = gfx::Bitmap32();
+    composer_.ItemMask.reset();
+    if (!composer_.IsGif) composer_.GifBase = gfx::Bitmap32();
     using Status = slideshow::ComposedSlide::Status;
     if (progress) {
       state.shown_ms = now;
