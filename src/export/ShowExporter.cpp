@@ -384,11 +384,12 @@ bool ShowExporter::Session::PlayFlash(const slideshow::ComposedSlide& composed,
   gfx::Bitmap32 frame;
   while (owner_.next_frame_ * 1000 < *end * o.fps) {
     if (!movie->Next(&frame, why)) {
-      // A player that fails on the way ends the slide like the movie's end.
+      // A player that fails on the way ends the slide like the movie's end, at once.
       platform::ReportSkipped(
           package::ItemLabel(package::SlideItemRange(owner_.package_, slide.item)), "ended early",
           *why);
       why->clear();
+      *end = std::max(start, owner_.next_frame_ * 1000 / o.fps);
       break;
     }
     canvas_.CopyRect(panel, frame, frame.BoundsRect());
