@@ -4,7 +4,7 @@
 # a crossfade (effect 115 at speed 8), one melody looping, H.264 (preset veryfast,
 # quantizer 21, high profile) and AAC 192 kb/s at 30 frames a second. FFmpeg gets the same
 # crossfades with `xfade` and the same encoder settings. Prints wall time, the multiple of
-# real time and peak memory of each.
+# real time, processor time and peak memory of each.
 #
 #   bench/export_speed.sh [BUILD_DIR] [SLIDES] [SECONDS]
 #
@@ -56,12 +56,13 @@ length_ms=$((slides * (seconds * 1000 + fade_ms)))
 echo "show: $slides slides of $seconds s after a crossfade of $fade_ms ms: $((length_ms / 1000)) s at 1920x1080, 30 fps"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# Processor time beside wall time: on a shared machine it is the steadier figure.
 report() {  # NAME TIME_FILE
-  awk -v name="$1" -v len="$length_ms" '{ printf "%-10s %6.1f s wall, %4.1fx real time, peak %d MB\n",
-    name, $1, len / 1000 / $1, $2 / 1024 }' "$2"
+  awk -v name="$1" -v len="$length_ms" '{ printf "%-10s %6.1f s wall, %4.1fx real time, %6.1f s cpu, peak %d MB\n",
+    name, $1, len / 1000 / $1, $3 + $4, $2 / 1024 }' "$2"
 }
 
-/usr/bin/time -f '%e %M' -o "$work/ours.time" \
+/usr/bin/time -f '%e %M %U %S' -o "$work/ours.time" \
   "$saverpack" export "$work/Show.scr" -o "$work/ours.mp4" --seed 1 >/dev/null 2>"$work/ours.err" ||
   { cat "$work/ours.err" >&2; exit 1; }
 report saverpack "$work/ours.time"
@@ -92,7 +93,7 @@ while [ "$i" -le "$slides" ]; do
   i=$((i + 1))
 done
 graph=${graph%;}
-/usr/bin/time -f '%e %M' -o "$work/ffmpeg.time" \
+/usr/bin/time -f '%e %M %U %S' -o "$work/ffmpeg.time" \
   ffmpeg -loglevel error -y "$@" -stream_loop -1 -i "$work/music.wav" -filter_complex "$graph" \
   -map "[$previous]" -map "$((slides + 1)):a" -t "$(awk -v l="$length_ms" 'BEGIN { print l / 1000 }')" \
   -c:v libx264 -preset veryfast -qp 21 -x264-params sliced-threads=1:rc-lookahead=5 -profile:v high -pix_fmt yuv420p -r 30 \

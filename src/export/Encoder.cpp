@@ -22,7 +22,7 @@ std::string VideoBranch(const EncoderConfig& c) {
       const int quantizer = static_cast<int>(std::lround(51 - 0.4 * q));
       // Sliced threads and a short look-ahead: at 1080p the encoder then holds about 150 MB
       // instead of 290 MB, at the same speed here.
-      return "videoconvert ! video/x-raw,format=I420 ! x264enc speed-preset=veryfast pass=qual "
+      return "x264enc speed-preset=veryfast pass=qual "
              "sliced-threads=true rc-lookahead=5 quantizer=" +
              std::to_string(quantizer) +
              " ! video/x-h264,profile=high ! queue max-size-buffers=0 max-size-bytes=0 "
@@ -30,20 +30,34 @@ std::string VideoBranch(const EncoderConfig& c) {
     }
     case Container::kWebm: {
       const int level = static_cast<int>(std::lround(63 - 0.55 * q));
-      return "videoconvert ! video/x-raw,format=I420 ! vp9enc deadline=1 cpu-used=5 row-mt=true "
+      return "vp9enc deadline=1 cpu-used=5 row-mt=true "
              "end-usage=cq cq-level=" +
              std::to_string(level) +
              " ! queue max-size-buffers=0 max-size-bytes=0 max-size-time=5000000000 ! mux.";
     }
     case Container::kMatroska:
       // BGRx straight into the encoder: no colour conversion, so the file is exact.
-      return "videoconvert ! video/x-raw,format=BGRx ! avenc_ffv1 ! queue max-size-buffers=0 "
+      return "avenc_ffv1 ! queue max-size-buffers=0 "
              "max-size-bytes=0 max-size-time=5000000000 ! mux.";
     case Container::kPngFolder:
-      return "videoconvert ! video/x-raw,format=RGB ! pngenc compression-level=1 ! "
+      return "pngenc compression-level=1 ! "
              "multifilesink name=frames";
   }
   return {};
+}
+
+// What the video branch's encoder takes; our frames are converted to it before they go in.
+GstVideoFormat InputFormat(Container container) {
+  switch (container) {
+    case Container::kMp4:
+    case Container::kWebm:
+      return GST_VIDEO_FORMAT_I420;
+    case Container::kMatroska:
+      return GST_VIDEO_FORMAT_BGRx;
+    case Container::kPngFolder:
+      return GST_VIDEO_FORMAT_RGB;
+  }
+  return GST_VIDEO_FORMAT_BGRx;
 }
 
 std::string AudioBranch(const EncoderConfig& c) {
@@ -120,10 +134,10 @@ std::unique_ptr<Encoder> Encoder::Start(const EncoderConfig& config, std::string
     gst_object_unref(wav);
   }
 
-  GstCaps* video_caps = gst_caps_new_simple(
-      "video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, config.width, "height",
-      G_TYPE_INT, config.height, "framerate", GST_TYPE_FRACTION, config.fps, 1,
-      "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+  e->converter_ = FrameConverter::Create(InputFormat(config.container), config.width, config.height,
+                                         config.fps, error);
+  if (!e->converter_) return nullptr;
+  GstCaps* video_caps = e->converter_->OutputCaps();
   GstCaps* audio_caps = gst_caps_new_simple(
       "audio/x-raw", "format", G_TYPE_STRING, "F32LE", "rate", G_TYPE_INT, kAudioRate, "channels",
       G_TYPE_INT, kAudioChannels, "layout", G_TYPE_STRING, "interleaved", nullptr);
@@ -180,17 +194,15 @@ bool Encoder::Push(GstElement* src, GstBuffer* buffer, uint64_t max_bytes) {
 }
 
 bool Encoder::PushFrame(const gfx::Bitmap32& frame, int64_t index) {
-  const size_t bytes = static_cast<size_t>(config_.width) * config_.height * 4;
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
-  GstMapInfo map;
-  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-  std::memcpy(map.data, frame.Bits(), bytes);  // rows lie back to back in both
-  gst_buffer_unmap(buffer, &map);
+  // Converted once here, so that a frame shown again (see RepeatFrame) costs nothing more.
+  GstBuffer* converted = converter_->Convert(frame);
+  if (!converted) {
+    error_ = "cannot convert a frame for the encoder";
+    return false;
+  }
   if (last_frame_) gst_buffer_unref(last_frame_);
-  last_frame_ = gst_buffer_ref(buffer);
-  GST_BUFFER_PTS(buffer) = FrameTime(index, config_.fps);
-  GST_BUFFER_DURATION(buffer) = FrameTime(index + 1, config_.fps) - GST_BUFFER_PTS(buffer);
-  return Push(video_src_, buffer, kQueuedFrames * bytes);
+  last_frame_ = converted;
+  return RepeatFrame(index);
 }
 
 bool Encoder::RepeatFrame(int64_t index) {
@@ -199,8 +211,7 @@ bool Encoder::RepeatFrame(int64_t index) {
   GstBuffer* buffer = gst_buffer_copy(last_frame_);
   GST_BUFFER_PTS(buffer) = FrameTime(index, config_.fps);
   GST_BUFFER_DURATION(buffer) = FrameTime(index + 1, config_.fps) - GST_BUFFER_PTS(buffer);
-  const uint64_t bytes = static_cast<uint64_t>(config_.width) * config_.height * 4;
-  return Push(video_src_, buffer, kQueuedFrames * bytes);
+  return Push(video_src_, buffer, kQueuedFrames * converter_->FrameBytes());
 }
 
 bool Encoder::PushAudio(const float* samples, int frames, int64_t first) {
@@ -240,7 +251,10 @@ void Encoder::Abort() {
     gst_buffer_unref(last_frame_);
     last_frame_ = nullptr;
   }
-  if (!pipeline_) return;
+  if (!pipeline_) {
+    converter_.reset();
+    return;
+  }
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   if (video_src_) gst_object_unref(video_src_);
   if (audio_src_) gst_object_unref(audio_src_);
@@ -248,6 +262,8 @@ void Encoder::Abort() {
   gst_object_unref(pipeline_);
   pipeline_ = video_src_ = audio_src_ = nullptr;
   bus_ = nullptr;
+  // After the pipeline, which may still hold buffers of the converter's pool.
+  converter_.reset();
 }
 
 }  // namespace showexport

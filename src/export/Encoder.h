@@ -1,7 +1,8 @@
 #pragma once
 
-// The encoding half of an export: our frames and samples go into GStreamer through two
-// appsrc elements; conversion, encoding, muxing and writing run on GStreamer's threads.
+// The encoding half of an export: our frames, converted to the encoder's format, and our
+// samples go into GStreamer through two appsrc elements; encoding, muxing and writing run
+// on GStreamer's threads.
 
 #include <gst/gst.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "export/AudioFormat.h"
+#include "export/FrameConverter.h"
 #include "export/OutputFormat.h"
 #include "gfx/Bitmap32.h"
 
@@ -59,7 +61,8 @@ class Encoder {
   GstElement* video_src_ = nullptr;
   GstElement* audio_src_ = nullptr;
   GstBus* bus_ = nullptr;
-  GstBuffer* last_frame_ = nullptr;
+  std::unique_ptr<FrameConverter> converter_;
+  GstBuffer* last_frame_ = nullptr;  // converted
   std::string error_;
 };
 

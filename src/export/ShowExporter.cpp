@@ -6,6 +6,7 @@
 
 #include "export/ClipDecoder.h"
 #include "export/DecodingPlayer.h"
+#include "export/FlashCapture.h"
 #include "gfx/Color.h"
 #include "gfx/RecordingCanvas.h"
 #include "package/ItemLabel.h"
@@ -14,11 +15,13 @@
 #include "platform/SkipReport.h"
 #include "slideshow/Backdrop.h"
 #include "slideshow/DisplayPanel.h"
+#include "slideshow/FlashSlide.h"
 #include "slideshow/GifAnimation.h"
 #include "slideshow/Logo.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/Placement.h"
 #include "slideshow/SlideComposer.h"
+#include "slideshow/SwfHeader.h"
 #include "sound/EnterSound.h"
 #include "sound/MusicPlaylist.h"
 #include "trans/Engine.h"
@@ -87,6 +90,10 @@ class ShowExporter::Session {
   // played (*why says why; nothing was shown) or the export stopped (*why empty).
   bool PlayClip(const slideshow::ComposedSlide& composed, const PlannedSlide& slide, int64_t start,
                 int64_t* end, std::string* why);
+  // Plays a Flash slide from `start` as PlayClip plays a clip: the movie's frames from the
+  // player, one per output frame, until the slide's interval or the movie's end.
+  bool PlayFlash(const slideshow::ComposedSlide& composed, const PlannedSlide& slide, int64_t start,
+                 int64_t* end, std::string* why);
   slideshow::SlideSources Sources();
   bool Failed(std::string* error) {
     if (cancel_.load()) {
@@ -328,6 +335,78 @@ bool ShowExporter::Session::PlayClip(const slideshow::ComposedSlide& composed,
   return ok;
 }
 
+bool ShowExporter::Session::PlayFlash(const slideshow::ComposedSlide& composed,
+                                      const PlannedSlide& slide, int64_t start, int64_t* end,
+                                      std::string* why) {
+  const ExportOptions& o = owner_.options_;
+  const package::SlideItemRecord& item = owner_.package_.items[slide.item];
+  if (o.flash_player_dir.empty()) {
+    *why = "no Flash player";
+    return false;
+  }
+  const std::optional<slideshow::SwfFrameSize> size =
+      slideshow::ReadSwfFrameSize(composed.temp_file);
+  if (!size || !slideshow::SwfHeaderComplete(composed.temp_file)) {
+    *why = "the movie's header cannot be read";
+    return false;
+  }
+  if (slideshow::MediaFrameTooLarge(size->width, size->height, o.width, o.height)) {
+    *why = "the movie's frames are too large to show";
+    return false;
+  }
+  const int mode = item.SizeMode == -1 ? owner_.settings_.Stretch : item.SizeMode;
+  const gfx::Rect panel = slideshow::PlaceDisplayPanel(mode, {0, 0, size->width, size->height},
+                                                       o.width, o.height, &ShowRandom);
+  std::unique_ptr<FlashCapture> movie = FlashCapture::Start(
+      o.flash_player_dir, composed.temp_file, panel.Width(), panel.Height(), o.fps, why);
+  if (!movie) return false;
+  // The show's end: the slide's interval, or the movie's end (seen by the show's 100 ms
+  // check, the next slide 1 ms later) unless the slide plays on whatever the movie does.
+  int64_t length = slide.interval_ms;
+  if (item.Duration != slideshow::kFlashNoEnd) {
+    const auto timeline = slideshow::ReadSwfTimeline(composed.temp_file);
+    const std::optional<int> play_ms = timeline ? timeline->PlayLengthMs() : std::nullopt;
+    if (play_ms) {
+      const int64_t seen = (static_cast<int64_t>(*play_ms) + 99) / 100 * 100 + 1;
+      length = item.Duration < 0 ? seen : std::min(length, seen);
+    }
+  }
+  *end = start + length;
+  gfx::Bitmap32 base = composed.frame;
+  slideshow::DrawLogo(base, backdrop_.LogoBitmap ? &*backdrop_.LogoBitmap : nullptr,
+                      backdrop_.Logo);
+  canvas_.CopyRect(base.BoundsRect(), base, base.BoundsRect());
+  canvas_changed_ = true;
+  if (!EmitUntil(start)) {
+    why->clear();
+    return false;
+  }
+  gfx::Bitmap32 frame;
+  while (owner_.next_frame_ * 1000 < *end * o.fps) {
+    if (!movie->Next(&frame, why)) {
+      // A player that fails on the way ends the slide like the movie's end, at once.
+      platform::ReportSkipped(
+          package::ItemLabel(package::SlideItemRange(owner_.package_, slide.item)), "ended early",
+          *why);
+      why->clear();
+      *end = std::max(start, owner_.next_frame_ * 1000 / o.fps);
+      break;
+    }
+    canvas_.CopyRect(panel, frame, frame.BoundsRect());
+    canvas_changed_ = true;
+    // Exactly this output frame.
+    if (!EmitUntil((owner_.next_frame_ + 1) * 1000 / o.fps)) {
+      why->clear();
+      return false;
+    }
+  }
+  if (!EmitUntil(*end)) {
+    why->clear();
+    return false;
+  }
+  return true;
+}
+
 bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>& progress,
                                 std::string* error) {
   const ExportOptions& o = owner_.options_;
@@ -370,6 +449,11 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
     slideshow::RefreshBackdrop(backdrop_, &ShowRandom);
     slideshow::ComposedSlide composed =
         composer_.Compose(Sources(), slide.item, false, o.width, o.height);
+    // Each slide is composed once: the composer's own copies of its picture would only
+    // hold memory while the encoder needs it most.
+    composer_.ItemPicture = gfx::Bitmap32();
+    composer_.ItemMask.reset();
+    if (!composer_.IsGif) composer_.GifBase = gfx::Bitmap32();
     using Status = slideshow::ComposedSlide::Status;
     if (progress) {
       state.shown_ms = now;
@@ -377,6 +461,7 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
     }
     int64_t shown_from = now;
     bool clip_played = false;
+    bool flash_played = false;  // shown_from is then the slide's end
     if (composed.status == Status::kMedia && composed.kind == slideshow::ItemKind::kVideo) {
       std::string why;
       clip_played = PlayClip(composed, slide, now, &shown_from, &why);
@@ -387,11 +472,20 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
         platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package, slide.item)),
                                 "not shown", why);
       }
+    } else if (composed.status == Status::kMedia && composed.kind == slideshow::ItemKind::kFlash) {
+      std::string why;
+      flash_played = PlayFlash(composed, slide, now, &shown_from, &why);
+      if (!flash_played) {
+        package::DeleteTempFile(composed.temp_file);
+        if (why.empty()) return Failed(error);
+        platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package, slide.item)),
+                                "not shown", why);
+        shown_from = now;
+      }
     } else if (composed.status != Status::kPicture) {
       // The previous slide stays for the interval, as on screen.
-      platform::ReportSkipped(
-          package::ItemLabel(package::SlideItemRange(package, slide.item)), "not shown",
-          composed.status == Status::kMedia ? "Flash movies are not exported" : composed.error);
+      platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package, slide.item)),
+                              "not shown", composed.error);
     } else {
       if (composed.kind == slideshow::ItemKind::kGif &&
           gif_.LoadGif(QString::fromStdString(composed.temp_file))) {
@@ -414,7 +508,9 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
     }
     package::DeleteTempFile(composed.temp_file);
     // A clip's end brings the next slide at once (the slide timer at 1 ms).
-    const int64_t slide_end = clip_played ? shown_from + 1 : shown_from + slide.interval_ms;
+    const int64_t slide_end = flash_played  ? shown_from
+                              : clip_played ? shown_from + 1
+                                            : shown_from + slide.interval_ms;
     if (!AnimateGif(shown_from, slide_end) || !EmitUntil(slide_end)) return Failed(error);
     now = slide_end;
   }

@@ -24,6 +24,8 @@ struct ExportOptions {
   int fps = 30;
   int loops = 1;
   bool skip_movies = false;
+  // The Flash player's folder (platform::FlashPlayerDir); empty: movies cannot be played.
+  std::string flash_player_dir;
   uint32_t seed = 0;
   // The user's playlist of their own files (the stored settings' choice), if any.
   std::vector<std::string> custom_playlist;
@@ -36,8 +38,8 @@ struct ExportProgress {
   int64_t total_ms = 0;
 };
 
-// The slides that are Flash movies, by label ("slide 3 (.swf)"), which an export cannot
-// play.
+// The slides that are Flash movies, by label ("slide 3 (.swf)"), which an export can play
+// only with the Flash player.
 std::vector<std::string> FlashMovieLabels(const package::PackageFile& package);
 
 // Main thread, with a Qt GUI application (text and pictures) and the run's temporary

@@ -1,7 +1,9 @@
-// Slides that move: an animated GIF plays by its frame delays while its slide is shown.
+// Slides that move: an animated GIF plays by its frame delays while its slide is shown; a
+// Flash movie plays in the run-time's own player, frame by frame at the output rate.
 #include <QFile>
 
 #include "common/GifMaker.h"
+#include "common/SwfWriter.h"
 #include "common/TestMedia.h"
 #include "export/ExportFixture.h"
 
@@ -96,6 +98,60 @@ TEST_F(ExportTest, VideoClipPlaysInItsPanelWithItsSoundAndTheShowGoesOn) {
   EXPECT_LT(ToneLevel(decoded.samples, 9600, 24000, 880.0), 0.01);
   EXPECT_GT(ToneLevel(decoded.samples, 48000 + 9600, 24000, 880.0), 0.1);
   EXPECT_LT(ToneLevel(decoded.samples, 48000 * 2 + 9600, 24000, 880.0), 0.01);
+}
+
+// Where the blue square of the test movie is in `frame` (its left edge), or -1.
+int SquareLeft(const QImage& frame) {
+  const int y = frame.height() / 2;
+  for (int x = 0; x < frame.width(); ++x) {
+    const QRgb p = frame.pixel(x, y);
+    if (qBlue(p) > 150 && qRed(p) < 100) return x;
+  }
+  return -1;
+}
+
+TEST_F(ExportTest, FlashMoviePlaysFrameByFrameInTheRealPlayerAndItsEndMovesTheShowOn) {
+  const fs::path player = SLIDESAVER_BINARY_DIR "/src/flashplayer";
+  if (!fs::exists(player / "slidesaver-flashhost") || !fs::exists(player / "ruffle/ruffle.js"))
+    GTEST_SKIP() << "the Flash player is not built";
+  // Two seconds: a blue square crosses a red stage, then the timeline stops.
+  testsupport::SwfMovie movie;
+  movie.width = 320;
+  movie.height = 240;
+  movie.stop_at_end = true;
+  package::SlideEntry flash;
+  flash.record.FileExt = ".SWF";
+  flash.media.bytes = FileBytes(testsupport::WriteSwf(movie));
+  package::SlideEntry after = PictureSlide(Plain(qRgb(0, 255, 0)), 0, -1);
+  after.record.ItemEffects.clear();
+  // An interval of 4 s: only the movie's end can bring the next slide at about 2 s.
+  const fs::path show = WriteShow(ShowOf({flash, after}, 4));
+  const fs::path out = dir_ / "movie.mkv";
+  const ToolRun run = Saverpack(
+      {"export", Q(show), "-o", Q(out), "--size", "320x240", "--fps", "10", "--seed", "1"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const Decoded decoded = Decode(out);
+  ASSERT_EQ(decoded.error, "");
+  ASSERT_GT(decoded.frames.size(), 30u);
+
+  // The movie's own frames, one per output frame: the stage in its colour and the square
+  // further right in every frame until the end.
+  int previous = -1;
+  for (int f = 1; f < 19; ++f) {
+    const QImage& frame = decoded.frames[f];
+    EXPECT_NEAR(qRed(frame.pixel(2, 2)), 200, 12) << "frame " << f;
+    EXPECT_NEAR(qBlue(frame.pixel(2, 2)), 40, 12) << "frame " << f;
+    const int left = SquareLeft(frame);
+    EXPECT_GT(left, previous) << "frame " << f;
+    previous = left;
+  }
+  // The next slide comes at the movie's end, not at the interval's.
+  int first_green = -1;
+  for (size_t f = 0; f < decoded.frames.size() && first_green < 0; ++f) {
+    if (decoded.frames[f].pixel(2, 2) == qRgb(0, 255, 0)) first_green = static_cast<int>(f);
+  }
+  EXPECT_GE(first_green, 20);
+  EXPECT_LE(first_green, 25);
 }
 
 }  // namespace

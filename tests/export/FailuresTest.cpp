@@ -46,6 +46,9 @@ TEST_F(ExportTest, FailuresSayWhyAndLeaveNoFile) {
   const fs::path noise = dir_ / "Noise.scr";
   std::ofstream(noise, std::ios::binary) << std::string(5000, 'x');
   const fs::path tools = dir_ / "gst";
+  QProcessEnvironment no_player = QProcessEnvironment::systemEnvironment();
+  fs::create_directories(dir_ / "empty");
+  no_player.insert("SLIDESAVER_FLASHPLAYER_DIR", Q(dir_ / "empty"));
 
   struct Case {
     const char* name;
@@ -65,11 +68,11 @@ TEST_F(ExportTest, FailuresSayWhyAndLeaveNoFile) {
        "out.mp4",
        WithoutPlugin(tools, "libgstx264.so"),
        {"x264enc", "gstreamer1.0-plugins-ugly"}},
-      {"Flash movie",
+      {"Flash movie without the player",
        movie_show,
        "out.mkv",
-       QProcessEnvironment::systemEnvironment(),
-       {"slide 2 (.SWF)", "--skip-movies"}},
+       no_player,
+       {"slide 2 (.SWF)", "not installed", "--skip-movies"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -115,6 +115,7 @@ bool FlashHost::Start() {
       return;
     }
     page_ready_ = true;
+    if (options_.capture_fps > 0) RunScript(QStringLiteral("useVirtualClock();"));
     if (!options_.movie.isEmpty()) {
       StartMovie();
     } else {
@@ -181,8 +182,14 @@ void FlashHost::RunScript(const QString& script) {
 void FlashHost::OnPageMessage(const QString& message) {
   if (message == QLatin1String("ready")) {
     Say(message);
+  } else if (message == QLatin1String("loaded")) {
+    // In capture mode the first frame comes with the first capture: loaded is the start.
+    if (options_.capture_fps <= 0) return;
+    end_timer_.stop();
+    Say(message);
   } else if (message == QLatin1String("shown")) {
-    if (shown_ || options_.movie.isEmpty()) return;
+    // A captured movie's end is the capturer's to count, in its own frames.
+    if (shown_ || options_.movie.isEmpty() || options_.capture_fps > 0) return;
     shown_ = true;
     end_timer_.stop();
     Say(message);
@@ -195,6 +202,24 @@ void FlashHost::OnPageMessage(const QString& message) {
     end_timer_.stop();
     Say(message.simplified());
   }
+}
+
+void FlashHost::CaptureFrame() {
+  const QString script = QStringLiteral("captureFrame([%1, %2, %3]);")
+                             .arg(1000.0 / options_.capture_fps, 0, 'g', 17)
+                             .arg(options_.width)
+                             .arg(options_.height);
+  view_->page()->runJavaScript(script, [this](const QVariant& result) {
+    QByteArray pixels = result.toByteArray();
+    if (pixels.size() != static_cast<qsizetype>(options_.width) * options_.height * 4) {
+      Say(QStringLiteral("error the stage cannot be captured"));
+      return;
+    }
+    const QByteArray head = "frame " + QByteArray::number(pixels.size()) + '\n';
+    fwrite(head.constData(), 1, static_cast<size_t>(head.size()), stdout);
+    fwrite(pixels.constData(), 1, static_cast<size_t>(pixels.size()), stdout);
+    fflush(stdout);
+  });
 }
 
 void FlashHost::OnCommand() {
@@ -211,7 +236,9 @@ void FlashHost::OnCommand() {
   while ((eol = pending_input_.indexOf('\n')) >= 0) {
     const QByteArray command = pending_input_.left(eol).trimmed();
     pending_input_.remove(0, eol + 1);
-    if (command == "play") {
+    if (command == "frame" && options_.capture_fps > 0) {
+      CaptureFrame();
+    } else if (command == "play") {
       RunScript(QStringLiteral("playMovie();"));
     } else if (command == "stop") {
       end_timer_.stop();

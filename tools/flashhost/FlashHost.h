@@ -20,6 +20,7 @@ struct HostOptions {
   bool menu = false;   // show the player's context menu (the window then takes the mouse)
   int width = 640;
   int height = 480;
+  int capture_fps = 0;  // > 0: frames are captured on request instead of shown (see below)
 };
 
 // Plays movies in a borderless web view and talks to the run-time through its standard
@@ -29,6 +30,10 @@ struct HostOptions {
 // screen, "stopped" when the movie's timeline has stopped for good, "error TEXT" when it
 // cannot play. In: "load PATH" (another movie instead of the current one), "unload",
 // "play", "stop", "quit". End of input quits too.
+// Capture mode (capture_fps > 0, with a movie): the page's clock runs only on request.
+// Out: "loaded" once the movie is in the player, then for each "frame" command in, one
+// line "frame BYTES" followed by BYTES bytes: the stage, width x height RGBA pixels, one
+// frame interval after the previous one.
 class FlashHost : public QObject {
   Q_OBJECT
 
@@ -45,6 +50,7 @@ class FlashHost : public QObject {
   void StartMovie();
   void Load(const QString& movie);
   void Unload();
+  void CaptureFrame();
 
   HostOptions options_;
   std::unique_ptr<QWebEngineProfile> profile_;

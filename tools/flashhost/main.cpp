@@ -3,6 +3,8 @@
 // slide is on screen.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLoggingCategory>
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption movie(QStringLiteral("movie"), "the movie file", "file");
   const QCommandLineOption menu(QStringLiteral("menu"), "show the context menu");
   const QCommandLineOption size(QStringLiteral("size"), "initial window size WxH", "size");
-  parser.addOptions({player, movie, menu, size});
+  const QCommandLineOption capture(QStringLiteral("capture"),
+                                   "capture frames at this rate on request", "fps");
+  parser.addOptions({player, movie, menu, size, capture});
   parser.process(app);
 
   flashhost::HostOptions options;
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     options.width = std::max(1, wh[0].toInt());
     options.height = std::max(1, wh[1].toInt());
   }
+  options.capture_fps = std::clamp(parser.value(capture).toInt(), 0, 1000);
   flashhost::FlashHost host(options);
   if (!host.Start()) return 2;
   return app.exec();

@@ -31,6 +31,7 @@
 #include "package/PackageFile.h"
 #include "package/Settings.h"
 #include "package/UserPlaylist.h"
+#include "platform/FlashControl.h"
 #include "platform/TempFolder.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
@@ -273,12 +274,17 @@ int RunExport(int argc, char** argv) {
   for (const std::string& problem : package.unusable_files)
     std::cerr << "saverpack export: " << input << ": " << problem << ", skipped\n";
 
+  // Movies are played by the run-time's own Flash player; without it they are refused by
+  // name, so that nobody gets a video with slides silently missing.
   const std::vector<std::string> movies = showexport::FlashMovieLabels(package);
   if (!movies.empty() && !options.skip_movies) {
-    std::string list;
-    for (const std::string& label : movies) list += (list.empty() ? "" : ", ") + label;
-    return Fail(input + " holds Flash movies, which an export cannot play: " + list +
-                "; --skip-movies leaves them out");
+    options.flash_player_dir = platform::FlashPlayerDir().toStdString();
+    if (options.flash_player_dir.empty()) {
+      std::string list;
+      for (const std::string& label : movies) list += (list.empty() ? "" : ", ") + label;
+      return Fail(input + " holds Flash movies and the Flash player is not installed: " + list +
+                  "; --skip-movies leaves them out");
+    }
   }
 
   package::SaverSettings settings = package::DefaultSettings(package.trailer, package.strings);

@@ -52,7 +52,8 @@ const Command kCommands[] = {
      "(VP9 + Opus), .mkv (lossless FFV1 + FLAC) or DIR/ (PNG frames and audio.wav), at WxH\n"
      "(default 1920x1080) and N frames a second (default 30). The package's settings, or the\n"
      "user's stored ones with --from-settings; --seed repeats a random order; --quality 1 to\n"
-     "100 (default 75); --skip-movies leaves Flash movies out instead of refusing the show."},
+     "100 (default 75); --skip-movies leaves Flash movies out (without the Flash player they\n"
+     "are refused)."},
 };
 
 bool IsHelp(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
