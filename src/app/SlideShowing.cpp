@@ -216,15 +216,26 @@ void TSSWindow::PrepareComingSlide() {
   if (!sequencer_ || Flags().PreviewActive) return;
   const int next = sequencer_->NextItem;
   const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
-  const slideshow::ItemKind kind =
-      known ? slideshow::KindOfExtension(package_.items[next].FileExt) : slideshow::ItemKind{};
-  flash_->PrepareFor(known && kind == slideshow::ItemKind::kFlash, settings_.ExitMouseMove);
+  flash_->PrepareFor(known && slideshow::KindOfExtension(package_.items[next].FileExt) ==
+                                  slideshow::ItemKind::kFlash,
+                     settings_.ExitMouseMove);
+  PrepareComingClip();
+}
+
+void TSSWindow::PrepareComingClip() {
+  if (!sequencer_ || Flags().PreviewActive || closing_) return;
+  const int next = sequencer_->NextItem;
+  const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
   // A single clip replays in its own player.
-  if (known && kind == slideshow::ItemKind::kVideo && package_.trailer.ItemCount > 1) {
-    coming_clip_->Prepare(next, package_.items[next].FileExt);
-  } else {
+  if (!known || package_.trailer.ItemCount <= 1 ||
+      slideshow::KindOfExtension(package_.items[next].FileExt) != slideshow::ItemKind::kVideo) {
     coming_clip_->Drop();
+    return;
   }
+  // Opening a clip takes the processors for a moment: a clip playing gets its first frame
+  // first (its picture calls back here).
+  if (video_->VideoPlaying() && !video_->PictureShown()) return;
+  coming_clip_->Prepare(next, package_.items[next].FileExt);
 }
 
 void TSSWindow::TimerTimer() {

@@ -99,6 +99,7 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   video_env.random = [this](int n) { return Random(n); };
   video_env.screen = ScreenGeometry(0).size();
   video_env.single_slide = [this] { return package_.trailer.ItemCount == 1; };
+  video_env.picture_shown = [this] { PrepareComingClip(); };
   video_ = std::make_unique<slideshow::VideoSlide>(std::move(video_env), *MPlay);
   slideshow::ComingClip::Environment clip_env;
   clip_env.panel = PanelDisplay;

@@ -145,6 +145,7 @@ class TSSWindow : public QWidget {
   // Tells the Flash slide whether the slide after the current one is a movie, and opens
   // the next slide's clip ahead.
   void PrepareComingSlide();
+  void PrepareComingClip();
   // The shown slide's own duration, or the global one, in milliseconds.
   int SlideInterval() const;
   void PresPanelHideTimerTimer();

@@ -129,6 +129,7 @@ void VideoSlide::PlacePanel(int mode, const QSize& size) {
 void VideoSlide::StartWatch() {
   last_frames_ = player_->FramesShown();
   last_position_ = player_->Position();
+  picture_shown_ = false;
   since_play_.start();
   since_progress_.start();
   watch_->start();
@@ -145,6 +146,10 @@ void VideoSlide::WatchTimerTimer() {
     last_frames_ = frames;
     last_position_ = position;
     since_progress_.start();
+  }
+  if (frames > 0 && !picture_shown_) {
+    picture_shown_ = true;
+    if (env_.picture_shown) env_.picture_shown();
   }
   QString failure;
   if (frames == 0 && since_play_.elapsed() >= env_.first_frame_ms) {

@@ -32,6 +32,9 @@ class VideoSlide {
     // moving (no new frame and no new position) for this long, has failed.
     int first_frame_ms = 5000;
     int stall_ms = 5000;
+    // Called once a clip has shown its first frame (seen by the watch, within its
+    // interval): the time to do work that must not delay that frame.
+    std::function<void()> picture_shown;
   };
 
   VideoSlide(Environment env, sound::MediaControl& player);
@@ -56,6 +59,8 @@ class VideoSlide {
   void CloseVideo();
 
   bool VideoPlaying() const { return playing_; }
+  // The playing clip has shown a frame.
+  bool PictureShown() const { return playing_ && picture_shown_; }
   // The panel's place, once a clip has started.
   const QRect& PanelRect() const { return panel_rect_; }
 
@@ -89,6 +94,7 @@ class VideoSlide {
   int64_t last_position_ = 0;
   QRect panel_rect_;
   bool playing_ = false;
+  bool picture_shown_ = false;
 };
 
 }  // namespace slideshow

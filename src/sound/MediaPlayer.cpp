@@ -63,6 +63,7 @@ bool MediaPlayer::Open() {
   load_failed_ = false;
   played_since_open_ = false;
   frames_shown_ = 0;
+  if (surface_) surface_->Accept();
   player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
   open_ = true;
   return true;

@@ -23,11 +23,12 @@ void VideoSurface::Clear() {
   frame_ = QVideoFrame();
   image_ = QImage();
   converted_ = false;
+  accepting_ = false;
   hide();
 }
 
 void VideoSurface::FrameChanged(const QVideoFrame& frame) {
-  if (!frame.isValid()) return;
+  if (!frame.isValid() || !accepting_) return;
   frame_ = frame;
   converted_ = false;
   if (isHidden()) {

@@ -18,8 +18,10 @@ class VideoSurface : public QWidget {
  public:
   VideoSurface(QVideoSink* sink, QWidget* parent);
 
-  // Forgets the frame shown and hides.
+  // Forgets the frame shown and hides; frames that come afterwards (one still on its way
+  // from the closed media) are ignored until Accept.
   void Clear();
+  void Accept() { accepting_ = true; }
   // Traces the next frame that is painted, as the clip's first on screen.
   void TraceNextPaint() { trace_next_paint_ = true; }
   // The frames painted since construction (a frame is painted once however often the
@@ -35,6 +37,7 @@ class VideoSurface : public QWidget {
   QVideoFrame frame_;  // the newest frame, converted when painted
   QImage image_;       // the last frame converted
   bool converted_ = false;
+  bool accepting_ = true;
   bool trace_next_paint_ = false;
   int64_t frames_painted_ = 0;
 };
