@@ -165,9 +165,11 @@ QSize MediaPlayer::VideoSize() {
     QTimer timeout;
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, [&loop](auto status) {
-      if (IsLoadSettled(status)) loop.quit();
+    // A close meanwhile (the run ending) ends the wait too, however it unloads the media.
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, [this, &loop](auto status) {
+      if (!open_ || IsLoadSettled(status)) loop.quit();
     });
+    connect(player_.get(), &QObject::destroyed, &loop, &QEventLoop::quit);
     timeout.start(kLoadWaitMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
