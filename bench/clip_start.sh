@@ -1,14 +1,14 @@
 #!/bin/sh
 # Slide change to first clip frame: a presentation of pictures and video clips in turn
 # (picture, clip, picture, clip, picture, clip; 2-second 640 x 480 H.264 clips with sound,
-# pictures for 1 second, no transition effect) on a 1024 x 768 virtual screen, run RUNS
-# times. From the run-time's trace (SLIDESAVER_TRACE): the time from the "load slide N" line
+# pictures for PICTURE_SECONDS seconds (default 1), no transition effect) on a 1024 x 768
+# virtual screen, run RUNS times. From the run-time's trace (SLIDESAVER_TRACE): the time from the "load slide N" line
 # of each clip slide to the next "video frame shown" line, for the first clip of each run
 # and for the later ones, with the median of each column at the end. SHOW=clips makes it
 # four clips in a row instead, of which the three after the first (the first slide of the
 # run) are measured, as later clips.
 #
-#   [SHOW=clips] bench/clip_start.sh [BUILD_DIR] [RUNS]
+#   [SHOW=clips] [PICTURE_SECONDS=N] bench/clip_start.sh [BUILD_DIR] [RUNS]
 #
 # Needs Xvfb (xvfb-run), GStreamer's command-line tool with x264 and lame, and
 # ImageMagick's convert. A PulseAudio null sink, when one runs, plays the sound.
@@ -43,7 +43,7 @@ else
 fi
 cat >"$work/show.json" <<JSON
 {
-  "settings": {"Seconds": 1, "Mute": true, "AllowPresentation": true},
+  "settings": {"Seconds": ${PICTURE_SECONDS:-1}, "Mute": true, "AllowPresentation": true},
   "strings": {"Title": "Clip start bench", "EffectList": []},
   "slides": [$slides]
 }
@@ -59,11 +59,11 @@ r=1
 while [ "$r" -le "$runs" ]; do
   trace=$work/trace$r
   XDG_CONFIG_HOME="$work/config" SLIDESAVER_TRACE="$trace" \
-    timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$work/show.exe" >/dev/null 2>&1 &
+    timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" "$work/show.exe" >/dev/null 2>&1 &
   runner=$!
   # Every clip shown once, or the time limit.
   n=0
-  while [ "$(cat "$trace" 2>/dev/null | grep -c 'video frame shown')" -lt $frames_wanted ] && [ $n -lt 600 ]; do
+  while [ "$(cat "$trace" 2>/dev/null | grep -c 'video frame shown')" -lt $frames_wanted ] && [ $n -lt 900 ]; do
     sleep 0.1
     n=$((n + 1))
   done
