@@ -208,6 +208,9 @@ void TSSWindow::PresPanelHideTimerTimer() {
 }
 
 void TSSWindow::ActNextExecute() {
+  // The viewer takes over the pace: a clip opened ahead is opened again when its slide
+  // comes.
+  coming_clip_->Drop();
   if (trans::TransitionBusy.load()) {
     trans::TransitionSkip = true;
     QThread::msleep(50);
@@ -216,6 +219,7 @@ void TSSWindow::ActNextExecute() {
 }
 
 void TSSWindow::ActBackExecute() {
+  coming_clip_->Drop();  // the order changes
   if (trans::TransitionBusy.load()) {
     trans::TransitionSkip = true;
     QThread::msleep(50);

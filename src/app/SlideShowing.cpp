@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
-#include <QVideoSink>
 #include <memory>
 #include <optional>
 
@@ -76,24 +75,20 @@ bool TSSWindow::StartVideoSlide(int index, slideshow::ComposedSlide& slide) {
   ShowMediaBackdrop(slide.frame);
   const package::SlideItemRecord& item = package_.items[index];
   const int mode = item.SizeMode == -1 ? settings_.Stretch : item.SizeMode;
-  if (!video_->StartVideoSlide(mode, slide.temp_file, package_.trailer.MuteVideo, &slide.error)) {
-    return false;
+  const bool mute = package_.trailer.MuteVideo;
+  std::optional<slideshow::PreparedClip> prepared = coming_clip_->Take(index);
+  bool started;
+  if (prepared) {
+    package::DeleteTempFile(slide.temp_file);  // the prepared clip has its own copy
+    started = video_->StartVideoSlide(mode, std::move(*prepared), mute, &slide.error);
+  } else {
+    started = video_->StartVideoSlide(mode, slide.temp_file, mute, &slide.error);
   }
-  TraceFirstVideoFrame();
+  if (!started) return false;
   Timer->stop();
   settings_.DesktopStart = false;
   package_.trailer.DesktopStart = false;
   return true;
-}
-
-void TSSWindow::TraceFirstVideoFrame() {
-  QVideoSink* sink = MPlay->VideoSink();
-  if (!sink) return;
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = connect(sink, &QVideoSink::videoFrameChanged, this, [connection] {
-    QObject::disconnect(*connection);
-    platform::Trace(QStringLiteral("video frame shown"));
-  });
 }
 
 bool TSSWindow::StartFlashSlide(int index, slideshow::ComposedSlide& slide) {
@@ -256,6 +251,23 @@ void TSSWindow::PrepareComingSlide() {
   flash_->PrepareFor(known && slideshow::KindOfExtension(package_.items[next].FileExt) ==
                                   slideshow::ItemKind::kFlash,
                      settings_.ExitMouseMove);
+  PrepareComingClip();
+}
+
+void TSSWindow::PrepareComingClip() {
+  if (!sequencer_ || Flags().PreviewActive || closing_) return;
+  const int next = sequencer_->NextItem;
+  const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
+  // A single clip replays in its own player.
+  if (!known || package_.trailer.ItemCount <= 1 ||
+      slideshow::KindOfExtension(package_.items[next].FileExt) != slideshow::ItemKind::kVideo) {
+    coming_clip_->Drop();
+    return;
+  }
+  // Opening a clip takes the processors for a moment: a clip playing gets its first frame
+  // first (its picture calls back here).
+  if (video_->VideoPlaying() && !video_->PictureShown()) return;
+  coming_clip_->Prepare(next, package_.items[next].FileExt);
 }
 
 void TSSWindow::TimerTimer() {

@@ -78,6 +78,7 @@ void TSSWindow::LoadEnterSound(int index) {
 // user's own files stay.
 void TSSWindow::StopSounds() {
   if (video_) video_->CloseVideo();
+  if (coming_clip_) coming_clip_->Drop();
   if (music_) music_->Stop();
   if (enter_sound_) enter_sound_->Stop();
 }

@@ -17,6 +17,7 @@
 #include "config/CfgBox.h"
 #include "gfx/DisplayWidget.h"
 #include "package/PackageText.h"
+#include "package/format/EmbeddedRanges.h"
 #include "platform/Cursor.h"
 #include "platform/FlashControl.h"
 #include "platform/MessageBox.h"
@@ -98,7 +99,16 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   video_env.random = [this](int n) { return Random(n); };
   video_env.screen = ScreenGeometry(0).size();
   video_env.single_slide = [this] { return package_.trailer.ItemCount == 1; };
+  video_env.picture_shown = [this] { PrepareComingClip(); };
   video_ = std::make_unique<slideshow::VideoSlide>(std::move(video_env), *MPlay);
+  slideshow::ComingClip::Environment clip_env;
+  clip_env.panel = PanelDisplay;
+  clip_env.screen = ScreenGeometry(0).size();
+  clip_env.extract = [this](int index, const std::string& file, std::string* error) {
+    return package_.Extract(package::SlideItemRange(package_, index), file, error);
+  };
+  clip_env.make_player = [] { return std::make_unique<sound::MediaPlayer>(); };
+  coming_clip_ = std::make_unique<slideshow::ComingClip>(std::move(clip_env));
 
   platform::ScreenSaverHost::Events events;
   events.on_preview_active = [this] { ScreenSaverPreviewActive(); };

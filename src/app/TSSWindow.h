@@ -143,9 +143,10 @@ class TSSWindow : public QWidget {
   bool BuildBackdrop(std::string* error);
   void ArmFirstTimer();
   void ChooseNextCounter();
-  // Gets the slide after the current one ready: a picture is composed ahead, and the Flash
-  // slide is told whether a movie comes.
+  // Gets the slide after the current one ready: a picture is composed ahead, the next
+  // slide's clip opened ahead, and the Flash slide told whether a movie comes.
   void PrepareComingSlide();
+  void PrepareComingClip();
   // The shown slide's own duration, or the global one, in milliseconds.
   int SlideInterval() const;
   void PresPanelHideTimerTimer();
@@ -161,8 +162,6 @@ class TSSWindow : public QWidget {
   // The media slides: the backdrop and logo around the panel, then the player.
   bool StartFlashSlide(int index, slideshow::ComposedSlide& slide);
   bool StartVideoSlide(int index, slideshow::ComposedSlide& slide);
-  // Traces the first frame of the clip just started as it reaches the panel.
-  void TraceFirstVideoFrame();
   void ShowMediaBackdrop(gfx::Bitmap32& frame);
   void RepaintDisplays();
   // Hands a GIF slide just composed to the animation, drawing on `target`.
@@ -188,6 +187,7 @@ class TSSWindow : public QWidget {
   bool slide_timer_waits_for_movie_ = false;  // armed at the movie's first frame
   std::unique_ptr<sound::MediaPlayer> MPlay;
   std::unique_ptr<slideshow::VideoSlide> video_;
+  std::unique_ptr<slideshow::ComingClip> coming_clip_;  // the next slide's clip, opened ahead
   std::unique_ptr<sound::MediaPlayer> SndPlay;
   std::unique_ptr<sound::MediaPlayer> EnterSndPlay;
   std::unique_ptr<sound::MusicPlaylist> music_;

@@ -23,7 +23,10 @@ void Report(const QString& what) {
 }  // namespace
 
 VideoSlide::VideoSlide(Environment env, sound::MediaControl& player)
-    : env_(std::move(env)), player_(player), watch_(std::make_unique<QTimer>()) {
+    : env_(std::move(env)),
+      main_player_(player),
+      player_(&main_player_),
+      watch_(std::make_unique<QTimer>()) {
   watch_->setObjectName(QStringLiteral("VideoWatchTimer"));
   watch_->setInterval(kWatchIntervalMs);
   QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this] { WatchTimerTimer(); });
@@ -31,17 +34,28 @@ VideoSlide::VideoSlide(Environment env, sound::MediaControl& player)
 
 VideoSlide::~VideoSlide() { watch_->stop(); }
 
-bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, std::string* error) {
-  player_.SetNotify(nullptr);
-  player_.Close();
+void VideoSlide::StopPlayer() {
+  player_->SetNotify(nullptr);
+  player_->Close();
   watch_->stop();
+}
+
+void VideoSlide::UsePlayer(std::unique_ptr<sound::MediaControl> player) {
+  if (clip_player_) clip_player_->Release();
+  clip_player_ = std::move(player);
+  player_ = clip_player_ ? clip_player_.get() : &main_player_;
+}
+
+bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, std::string* error) {
+  StopPlayer();
+  UsePlayer(nullptr);
   // The panel stays the player's display from clip to clip (hidden in between): it must be
-  // set before the clip is opened, and a new one would set up its drawing at every clip.
-  player_.SetDisplay(env_.panel);
-  player_.SetFileName(QString::fromStdString(clip));
+  // set before the clip is opened.
+  player_->SetDisplay(env_.panel);
+  player_->SetFileName(QString::fromStdString(clip));
   // Decoding one frame of a giant clip would take gigabytes and seconds: its headers tell
   // the size first.
-  const QSize declared = player_.DeclaredVideoSize();
+  const QSize declared = player_->DeclaredVideoSize();
   if (!declared.isEmpty() && MediaFrameTooLarge(declared.width(), declared.height(),
                                                 env_.screen.width(), env_.screen.height())) {
     if (error) {
@@ -53,26 +67,40 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
     return false;
   }
   env_.panel->setEnabled(false);  // the mouse over the clip reaches the exit rules
-  // The display is placed and shown before the player starts decoding: the player's
-  // renderer starts on the main thread, and a display set up while it starts can keep
-  // the main thread from it long enough that the clip never shows a frame.
+  // The display is placed and shown before the player starts decoding, so that the clip's
+  // first frame finds it ready.
   if (!declared.isEmpty()) PlacePanel(mode, declared);
-  if (!player_.Open()) {
-    player_.Release();
+  if (!player_->Open()) {
+    player_->Release();
     env_.panel->hide();
-    const QString why = player_.ErrorString();
+    const QString why = player_->ErrorString();
     if (error)
       *error = why.isEmpty() ? std::string("the clip cannot be opened") : why.toStdString();
     return false;
   }
+  return PlayOpenClip(mode, declared, mute, error);
+}
+
+bool VideoSlide::StartVideoSlide(int mode, PreparedClip clip, bool mute, std::string* error) {
+  StopPlayer();
+  UsePlayer(std::move(clip.player));
+  env_.panel->setEnabled(false);
+  // Placed as an unprepared clip would be, so that the random modes draw alike.
+  if (!clip.declared.isEmpty()) PlacePanel(mode, clip.declared);
+  if (PlayOpenClip(mode, clip.declared, mute, error)) return true;
+  package::DeleteTempFile(clip.file);
+  return false;
+}
+
+bool VideoSlide::PlayOpenClip(int mode, const QSize& declared, bool mute, std::string* error) {
   // The clip's own size, known once it has loaded; a file without a picture (or one the
   // player cannot decode) is no slide.
-  const QSize size = player_.VideoSize();
+  const QSize size = player_->VideoSize();
   if (size.isEmpty()) {
-    player_.Release();
+    player_->Release();
     env_.panel->hide();
     if (error) {
-      const QString why = player_.ErrorString();
+      const QString why = player_->ErrorString();
       *error = why.isEmpty() ? std::string("the clip has no picture") : why.toStdString();
     }
     return false;
@@ -80,9 +108,9 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   platform::Trace(
       QStringLiteral("video clip loaded: %1 x %2").arg(size.width()).arg(size.height()));
   if (size != declared) PlacePanel(mode, size);
-  player_.SetVolume(mute ? 0.0f : 1.0f);
-  player_.SetNotify([this](sound::NotifyCode code) { MPlayNotify(code); });
-  player_.Play();
+  player_->SetVolume(mute ? 0.0f : 1.0f);
+  player_->SetNotify([this](sound::NotifyCode code) { MPlayNotify(code); });
+  player_->Play();
   playing_ = true;
   StartWatch();
   return true;
@@ -93,14 +121,15 @@ void VideoSlide::PlacePanel(int mode, const QSize& size) {
                                         env_.screen.width(), env_.screen.height(), env_.random);
   panel_rect_ = QRect(r.Left, r.Top, r.Width(), r.Height());
   env_.panel->setGeometry(panel_rect_);
-  player_.SetDisplayRect(QRect(QPoint(0, 0), panel_rect_.size()));
+  player_->SetDisplayRect(QRect(QPoint(0, 0), panel_rect_.size()));
   env_.panel->show();
   env_.panel->raise();
 }
 
 void VideoSlide::StartWatch() {
-  last_frames_ = player_.FramesShown();
-  last_position_ = player_.Position();
+  last_frames_ = player_->FramesShown();
+  last_position_ = player_->Position();
+  picture_shown_ = false;
   since_play_.start();
   since_progress_.start();
   watch_->start();
@@ -111,12 +140,16 @@ void VideoSlide::WatchTimerTimer() {
     watch_->stop();
     return;
   }
-  const int64_t frames = player_.FramesShown();
-  const int64_t position = player_.Position();
+  const int64_t frames = player_->FramesShown();
+  const int64_t position = player_->Position();
   if (frames != last_frames_ || position != last_position_) {
     last_frames_ = frames;
     last_position_ = position;
     since_progress_.start();
+  }
+  if (frames > 0 && !picture_shown_) {
+    picture_shown_ = true;
+    if (env_.picture_shown) env_.picture_shown();
   }
   QString failure;
   if (frames == 0 && since_play_.elapsed() >= env_.first_frame_ms) {
@@ -126,13 +159,13 @@ void VideoSlide::WatchTimerTimer() {
   }
   if (failure.isEmpty()) return;
   Report(failure);
-  player_.SetNotify(nullptr);
+  player_->SetNotify(nullptr);
   End(sound::NotifyCode::kFailure);
 }
 
 void VideoSlide::MPlayNotify(sound::NotifyCode code) {
   if (code == sound::NotifyCode::kFailure && playing_) {
-    const QString why = player_.ErrorString();
+    const QString why = player_->ErrorString();
     Report(why.isEmpty() ? QStringLiteral("the player failed") : why);
   }
   End(code);
@@ -141,13 +174,13 @@ void VideoSlide::MPlayNotify(sound::NotifyCode code) {
 void VideoSlide::End(sound::NotifyCode code) {
   if (code == sound::NotifyCode::kAborted) return;
   if (!playing_) {
-    player_.Release();
+    player_->Release();
     return;
   }
   const bool single = env_.single_slide && env_.single_slide();
   if (single && code == sound::NotifyCode::kSuccessful) {
-    player_.Rewind();
-    player_.Play();
+    player_->Rewind();
+    player_->Play();
     StartWatch();
     return;
   }
@@ -157,14 +190,14 @@ void VideoSlide::End(sound::NotifyCode code) {
 }
 
 void VideoSlide::CloseVideo() {
-  player_.SetNotify(nullptr);
+  player_->SetNotify(nullptr);
   Finish();
 }
 
 void VideoSlide::Finish() {
   watch_->stop();
-  const std::string file = player_.FileName().toStdString();
-  player_.Release();
+  const std::string file = player_->FileName().toStdString();
+  player_->Release();
   env_.panel->hide();
   if (!file.empty()) package::DeleteTempFile(file);
   playing_ = false;

@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 
 #include "sound/MediaProbe.h"
+#include "sound/VideoSurface.h"
 
 namespace sound {
 namespace {
@@ -35,7 +35,7 @@ MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
 
 MediaPlayer::~MediaPlayer() {
   Close();
-  if (video_) delete video_.data();
+  if (surface_) delete surface_.data();
 }
 
 void MediaPlayer::EnsurePlayer() {
@@ -44,7 +44,7 @@ void MediaPlayer::EnsurePlayer() {
   audio_ = new QAudioOutput(player_.get());
   audio_->setVolume(volume_);
   player_->setAudioOutput(audio_);
-  if (video_) player_->setVideoOutput(video_.data());
+  if (surface_) player_->setVideoOutput(sink_.get());
   connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this] { MediaStatusChanged(); });
   connect(player_.get(), &QMediaPlayer::errorOccurred, this,
           [this](QMediaPlayer::Error, const QString& text) { Failed(text); });
@@ -61,7 +61,9 @@ bool MediaPlayer::Open() {
   EnsurePlayer();
   ++generation_;
   load_failed_ = false;
+  played_since_open_ = false;
   frames_shown_ = 0;
+  if (surface_) surface_->Accept();
   player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
   open_ = true;
   return true;
@@ -79,12 +81,15 @@ void MediaPlayer::Play() {
     Failed(player_->errorString());
     return;
   }
+  if (!played_since_open_ && surface_) surface_->TraceNextPaint();
+  played_since_open_ = true;
   player_->play();
 }
 
 void MediaPlayer::Close() {
   ++generation_;
   awaiting_end_ = false;
+  if (surface_) surface_->Clear();
   if (!open_) return;
   open_ = false;
   if (load_failed_) {
@@ -102,8 +107,7 @@ void MediaPlayer::Close() {
 void MediaPlayer::Release() {
   Close();
   // A Qt player kept from clip to clip keeps memory of every clip it played. The display
-  // widget stays: a new one sets up its drawing while the next clip's first frame is on its
-  // way, which can keep the main thread from the player's renderer until it gives up.
+  // and its sink stay for the next clip.
   if (player_) player_->setVideoOutput(nullptr);
   audio_ = nullptr;
   player_.reset();
@@ -127,28 +131,30 @@ void MediaPlayer::SetVolume(float volume) {
 
 void MediaPlayer::SetDisplay(QWidget* display) {
   if (display == display_) return;
-  if (video_) {
+  if (surface_) {
     if (player_) player_->setVideoOutput(nullptr);
-    delete video_.data();
+    delete surface_.data();
   }
   display_ = display;
   if (!display) return;
-  video_ = new QVideoWidget(display);
-  video_->setAspectRatioMode(Qt::IgnoreAspectRatio);  // the rectangle already has the shape
-  video_->setGeometry(display_rect_.isValid() ? display_rect_ : display->rect());
-  video_->show();
-  connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
-    if (f.isValid()) ++frames_shown_;
-  });
-  if (player_) player_->setVideoOutput(video_.data());
+  if (!sink_) {
+    sink_ = std::make_unique<QVideoSink>();
+    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+      if (f.isValid()) ++frames_shown_;
+    });
+  }
+  // Our own widget rather than Qt's video widget, whose drawing goes through OpenGL.
+  surface_ = new VideoSurface(sink_.get(), display);
+  surface_->setGeometry(display_rect_.isValid() ? display_rect_ : display->rect());
+  if (player_) player_->setVideoOutput(sink_.get());
 }
 
 void MediaPlayer::SetDisplayRect(const QRect& rect) {
   display_rect_ = rect;
-  if (video_) video_->setGeometry(rect);
+  if (surface_) surface_->setGeometry(rect);
 }
 
-QVideoSink* MediaPlayer::VideoSink() const { return video_ ? video_->videoSink() : nullptr; }
+QVideoSink* MediaPlayer::VideoSink() const { return surface_ ? sink_.get() : nullptr; }
 
 QSize MediaPlayer::VideoSize() {
   if (!open_) return {};
@@ -159,9 +165,11 @@ QSize MediaPlayer::VideoSize() {
     QTimer timeout;
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, [&loop](auto status) {
-      if (IsLoadSettled(status)) loop.quit();
+    // A close meanwhile (the run ending) ends the wait too, however it unloads the media.
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, [this, &loop](auto status) {
+      if (!open_ || IsLoadSettled(status)) loop.quit();
     });
+    connect(player_.get(), &QObject::destroyed, &loop, &QEventLoop::quit);
     timeout.start(kLoadWaitMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
@@ -206,7 +214,7 @@ QSize MediaPlayer::FirstFrameSize() {
   if (!player_) return size;  // closed meanwhile
   audio_->setMuted(false);
   player_->stop();
-  if (own_sink) player_->setVideoOutput(video_ ? static_cast<QObject*>(video_.data()) : nullptr);
+  if (own_sink) player_->setVideoOutput(surface_ ? sink_.get() : nullptr);
   if (open_) {
     player_->setSource(QUrl());
     player_->setSource(source);

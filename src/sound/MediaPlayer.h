@@ -11,9 +11,10 @@
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoSink;
-class QVideoWidget;
 
 namespace sound {
+
+class VideoSurface;
 
 // The media-player control over Qt Multimedia (GStreamer underneath, which picks the
 // decoder by the file's contents: WAV, MP3, MIDI through the soundfont synthesiser,
@@ -61,10 +62,12 @@ class MediaPlayer : public QObject, public MediaControl {
   // closed or reopened in between.
   void PostNotify(NotifyCode code);
 
+  // Declared before the player, which sends to it, so that it goes after the player.
+  std::unique_ptr<QVideoSink> sink_;
   std::unique_ptr<QMediaPlayer> player_;
   QAudioOutput* audio_ = nullptr;  // owned by player_
   QPointer<QWidget> display_;
-  QPointer<QVideoWidget> video_;
+  QPointer<VideoSurface> surface_;  // in display_, showing sink_'s frames
   QRect display_rect_;
   QString file_name_;
   QString error_;
@@ -73,9 +76,9 @@ class MediaPlayer : public QObject, public MediaControl {
   int64_t frames_shown_ = 0;  // valid frames the display's sink got since Open
   uint64_t generation_ = 0;   // bumped by Close and Open: stale notifications are dropped
   bool open_ = false;
-  bool awaiting_end_ = false;
-  bool load_failed_ = false;  // the open media reported an error: Play fails at once  // a Play
-                              // whose end has not been reported yet
+  bool awaiting_end_ = false;  // a Play whose end has not been reported yet
+  bool load_failed_ = false;   // the open media reported an error: Play fails at once
+  bool played_since_open_ = false;
 };
 
 }  // namespace sound

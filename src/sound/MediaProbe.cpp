@@ -6,16 +6,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 
 namespace sound {
 namespace {
 
-struct ProbeState {
-  std::atomic<int> width{0};
-  std::atomic<int> height{0};
-  std::atomic<bool> all_pads{false};
-};
+constexpr const char* kAllStreamsKnown = "slidesaver-probe-all-streams";
 
 bool PictureSize(const GstCaps* caps, int* width, int* height) {
   if (!caps || gst_caps_is_empty(caps) || gst_caps_is_any(caps)) return false;
@@ -36,20 +31,44 @@ gboolean AutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
   return !g_str_has_prefix(gst_structure_get_name(s), "audio/");
 }
 
-// Streaming thread: the largest picture among the streams counts, as any could be played.
-void PadAdded(GstElement*, GstPad* pad, gpointer data) {
-  auto* state = static_cast<ProbeState*>(data);
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  int width = 0, height = 0;
-  if (PictureSize(caps, &width, &height) &&
-      qint64{width} * height > qint64{state->width.load()} * state->height.load()) {
-    state->width = width;
-    state->height = height;
-  }
-  if (caps) gst_caps_unref(caps);
+// Streaming thread: tells the waiting thread through the bus, which carries the ordering
+// between the threads; nothing of ours is shared with the streaming threads.
+void NoMorePads(GstElement* decoder, gpointer) {
+  gst_element_post_message(
+      decoder,
+      gst_message_new_application(GST_OBJECT(decoder), gst_structure_new_empty(kAllStreamsKnown)));
 }
 
-void NoMorePads(GstElement*, gpointer data) { static_cast<ProbeState*>(data)->all_pads = true; }
+// The largest picture among the decoder's exposed streams, as any could be played.
+QSize LargestPicture(GstElement* decoder) {
+  QSize largest;
+  GstIterator* pads = gst_element_iterate_src_pads(decoder);
+  GValue item = G_VALUE_INIT;
+  for (bool done = false; !done;) {
+    switch (gst_iterator_next(pads, &item)) {
+      case GST_ITERATOR_OK: {
+        GstCaps* caps = gst_pad_get_current_caps(GST_PAD(g_value_get_object(&item)));
+        int width = 0, height = 0;
+        if (PictureSize(caps, &width, &height) &&
+            qint64{width} * height > qint64{largest.width()} * largest.height()) {
+          largest = QSize(width, height);
+        }
+        if (caps) gst_caps_unref(caps);
+        g_value_reset(&item);
+        break;
+      }
+      case GST_ITERATOR_RESYNC:
+        gst_iterator_resync(pads);
+        largest = QSize();
+        break;
+      default:
+        done = true;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(pads);
+  return largest;
+}
 
 }  // namespace
 
@@ -67,12 +86,10 @@ QSize ProbeVideoSize(const QString& path, int timeout_ms) {
     g_free(uri);
     return {};
   }
-  ProbeState state;
   g_object_set(decoder, "uri", uri, nullptr);
   g_free(uri);
-  g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(AutoplugContinue), &state);
-  g_signal_connect(decoder, "pad-added", G_CALLBACK(PadAdded), &state);
-  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(NoMorePads), &state);
+  g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(AutoplugContinue), nullptr);
+  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(NoMorePads), nullptr);
   gst_bin_add(GST_BIN(pipeline), decoder);
   gst_element_set_state(pipeline, GST_STATE_PAUSED);
   // The streams are exposed, not played: the pipeline never prerolls, so the wait ends when
@@ -80,17 +97,22 @@ QSize ProbeVideoSize(const QString& path, int timeout_ms) {
   GstBus* bus = gst_element_get_bus(pipeline);
   QElapsedTimer clock;
   clock.start();
-  while (!state.all_pads && clock.elapsed() < timeout_ms) {
-    if (GstMessage* error = gst_bus_timed_pop_filtered(bus, 20 * GST_MSECOND, GST_MESSAGE_ERROR)) {
-      gst_message_unref(error);
-      break;
-    }
+  for (bool waiting = true; waiting && clock.elapsed() < timeout_ms;) {
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, 20 * GST_MSECOND,
+        static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_APPLICATION));
+    if (!message) continue;
+    const GstStructure* s = gst_message_get_structure(message);
+    waiting = GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION &&
+              !(s && gst_structure_has_name(s, kAllStreamsKnown));
+    gst_message_unref(message);
   }
   gst_object_unref(bus);
+  // Read before the pipeline stops: stopping takes the streams away.
+  const QSize size = LargestPicture(decoder);
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
-  if (state.width <= 0 || state.height <= 0) return {};
-  return QSize(state.width, state.height);
+  return size;
 }
 
 }  // namespace sound

@@ -416,13 +416,15 @@ TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
   EXPECT_FALSE(w.SlideTimer()->isActive());  // the clip's end brings the next slide
   EXPECT_FALSE(w.DisplayPanel()->isHidden());
   const QDir temp(QString::fromStdString(platform::GetTempFolder()));
-  EXPECT_EQ(temp.entryList({"*.AVI"}, QDir::Files).size(), 1);
+  const QStringList playing = temp.entryList({"*.AVI"}, QDir::Files);
+  ASSERT_EQ(playing.size(), 1);
 
   w.ActNextExecute();
   ASSERT_TRUE(WaitForItem(w, 1));
   EXPECT_FALSE(w.Video().VideoPlaying());
   EXPECT_TRUE(w.DisplayPanel()->isHidden());
-  EXPECT_TRUE(temp.entryList({"*.AVI"}, QDir::Files).isEmpty());
+  // The clip comes next again, and may be opened ahead in a file of its own.
+  EXPECT_FALSE(temp.exists(playing.front())) << "the stopped clip's file stays";
   EXPECT_TRUE(w.SlideTimer()->isActive());
   EXPECT_EQ(w.SlideTimer()->interval(), 30000);
 }
@@ -444,6 +446,43 @@ TEST_F(SlideshowWindowTest, ARunEndedWhileAClipOpensLeavesNoClipBehind) {
   EXPECT_TRUE(w->DisplayPanel()->isHidden());
   const QDir temp(QString::fromStdString(platform::GetTempFolder()));
   EXPECT_TRUE(temp.entryList({"*.AVI"}, QDir::Files).isEmpty());
+}
+
+// A picture, then a clip of plain red: the clip is opened while the picture is on screen,
+// and at the slide change its own frames reach the panel's picture.
+TEST_F(SlideshowWindowTest, APreparedClipShowsItsFramesInThePanel) {
+  const QTemporaryDir media;
+  const QString clip = media.filePath("red.avi");
+  QString error;
+  ASSERT_TRUE(testsupport::RunGstLaunch(
+      "videotestsrc num-buffers=50 pattern=red ! "
+      "video/x-raw,width=160,height=120,framerate=25/1 ! videoconvert ! avenc_mpeg4 ! "
+      "avimux ! filesink location=" +
+          clip,
+      &error))
+      << error.toStdString();
+  package::PackageDescription d = testing::TwoSlidePackage();
+  d.trailer.Seconds = 30;
+  d.slides[1].record.FileExt = ".AVI";
+  d.slides[1].record.SizeMode = 2;
+  d.slides[1].media.bytes = testsupport::ReadFileBytes(clip);
+
+  std::unique_ptr<TSSWindow> w = StartShow(d);
+  ASSERT_TRUE(WaitForItem(*w, 0));
+  const QDir temp(QString::fromStdString(platform::GetTempFolder()));
+  EXPECT_EQ(temp.entryList({"*.AVI"}, QDir::Files).size(), 1) << "opened ahead";
+  w->TimerTimer();
+  ASSERT_TRUE(w->Video().VideoPlaying());
+  EXPECT_EQ(temp.entryList({"*.AVI"}, QDir::Files).size(), 1) << "no second copy for the slide";
+  QWidget* panel = w->DisplayPanel();
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [panel] {
+        const QImage shown = panel->grab().toImage();
+        const QRgb c = shown.pixel(shown.width() / 2, shown.height() / 2);
+        return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+      },
+      15000))
+      << "the clip's red never reached the panel";
 }
 
 }  // namespace

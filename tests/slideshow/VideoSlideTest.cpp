@@ -166,6 +166,59 @@ TEST_F(VideoSlideTest, ClosingTheClipEarlyStopsItWithoutMovingOn) {
   EXPECT_EQ(next_slides_, 0);
 }
 
+// A clip opened ahead plays in its own player, placed by its own size; its end releases
+// that player and deletes its file, and the next clip not prepared plays in the main one.
+TEST_F(VideoSlideTest, APreparedClipPlaysInItsOwnPlayer) {
+  const std::string file = dir_.filePath("SSCLIP0.mp4").toStdString();
+  ASSERT_TRUE(QFile(QString::fromStdString(file)).open(QIODevice::WriteOnly));
+  auto owned = std::make_unique<soundtest::FakeMediaControl>();
+  soundtest::FakeMediaControl* prepared = owned.get();
+  prepared->video_size = QSize(320, 240);
+  prepared->SetFileName(QString::fromStdString(file));
+  ASSERT_TRUE(prepared->Open());
+
+  VideoSlide slide(Env(), player_);
+  std::string error;
+  ASSERT_TRUE(
+      slide.StartVideoSlide(2, PreparedClip{std::move(owned), file, QSize(320, 240)}, true, &error))
+      << error;
+  EXPECT_EQ(prepared->played, std::vector<std::string>{file});
+  EXPECT_EQ(prepared->volume, 0.0f);
+  EXPECT_TRUE(player_.played.empty());
+  EXPECT_EQ(panel_->geometry(), QRect(352, 264, 321, 241));
+  EXPECT_TRUE(slide.VideoPlaying());
+
+  prepared->End();
+  EXPECT_EQ(next_slides_, 1);
+  EXPECT_EQ(prepared->log.back(), "release");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  EXPECT_TRUE(panel_->isHidden());
+
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  EXPECT_EQ(player_.played, std::vector<std::string>{clip_});
+}
+
+// A prepared clip that turns out to show no picture is refused like any other, and its
+// file, which only the slide knows of, goes.
+TEST_F(VideoSlideTest, APreparedClipWithoutAPictureLeavesNothing) {
+  const std::string file = dir_.filePath("SSCLIP0.mp4").toStdString();
+  ASSERT_TRUE(QFile(QString::fromStdString(file)).open(QIODevice::WriteOnly));
+  auto owned = std::make_unique<soundtest::FakeMediaControl>();
+  soundtest::FakeMediaControl* prepared = owned.get();
+  prepared->SetFileName(QString::fromStdString(file));
+  ASSERT_TRUE(prepared->Open());  // video_size stays empty: a sound, or undecodable
+
+  VideoSlide slide(Env(), player_);
+  std::string error;
+  EXPECT_FALSE(
+      slide.StartVideoSlide(2, PreparedClip{std::move(owned), file, QSize()}, false, &error));
+  EXPECT_EQ(error, "the clip has no picture");
+  EXPECT_TRUE(prepared->played.empty());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  EXPECT_TRUE(panel_->isHidden());
+  EXPECT_FALSE(slide.VideoPlaying());
+}
+
 // A clip that shows no picture a bounded time after Play has failed: its slide ends with
 // a line on standard error and the show goes on, whatever the player says or does not say.
 TEST_F(VideoSlideTest, AClipThatShowsNoPictureEndsItsSlide) {
@@ -189,8 +242,11 @@ TEST_F(VideoSlideTest, AClipThatStopsMovingEndsItsSlide) {
   VideoSlide::Environment env = Env();
   env.first_frame_ms = 60000;
   env.stall_ms = 400;
+  int pictures_shown = 0;
+  env.picture_shown = [&] { ++pictures_shown; };
   VideoSlide slide(env, player_);
   ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  EXPECT_FALSE(slide.PictureShown());
   // Moving: a new frame every 50 ms for more than the stall time.
   for (int i = 0; i < 16; ++i) {
     ++player_.frames;
@@ -199,6 +255,8 @@ TEST_F(VideoSlideTest, AClipThatStopsMovingEndsItsSlide) {
   }
   EXPECT_EQ(next_slides_, 0);
   EXPECT_TRUE(slide.VideoPlaying());
+  EXPECT_TRUE(slide.PictureShown());
+  EXPECT_EQ(pictures_shown, 1) << "told once, at the first frame";
   // Then stuck.
   EXPECT_TRUE(testsupport::WaitUntil([&] { return next_slides_ > 0; }, 10000));
   EXPECT_FALSE(slide.VideoPlaying());
