@@ -17,6 +17,7 @@
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
@@ -304,7 +305,7 @@ void TSSWindow::LoadPreviewImage() {
   if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return;  // stays black
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
-  const std::string file = package::TempFilePath(package::kPreviewFile);
+  const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile);
   std::string error;
   if (head->Extract(range, file, &error)) {
     // The picture loader refuses a picture its decoder could not finish.

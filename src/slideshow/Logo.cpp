@@ -6,6 +6,7 @@
 
 #include "gfx/Color.h"
 #include "package/TempFiles.h"
+#include "platform/TempFolder.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/ImageBridge.h"
 
@@ -38,7 +39,8 @@ std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
                                       std::string* error) {
   if (logo_section.stored_size <= 0) return std::nullopt;
   try {
-    const std::string file = package::TempFilePath(package::kLogoTag, logo_section.ext);
+    const std::string file =
+        package::TempFilePath(platform::GetTempFolder(), package::kLogoTag, logo_section.ext);
     // Always a zlib stream, whatever the range says.
     package::EmbeddedRange range = logo_section;
     range.compressed = true;

@@ -5,10 +5,12 @@
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 #include "slideshow/Backdrop.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Caption.h"
 #include "slideshow/ImageBridge.h"
+#include "slideshow/Placement.h"
 
 namespace slideshow {
 namespace {
@@ -33,7 +35,8 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
   const package::PackageData& data = *sources.package;
   if (index < 0 || index >= static_cast<int>(data.masks.size())) return;
   const package::MaskRecord& record = data.masks[index];
-  const std::string file = package::TempFilePath(package::MaskFileName(record.Format));
+  const std::string file =
+      package::TempFilePath(platform::GetTempFolder(), package::MaskFileName(record.Format));
   const package::EmbeddedRange range = package::MaskRange(data, index);
   std::string error;
   if (Extract(sources, range, file, &error)) {
@@ -148,7 +151,8 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   const package::SlideItemRecord& item = data.items[index];
   const int mode = item.SizeMode == -1 ? sources.global_size_mode : item.SizeMode;
   out.kind = KindOfExtension(item.FileExt);
-  out.temp_file = package::TempFilePath(package::kSlideTag, item.FileExt);
+  out.temp_file =
+      package::TempFilePath(platform::GetTempFolder(), package::kSlideTag, item.FileExt);
   if (!Extract(sources, package::SlideItemRange(data, index), out.temp_file, &out.error)) {
     return Failed(std::move(out));
   }

@@ -89,7 +89,7 @@ TEST_F(SettingsTest, DefaultsComeFromTheTrailerAndTheEffectList) {
 
 TEST_F(SettingsTest, MissingKeyKeepsDefaultsAndWritesNothing) {
   SaverSettings s = Defaults();
-  const package::Status status = package::ReadSettings(kTitle, &s);
+  const base::Status status = package::ReadSettings(kTitle, &s);
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(s, Defaults());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "slidesaver/registry"));
@@ -109,7 +109,7 @@ TEST_F(SettingsTest, StoredValuesOverrideOnlyWhatTheyName) {
     ASSERT_TRUE(key.WriteString("Unrelated", "ignored", nullptr));
   }
   SaverSettings s = Defaults();
-  const package::Status status = package::ReadSettings(kTitle, &s);
+  const base::Status status = package::ReadSettings(kTitle, &s);
   ASSERT_TRUE(status.ok()) << status.error();
 
   SaverSettings expected = Defaults();
@@ -166,7 +166,7 @@ TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAloneAndSayWhy) {
     key.WriteDword("Seconds", 44, nullptr);  // a good value before the bad one
     c.store(key);
     SaverSettings s = Defaults();
-    const package::Status status = package::ReadSettings(kTitle, &s);
+    const base::Status status = package::ReadSettings(kTitle, &s);
     EXPECT_FALSE(status.ok());
     for (const std::string& part : c.said)
       EXPECT_NE(status.error().find(part), std::string::npos) << status.error();
@@ -184,7 +184,7 @@ TEST_F(SettingsTest, WrongTypesCanBeListedInsteadOfFailing) {
   key.WriteString("ExitESC", "0", nullptr);
   SaverSettings s = Defaults();
   std::vector<std::string> wrong;
-  const package::Status status = package::ReadSettings(kTitle, &s, &wrong);
+  const base::Status status = package::ReadSettings(kTitle, &s, &wrong);
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(wrong, (std::vector<std::string>{"Seconds", "Effect", "ExitESC"}));
   SaverSettings want = Defaults();
@@ -236,7 +236,7 @@ TEST_F(SettingsTest, WriteStoresAllSixteenInTableOrderAndReadsBack) {
   chosen.EffectList = "\x78\x01";
   chosen.UseCustomPlaylist = true;
   chosen.ExitESC = false;
-  const package::Status status = package::WriteSettings(kTitle, chosen);
+  const base::Status status = package::WriteSettings(kTitle, chosen);
   ASSERT_TRUE(status.ok()) << status.error();
 
   RegistryKey key;
