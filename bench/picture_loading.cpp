@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "gfx/Bitmap32.h"
+#include "gfx/BitmapImage.h"
 #include "package/Extraction.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
@@ -31,7 +32,6 @@
 #include "package/format/PackageWriter.h"
 #include "platform/TempFolder.h"
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/ImageBridge.h"
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/Placement.h"
@@ -215,7 +215,7 @@ void BM_SlideStep(benchmark::State& state) {
   }
   const QImage decoded = slideshow::LoadPicture(temp, kWindowW, kWindowH)->image;
   gfx::Bitmap32 picture;
-  slideshow::AssignFromImage(picture, decoded);
+  gfx::AssignFromImage(picture, decoded);
   gfx::Bitmap32 frame(kWindowW, kWindowH);
   const gfx::Rect rect =
       slideshow::PlacePicture(0, kWindowW, kWindowH, kPhotoW, kPhotoH, [](int) { return 0; });
@@ -230,7 +230,7 @@ void BM_SlideStep(benchmark::State& state) {
         break;
       case 2: {
         gfx::Bitmap32 copy;
-        slideshow::AssignFromImage(copy, decoded);
+        gfx::AssignFromImage(copy, decoded);
         benchmark::DoNotOptimize(copy.Bits());
         break;
       }

@@ -4,11 +4,11 @@
 
 #include <QPainter>
 
+#include "gfx/BitmapImage.h"
 #include "gfx/Color.h"
 #include "package/TempFiles.h"
 #include "platform/TempFolder.h"
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/ImageBridge.h"
 
 namespace slideshow {
 
@@ -18,7 +18,7 @@ gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color) {
   const gfx::Pixel key = gfx::ColorToPixel(transparent_color);
   logo.Clear(key);
   {
-    QImage canvas = WrapBitmap(logo);
+    QImage canvas = gfx::ImageView(logo);
     QPainter painter(&canvas);
     painter.drawImage(0, 0, picture);
   }

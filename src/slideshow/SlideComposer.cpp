@@ -9,7 +9,6 @@
 #include "slideshow/Backdrop.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Caption.h"
-#include "slideshow/ImageBridge.h"
 #include "slideshow/Placement.h"
 
 namespace slideshow {
@@ -130,7 +129,9 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   IsGif = valid_index && KindOfExtension(data.items[index].FileExt) == ItemKind::kGif;
 
   out.frame.SetSize(width, height);
-  if (sources.backdrop) ReadImageInto(*sources.backdrop, out.frame);
+  if (sources.backdrop) {
+    gfx::CopyFromImage(out.frame, 0, 0, *sources.backdrop, out.frame.BoundsRect());
+  }
   out.frame.ResetAlpha();
   if (IsGif) {
     GifBase = out.frame;

@@ -17,7 +17,6 @@
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Caption.h"
 #include "slideshow/Gradient.h"
-#include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/TextBlock.h"
