@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "package/EffectSelection.h"
+#include "package/StretchCode.h"
 #include "package/UserPlaylist.h"
 #include "platform/EnvGuard.h"
 #include "platform/Registry.h"
@@ -304,12 +305,24 @@ TEST(EffectSelectionTest, StringsAndCheckMarks) {
   EXPECT_EQ(package::EffectsToString(checked), "");
 }
 
-TEST(EffectSelectionTest, CodesOutsideTheListAreRefused) {
-  for (const std::string& text :
-       {std::string(1, '\0'), std::string("\x01\x79"), std::string("\x05\xFF")}) {
+// A code outside the list makes the selection invalid and checks nothing; the valid codes
+// beside it are still checked.
+TEST(EffectSelectionTest, CodesOutsideTheListAreRefusedAndTheOthersKept) {
+  const struct {
+    std::string text;
+    std::vector<int> kept;  // effect numbers still checked
+  } cases[] = {
+      {std::string(1, '\0'), {}},
+      {std::string("\x01\x79"), {1}},
+      {std::string("\x05\xFF\x07"), {5, 7}},
+  };
+  for (const auto& c : cases) {
     std::vector<bool> checked(package::kEffectCount, true);
-    EXPECT_FALSE(package::StringToEffects(text, &checked));
-    EXPECT_EQ(checked, std::vector<bool>(package::kEffectCount, false));
+    EXPECT_FALSE(package::StringToEffects(c.text, &checked));
+    std::vector<bool> expected(package::kEffectCount, false);
+    for (const int number : c.kept) expected[number - 1] = true;
+    EXPECT_EQ(checked, expected);
+    EXPECT_FALSE(package::IsValidEffectSelection(c.text));
   }
   // The limit is the list's length, not the catalogue's.
   std::vector<bool> short_list(5, false);
