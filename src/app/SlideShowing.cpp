@@ -21,6 +21,7 @@
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
+#include "slideshow/RandomEffect.h"
 #include "slideshow/SlideInterval.h"
 #include "sound/MediaPlayer.h"
 #include "trans/Engine.h"
