@@ -49,7 +49,7 @@ const std::string& SaverPath() {
     const std::string runtime = (dir / ("bench-runtime-" + std::to_string(::getpid()))).string();
     const std::string saver = (dir / ("bench-saver-" + std::to_string(::getpid()))).string();
     std::ofstream(runtime, std::ios::binary) << std::string(1 << 20, 'r');
-    const package::Status written = package::WriteSaver(runtime, saver, ThousandSlides());
+    const base::Status written = package::WriteSaver(runtime, saver, ThousandSlides());
     std::remove(runtime.c_str());
     if (!written.ok()) {
       std::fprintf(stderr, "%s\n", written.error().c_str());

@@ -24,13 +24,14 @@
 #include <vector>
 
 #include "gfx/Bitmap32.h"
+#include "gfx/BitmapImage.h"
 #include "package/Extraction.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
+#include "platform/TempFolder.h"
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/ImageBridge.h"
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/Placement.h"
@@ -82,7 +83,7 @@ void MakeSaver() {
   slide.record.FileExt = ".JPG";
   slide.media.bytes = FileBytes(PhotoPath());
   description.slides.push_back(std::move(slide));
-  const package::Status status = package::WriteSaver(runtime, SaverPath(), description);
+  const base::Status status = package::WriteSaver(runtime, SaverPath(), description);
   if (!status.ok()) {
     std::fprintf(stderr, "cannot write the saver: %s\n", status.error().c_str());
     std::exit(1);
@@ -204,7 +205,8 @@ BENCHMARK(BM_ComposeSlide)
 void BM_SlideStep(benchmark::State& state) {
   const int step = static_cast<int>(state.range(0));
   Composition composition(0, false);
-  const std::string temp = package::TempFilePath(package::kSlideTag, ".JPG");
+  const std::string temp =
+      package::TempFilePath(platform::GetTempFolder(), package::kSlideTag, ".JPG");
   std::string error;
   if (!package::ExtractEmbeddedRange(SaverPath(), package::SlideItemRange(composition.data, 0),
                                      temp, &error)) {
@@ -213,7 +215,7 @@ void BM_SlideStep(benchmark::State& state) {
   }
   const QImage decoded = slideshow::LoadPicture(temp, kWindowW, kWindowH)->image;
   gfx::Bitmap32 picture;
-  slideshow::AssignFromImage(picture, decoded);
+  gfx::AssignFromImage(picture, decoded);
   gfx::Bitmap32 frame(kWindowW, kWindowH);
   const gfx::Rect rect =
       slideshow::PlacePicture(0, kWindowW, kWindowH, kPhotoW, kPhotoH, [](int) { return 0; });
@@ -228,7 +230,7 @@ void BM_SlideStep(benchmark::State& state) {
         break;
       case 2: {
         gfx::Bitmap32 copy;
-        slideshow::AssignFromImage(copy, decoded);
+        gfx::AssignFromImage(copy, decoded);
         benchmark::DoNotOptimize(copy.Bits());
         break;
       }

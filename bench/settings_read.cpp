@@ -68,7 +68,7 @@ void BM_ReadSettings(benchmark::State& state) {
   UseSettingsFile(state.range(0), state);
   for (auto _ : state) {
     package::SaverSettings settings;
-    const package::Status read = package::ReadSettings(kTitle, &settings);
+    const base::Status read = package::ReadSettings(kTitle, &settings);
     if (!read.ok()) state.SkipWithError(read.error().c_str());
     benchmark::DoNotOptimize(settings);
   }

@@ -41,8 +41,7 @@ void BM_WallpaperFile(benchmark::State& state) {
   Files& f = Shared();
   const std::string& slide = state.range(0) == 0 ? f.jpeg : f.bmp;
   for (auto _ : state) {
-    const package::Status s =
-        extras::WriteWallpaperFile(slide, f.output, &slideshow::LoadFullPicture);
+    const base::Status s = extras::WriteWallpaperFile(slide, f.output, &slideshow::LoadFullPicture);
     if (!s.ok()) state.SkipWithError(s.error().c_str());
   }
 }

@@ -26,27 +26,27 @@ void Check(bool condition) {
 }
 
 void CheckFileRoundTrip(std::string_view text) {
-  std::string error;
-  const std::optional<platform::RegistryTree> parsed = platform::ParseRegistry(text, &error);
+  const base::Result<platform::RegistryTree> parsed = platform::ParseRegistry(text);
 
   std::vector<std::string> problems;
   const platform::RegistryTree salvaged = platform::SalvageRegistry(text, &problems);
   const std::string salvaged_text = platform::SerializeRegistry(salvaged);
-  Check(platform::ParseRegistry(salvaged_text, nullptr).has_value());
+  Check(platform::ParseRegistry(salvaged_text).ok());
 
-  if (!parsed) {
+  if (!parsed.ok()) {
     // The line the strict read stops at is a bad line for salvaging too. (Salvaging may
     // name earlier lines as well: values it drops after a comment that may be a lost key
     // line.)
+    const std::string& error = parsed.error();
     Check(!error.empty() && std::find(problems.begin(), problems.end(), error) != problems.end());
     return;
   }
   Check(problems.empty());
-  const std::string written = platform::SerializeRegistry(*parsed);
+  const std::string written = platform::SerializeRegistry(parsed.value());
   Check(written == salvaged_text);
-  const std::optional<platform::RegistryTree> again = platform::ParseRegistry(written, &error);
-  Check(again.has_value());
-  Check(platform::SerializeRegistry(*again) == written);
+  const base::Result<platform::RegistryTree> again = platform::ParseRegistry(written);
+  Check(again.ok());
+  Check(platform::SerializeRegistry(again.value()) == written);
 }
 
 // At most this many byte changes. Each key's letter appears four times in its own name and
@@ -151,7 +151,7 @@ void CheckDamagedKeysKeepTheirValues(const uint8_t* data, size_t size) {
     }
   }
   // A file that still parses is not salvaged; it says what it says.
-  if (platform::ParseRegistry(text, nullptr).has_value()) return;
+  if (platform::ParseRegistry(text).ok()) return;
 
   std::vector<std::string> problems;
   const platform::RegistryTree salvaged = platform::SalvageRegistry(text, &problems);

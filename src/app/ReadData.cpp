@@ -60,8 +60,8 @@ bool TSSWindow::ReadData(bool config_only) {
   // The configuration box opens over a value of the wrong type, showing the package's value,
   // and writes the right type back when it closes: the user can mend the settings there.
   std::vector<std::string> wrong_types;
-  if (const package::Status read = package::ReadSettings(data.strings.Title, &settings,
-                                                         config_only ? &wrong_types : nullptr);
+  if (const base::Status read = package::ReadSettings(data.strings.Title, &settings,
+                                                      config_only ? &wrong_types : nullptr);
       !read.ok()) {
     ShowDamagedPackageMessage(false, read.error());
     return false;

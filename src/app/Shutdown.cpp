@@ -19,6 +19,7 @@
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenSaverHost.h"
+#include "platform/TempFolder.h"
 #include "platform/Trace.h"
 #include "platform/WindowsVersion.h"
 #include "sound/MusicPlaylist.h"
@@ -136,7 +137,7 @@ void TSSWindow::FormClose() {
   // Closing by the presentation panel or the window bypasses FinishScreenSaver: the
   // sounds and their files go here as well.
   StopSounds();
-  package::DeleteTempFile(package::TempFilePath(package::kDataFile));
+  package::DeleteTempFile(package::TempFilePath(platform::GetTempFolder(), package::kDataFile));
   host_->Release();
   platform::Trace(QStringLiteral("Screensaver freed"));
   // A worker still running needs the main thread for its copies before anything it draws
@@ -156,7 +157,7 @@ void TSSWindow::FormClose() {
     } else if (CfgBox->Activated()) {
       // The configuration box has no cancel: closing it saves every setting.
       settings_ = CfgBox->Settings();
-      const package::Status saved = package::WriteSettings(package_.strings.Title, settings_);
+      const base::Status saved = package::WriteSettings(package_.strings.Title, settings_);
       if (!saved.ok()) {
         platform::ShowMessage(windowTitle(), QString::fromStdString(saved.error()),
                               platform::MessageIcon::kWarning);

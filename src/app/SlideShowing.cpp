@@ -17,9 +17,11 @@
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
+#include "slideshow/RandomEffect.h"
 #include "slideshow/SlideInterval.h"
 #include "sound/MediaPlayer.h"
 #include "trans/Engine.h"
@@ -348,7 +350,7 @@ void TSSWindow::LoadPreviewImage() {
   if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return;  // stays black
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
-  const std::string file = package::TempFilePath(package::kPreviewFile);
+  const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile);
   std::string error;
   if (head->Extract(range, file, &error)) {
     // The picture loader refuses a picture its decoder could not finish.

@@ -12,6 +12,7 @@
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 
 namespace config {
 
@@ -19,7 +20,8 @@ QImage LoadBannerImage(const package::PackageFile& data) {
   if (data.trailer.ConfigBannerSize <= 0) return {};
   const package::EmbeddedRange range =
       package::SectionRange(data, package::EmbeddedKind::ConfigBanner);
-  const std::string file = package::TempFilePath(package::kConfigBannerFile);
+  const std::string file =
+      package::TempFilePath(platform::GetTempFolder(), package::kConfigBannerFile);
   if (file.empty()) return {};
   QImage picture;
   std::string error;

@@ -112,6 +112,8 @@ class CfgBox : public QWidget {
   int SelectedEffect() const;
   std::string EffectsToString() const;
   void StringToEffects(const std::string& text);
+  // The button of a size number (0, 1, 2, 4); null for any other.
+  QRadioButton* SizeButton(int size) const;
   // Places a row of a label, a control and a label with their natural widths.
   static void LayoutRow(QWidget* first, QWidget* middle, QWidget* last, int x, int y);
 

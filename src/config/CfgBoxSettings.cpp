@@ -14,7 +14,9 @@
 #include "config/EffectPreview.h"
 #include "config/TAboutWindow.h"
 #include "config/WebAddress.h"
+#include "package/EffectSelection.h"
 #include "package/PackageText.h"
+#include "package/StretchCode.h"
 #include "platform/Process.h"
 
 namespace config {
@@ -69,23 +71,9 @@ void CfgBox::LoadControls(const package::SaverSettings& s) {
   cbDesktop->setChecked(s.DesktopStart);
 
   // The size and position parts of the code; any other code leaves the buttons as they are.
-  static constexpr struct {
-    int code;
-    QRadioButton* CfgBox::*size;
-    QRadioButton* CfgBox::*position;
-  } kStretch[] = {
-      {0, &CfgBox::rbSizeResize, nullptr},
-      {1, &CfgBox::rbSizeStretch, nullptr},
-      {2, &CfgBox::rbSizeNone, &CfgBox::rbPosCenter},
-      {3, &CfgBox::rbSizeNone, &CfgBox::rbPosRandom},
-      {4, &CfgBox::rbSizeResizeBig, &CfgBox::rbPosCenter},
-      {5, &CfgBox::rbSizeResizeBig, &CfgBox::rbPosRandom},
-  };
-  for (const auto& row : kStretch) {
-    if (row.code != s.Stretch) continue;
-    (this->*row.size)->setChecked(true);
-    if (row.position) (this->*row.position)->setChecked(true);
-  }
+  const package::StretchParts stretch = package::SplitStretch(s.Stretch);
+  if (QRadioButton* size = SizeButton(stretch.size)) size->setChecked(true);
+  if (stretch.position >= 0) (stretch.position == 1 ? rbPosRandom : rbPosCenter)->setChecked(true);
   rbSizeResizeClick();
   rbPosCenterClick();
 
@@ -143,7 +131,7 @@ void CfgBox::SetPlaylistGroupHeight(int height) {
 package::SaverSettings CfgBox::Settings() const {
   package::SaverSettings s;
   s.Seconds = edSeconds->value();
-  s.Stretch = size_tag_ + ((size_tag_ == 2 || size_tag_ == 4) ? position_tag_ : 0);
+  s.Stretch = package::CombineStretch(size_tag_, position_tag_);
   s.DisplayOrder = order_tag_;
   s.DesktopStart = cbDesktop->isChecked();
   s.Loop = cbLoop->isChecked();
@@ -162,20 +150,32 @@ package::SaverSettings CfgBox::Settings() const {
 }
 
 std::string CfgBox::EffectsToString() const {
-  std::string text;
-  for (int i = 0; i < lbEffects->count(); ++i) {
-    if (lbEffects->item(i)->checkState() == Qt::Checked) text.push_back(static_cast<char>(i + 1));
-  }
-  return text;
+  std::vector<bool> checked(static_cast<size_t>(lbEffects->count()));
+  for (int i = 0; i < lbEffects->count(); ++i)
+    checked[i] = lbEffects->item(i)->checkState() == Qt::Checked;
+  return package::EffectsToString(checked);
 }
 
 void CfgBox::StringToEffects(const std::string& text) {
-  for (int i = 0; i < lbEffects->count(); ++i) lbEffects->item(i)->setCheckState(Qt::Unchecked);
-  for (const char c : text) {
-    // The settings reader refuses codes outside the list; a stray one is skipped here.
-    const int index = static_cast<unsigned char>(c) - 1;
-    if (index >= 0 && index < lbEffects->count())
-      lbEffects->item(index)->setCheckState(Qt::Checked);
+  // The settings reader refuses codes outside the list; a stray one checks nothing here.
+  std::vector<bool> checked(static_cast<size_t>(lbEffects->count()));
+  (void)package::StringToEffects(text, &checked);
+  for (int i = 0; i < lbEffects->count(); ++i)
+    lbEffects->item(i)->setCheckState(checked[i] ? Qt::Checked : Qt::Unchecked);
+}
+
+QRadioButton* CfgBox::SizeButton(int size) const {
+  switch (size) {
+    case 0:
+      return rbSizeResize;
+    case 1:
+      return rbSizeStretch;
+    case 2:
+      return rbSizeNone;
+    case 4:
+      return rbSizeResizeBig;
+    default:
+      return nullptr;
   }
 }
 

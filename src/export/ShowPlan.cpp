@@ -1,6 +1,7 @@
 #include "export/ShowPlan.h"
 
-#include "slideshow/Placement.h"
+#include "slideshow/ItemKind.h"
+#include "slideshow/RandomEffect.h"
 #include "slideshow/SlideInterval.h"
 #include "slideshow/SlideSequencer.h"
 #include "trans/Engine.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ToolProcess.h"
+#include "platform/Process.h"
 
 namespace extras {
 

@@ -13,6 +13,7 @@
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 
 namespace extras {
 namespace {
@@ -32,8 +33,8 @@ QImage ExtractBannerPicture(const ExitBannerSource& source) {
   const package::PackageFile& data = *source.package;
   const package::EmbeddedRange range =
       package::SectionRange(data, package::EmbeddedKind::ExitBanner);
-  const std::string file =
-      package::TempFilePath(package::kExitBannerTag, data.trailer.ExitBannerExt);
+  const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kExitBannerTag,
+                                                 data.trailer.ExitBannerExt);
   std::string error;
   if (file.empty()) error = "no private temporary folder";
   QImage picture;

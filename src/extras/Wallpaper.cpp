@@ -1,13 +1,14 @@
 #include "extras/Wallpaper.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QSaveFile>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
+#include "base/AtomicFile.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
 #include "package/TempFiles.h"
@@ -44,22 +45,20 @@ bool IsBitmapExtension(const std::string& file) {
   return name.endsWith(QLatin1String(".bmp"));
 }
 
-package::Status CopyBytes(const std::string& from, const std::string& to) {
+base::Status CopyBytes(const std::string& from, const std::string& to) {
   QFile in(QString::fromStdString(from));
-  if (!in.open(QIODevice::ReadOnly)) return package::Status::Error(in.errorString().toStdString());
-  QSaveFile out(QString::fromStdString(to));
-  if (!out.open(QIODevice::WriteOnly)) {
-    return package::Status::Error(out.errorString().toStdString());
-  }
+  if (!in.open(QIODevice::ReadOnly)) return base::Status::Error(in.errorString().toStdString());
+  base::Result<base::AtomicFile> out = base::AtomicFile::Create(to, base::NewFileMode());
+  if (!out.ok()) return base::Status::Error(out.error());
   char buffer[1 << 16];
   for (;;) {
     const qint64 n = in.read(buffer, sizeof buffer);
-    if (n < 0) return package::Status::Error(in.errorString().toStdString());
+    if (n < 0) return base::Status::Error(in.errorString().toStdString());
     if (n == 0) break;
-    if (out.write(buffer, n) != n) return package::Status::Error(out.errorString().toStdString());
+    if (base::Status written = out->Write(buffer, static_cast<size_t>(n)); !written.ok())
+      return written;
   }
-  if (!out.commit()) return package::Status::Error(out.errorString().toStdString());
-  return package::Status::Ok();
+  return out->Commit();
 }
 
 struct StyleValues {
@@ -101,13 +100,13 @@ std::string WallpaperFilePath() {
   return folder + "Screen Saver Wallpaper.bmp";
 }
 
-package::Status WriteWallpaperFile(
+base::Status WriteWallpaperFile(
     const std::string& picture_file, const std::string& output,
     const std::function<std::optional<QImage>(const std::string&)>& load_picture) {
   if (IsBitmapExtension(picture_file)) return CopyBytes(picture_file, output);
   const std::optional<QImage> picture = load_picture(picture_file);
   if (!picture || picture->isNull()) {
-    return package::Status::Error("the picture cannot be read: " + picture_file);
+    return base::Status::Error("the picture cannot be read: " + picture_file);
   }
   // An ordinary bitmap: opaque, so transparent parts of the picture show white. An opaque
   // picture (every photo) is written as it is, without a pass over its pixels.
@@ -120,27 +119,33 @@ package::Status WriteWallpaperFile(
   } else {
     bitmap = *picture;
   }
-  QSaveFile out(QString::fromStdString(output));
-  if (!out.open(QIODevice::WriteOnly) || !bitmap.save(&out, "BMP") || !out.commit()) {
-    return package::Status::Error("the wallpaper cannot be written: " + output);
+  QByteArray bytes;
+  QBuffer encoded(&bytes);
+  if (!encoded.open(QIODevice::WriteOnly) || !bitmap.save(&encoded, "BMP")) {
+    return base::Status::Error("the wallpaper cannot be written: " + output);
   }
-  return package::Status::Ok();
+  const base::Status written = base::WriteFileAtomically(
+      output, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+      base::NewFileMode());
+  if (!written.ok())
+    return base::Status::Error("the wallpaper cannot be written: " + written.error());
+  return written;
 }
 
-package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
-                               const ToolRunner& run_tool, bool in_background) {
+base::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
+                            const ToolRunner& run_tool, bool in_background) {
   const StyleValues v = ValuesForStyle(style, x, y);
   platform::RegistryKey key;
   std::string error;
   if (key.Open(platform::RegistryHive::kCurrentUser, kDesktopKey, true, &error) !=
       platform::RegOpenStatus::kOpened) {
-    return package::Status::Error(error);
+    return base::Status::Error(error);
   }
   if (!key.WriteValues(
           {Text("Wallpaper", path), Text("TileWallpaper", v.tile), Text("WallpaperStyle", v.style),
            Text("WallpaperOriginX", v.origin_x), Text("WallpaperOriginY", v.origin_y)},
           &error)) {
-    return package::Status::Error(error);
+    return base::Status::Error(error);
   }
   key.Close();
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
@@ -157,7 +162,7 @@ package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
       TellDesktop(family, file, style, run);
     }).detach();
   }
-  return package::Status::Ok();
+  return base::Status::Ok();
 }
 
 WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
@@ -172,7 +177,8 @@ WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
 
   const package::SlideItemRecord& item = data->items[source.current_item];
   const package::EmbeddedRange range = package::SlideItemRange(*data, source.current_item);
-  const std::string temp = package::TempFilePath(package::kWallpaperSourceTag, item.FileExt);
+  const std::string temp =
+      package::TempFilePath(platform::GetTempFolder(), package::kWallpaperSourceTag, item.FileExt);
   const std::string output = WallpaperFilePath();
   if (temp.empty() || output.empty()) {
     result.error = "no folder for the wallpaper's files";
@@ -182,14 +188,14 @@ WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
     package::DeleteTempFile(temp);
     return result;
   }
-  const package::Status written = WriteWallpaperFile(temp, output, source.load_picture);
+  const base::Status written = WriteWallpaperFile(temp, output, source.load_picture);
   package::DeleteTempFile(temp);
   if (!written.ok()) {
     result.error = written.error();
     return result;
   }
   const int style = source.stretch == 1 ? kStyleStretched : kStyleCentred;
-  const package::Status applied =
+  const base::Status applied =
       ApplyWallpaper(output, style, 0, 0, source.run_tool, source.tell_desktop_in_background);
   if (!applied.ok()) {
     result.error = applied.error();

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
 #include "extras/DesktopWallpaper.h"
 #include "package/PackageFile.h"
 #include "package/format/Records.h"
-#include "package/format/Result.h"
 
 namespace gfx {
 class DisplayWidget;
@@ -53,12 +53,12 @@ WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source);
 // and tells the running desktop, found by XDG_CURRENT_DESKTOP, with `run_tool` (empty: the
 // real tools). In the background, the tools run on a thread of their own, one call after
 // the other, and the function returns at once. Fails only when the values cannot be stored.
-package::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
-                               const ToolRunner& run_tool = {}, bool in_background = false);
+base::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
+                            const ToolRunner& run_tool = {}, bool in_background = false);
 
 // Writes `picture_file` to `output` as a bitmap file, through a temporary file renamed over
 // `output`, so a failure leaves an older wallpaper whole.
-package::Status WriteWallpaperFile(
+base::Status WriteWallpaperFile(
     const std::string& picture_file, const std::string& output,
     const std::function<std::optional<QImage>(const std::string&)>& load_picture);
 

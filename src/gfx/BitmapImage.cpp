@@ -1,5 +1,7 @@
 #include "gfx/BitmapImage.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
@@ -47,6 +49,19 @@ QImage RoundedToEightBits(const QImage& image) {
   return out;
 }
 
+// Formats whose pixels are stored exactly as a bitmap stores them (RGB32 with alpha 255).
+bool SharesBitmapLayout(QImage::Format format) {
+  return format == QImage::Format_ARGB32 || format == QImage::Format_RGB32;
+}
+
+// Copies w x h pixels from (sx, sy) of an image in the bitmap's layout to (dx, dy).
+void CopyRows(const QImage& image, int sx, int sy, int w, int h, Bitmap32& bitmap, int dx, int dy) {
+  for (int y = 0; y < h; ++y) {
+    const Pixel* in = reinterpret_cast<const Pixel*>(image.constScanLine(sy + y)) + sx;
+    std::copy(in, in + w, bitmap.Row(dy + y) + dx);
+  }
+}
+
 }  // namespace
 
 QImage ImageView(Bitmap32& bitmap) {
@@ -68,18 +83,16 @@ void AssignFromImage(Bitmap32& bitmap, const QImage& image) {
     bitmap.SetSize(0, 0);
     return;
   }
-  const bool keep_alpha = image.hasAlphaChannel();
-  // RGB32 rows are ARGB32 rows with an alpha the reset below replaces: copied as they are,
-  // without a converted copy of the whole picture (96 MB for a 24 MP photo) in between.
-  const QImage argb = image.format() == QImage::Format_RGB32
-                          ? image
-                          : RoundedToEightBits(image).convertToFormat(QImage::Format_ARGB32);
-  bitmap.SetSize(argb.width(), argb.height());
-  for (int y = 0; y < argb.height(); ++y) {
-    const Pixel* in = reinterpret_cast<const Pixel*>(argb.constScanLine(y));
-    std::copy(in, in + argb.width(), bitmap.Row(y));
+  bitmap.SetSize(image.width(), image.height());
+  if (SharesBitmapLayout(image.format())) {
+    // The common case (decoded pictures, GIF frames): no conversion.
+    CopyRows(image, 0, 0, image.width(), image.height(), bitmap, 0, 0);
+    if (!image.hasAlphaChannel()) bitmap.ResetAlpha();
+    return;
   }
-  if (!keep_alpha) bitmap.ResetAlpha();
+  const QImage argb = RoundedToEightBits(image).convertToFormat(QImage::Format_ARGB32);
+  CopyRows(argb, 0, 0, argb.width(), argb.height(), bitmap, 0, 0);
+  if (!image.hasAlphaChannel()) bitmap.ResetAlpha();
 }
 
 void AssignDrawnOnTransparent(Bitmap32& bitmap, const QImage& image) {
@@ -147,6 +160,17 @@ void CopyFromImage(Bitmap32& bitmap, int x, int y, const QImage& image, const Re
   if (image.isNull() || bitmap.Empty()) return;
   const Rect clipped = Intersect(src_rect, Rect{0, 0, image.width(), image.height()});
   if (clipped.IsEmpty()) return;
+  if (SharesBitmapLayout(image.format())) {
+    // Straight from the image's rows, clipped to the bitmap too.
+    const int dx = x + clipped.Left - src_rect.Left;
+    const int dy = y + clipped.Top - src_rect.Top;
+    const Rect target =
+        Intersect(Rect{dx, dy, dx + clipped.Width(), dy + clipped.Height()}, bitmap.BoundsRect());
+    if (target.IsEmpty()) return;
+    CopyRows(image, clipped.Left + target.Left - dx, clipped.Top + target.Top - dy, target.Width(),
+             target.Height(), bitmap, target.Left, target.Top);
+    return;
+  }
   // Only the part that is copied is converted.
   const QImage part = image.copy(clipped.Left, clipped.Top, clipped.Width(), clipped.Height())
                           .convertToFormat(QImage::Format_ARGB32);
@@ -154,6 +178,31 @@ void CopyFromImage(Bitmap32& bitmap, int x, int y, const QImage& image, const Re
   AssignFromImage(pixels, part);
   bitmap.CopyRect(x + clipped.Left - src_rect.Left, y + clipped.Top - src_rect.Top,
                   pixels.BoundsRect(), pixels);
+}
+
+void CopyToImage(const Bitmap32& bitmap, QImage& image) {
+  const int w = std::min(image.width(), bitmap.Width());
+  const int h = std::min(image.height(), bitmap.Height());
+  if (w <= 0 || h <= 0) return;
+  if (image.format() == QImage::Format_ARGB32) {
+    for (int y = 0; y < h; ++y) {
+      const Pixel* in = bitmap.Row(y);
+      std::copy(in, in + w, reinterpret_cast<Pixel*>(image.scanLine(y)));
+    }
+    return;
+  }
+  if (image.format() == QImage::Format_RGB32) {
+    // This format requires alpha 255 in every stored pixel.
+    for (int y = 0; y < h; ++y) {
+      Pixel* out = reinterpret_cast<Pixel*>(image.scanLine(y));
+      const Pixel* in = bitmap.Row(y);
+      for (int x = 0; x < w; ++x) out[x] = in[x] | 0xFF000000u;
+    }
+    return;
+  }
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, ConstImageView(bitmap), 0, 0, w, h);
 }
 
 void CopyToPainter(const Bitmap32& bitmap, QPainter& painter, int x, int y) {

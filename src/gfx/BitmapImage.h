@@ -48,6 +48,9 @@ QSize TextExtent(const QFont& font, const QString& text);
 // Block copy of src_rect of a picture into the bitmap with its top-left at (x, y), the
 // pixels taken as they are (a copy from a device context). Clipped on both sides.
 void CopyFromImage(Bitmap32& bitmap, int x, int y, const QImage& image, const Rect& src_rect);
+// Copies the bitmap into the image at (0, 0), clipped to the image, replacing what is there:
+// a plain pixel copy for images in the bitmap's layout (RGB32 gets alpha 255).
+void CopyToImage(const Bitmap32& bitmap, QImage& image);
 // Copies the whole bitmap onto a paint device at (x, y), replacing what is there.
 void CopyToPainter(const Bitmap32& bitmap, QPainter& painter, int x, int y);
 

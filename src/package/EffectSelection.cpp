@@ -22,32 +22,16 @@ bool IsValidEffectSelection(std::string_view text, int item_count) {
 
 bool StringToEffects(std::string_view text, std::vector<bool>* checked) {
   std::fill(checked->begin(), checked->end(), false);
-  if (!IsValidEffectSelection(text, static_cast<int>(checked->size()))) return false;
-  for (const char c : text) (*checked)[static_cast<unsigned char>(c) - 1] = true;
-  return true;
-}
-
-StretchParts SplitStretch(int32_t code) {
-  switch (code) {
-    case 0:
-      return {0, -1};
-    case 1:
-      return {1, -1};
-    case 2:
-      return {2, 0};
-    case 3:
-      return {2, 1};
-    case 4:
-      return {4, 0};
-    case 5:
-      return {4, 1};
-    default:
-      return {-1, -1};
+  bool all_valid = true;
+  for (const char c : text) {
+    const size_t code = static_cast<unsigned char>(c);
+    if (code >= 1 && code <= checked->size()) {
+      (*checked)[code - 1] = true;
+    } else {
+      all_valid = false;
+    }
   }
-}
-
-int32_t CombineStretch(int size, int position) {
-  return size + (SizeHasPosition(size) && position == 1 ? 1 : 0);
+  return all_valid;
 }
 
 }  // namespace package

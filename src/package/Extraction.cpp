@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "package/format/PackageText.h"
 
 namespace package {
@@ -40,29 +41,10 @@ class FileHandle {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  // Closes now so that a failing close (a full disk on some file systems) can be seen.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
-
-bool WriteAll(int fd, const unsigned char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    length -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 // Reads exactly `length` bytes at `position`; false on an error or an early end of file.
 bool ReadAllAt(int fd, unsigned char* data, size_t length, int64_t position) {
@@ -83,7 +65,8 @@ bool ReadAllAt(int fd, unsigned char* data, size_t length, int64_t position) {
   return true;
 }
 
-bool CopyPlain(int source, int dest, int64_t offset, int64_t size, std::string* error) {
+bool CopyPlain(int source, base::AtomicFile& dest, int64_t offset, int64_t size,
+               std::string* error) {
   std::vector<unsigned char> buffer(static_cast<size_t>(kCopyBufferSize));
   int64_t position = offset;
   int64_t remaining = size;
@@ -91,15 +74,15 @@ bool CopyPlain(int source, int dest, int64_t offset, int64_t size, std::string* 
     const size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kCopyBufferSize));
     if (!ReadAllAt(source, buffer.data(), chunk, position))
       return Fail(error, "cannot read the embedded data");
-    if (!WriteAll(dest, buffer.data(), chunk))
-      return Fail(error, std::string("cannot write the file: ") + std::strerror(errno));
+    if (const base::Status written = dest.Write(buffer.data(), chunk); !written.ok())
+      return Fail(error, written.error());
     position += static_cast<int64_t>(chunk);
     remaining -= static_cast<int64_t>(chunk);
   }
   return true;
 }
 
-bool Inflate(int source, int dest, int64_t offset, int64_t packed_size, int64_t size,
+bool Inflate(int source, base::AtomicFile& dest, int64_t offset, int64_t packed_size, int64_t size,
              std::string* error) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return Fail(error, "cannot start inflating");
@@ -130,8 +113,8 @@ bool Inflate(int source, int dest, int64_t offset, int64_t packed_size, int64_t 
     const size_t produced = room - stream.avail_out;
     if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
       return Fail(error, "the compressed data is damaged");
-    if (!WriteAll(dest, output.data(), produced))
-      return Fail(error, std::string("cannot write the file: ") + std::strerror(errno));
+    if (const base::Status written = dest.Write(output.data(), produced); !written.ok())
+      return Fail(error, written.error());
     output_left -= static_cast<int64_t>(produced);
     if (status == Z_STREAM_END) break;
   }
@@ -180,28 +163,17 @@ bool Extract(const std::string& source_file, const std::string& dest_file, bool 
                            std::to_string(limit) + " its kind may take");
   }
 
-  // mkostemp creates the name exclusively, so nothing planted in the folder is opened; the
-  // rename then replaces whatever sits at the destination name, a link included.
-  std::string temporary = dest_file + ".tmp-XXXXXX";
-  FileHandle dest(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (dest.get() < 0) return Fail(error, SystemError("cannot create", temporary));
-
+  // Private like the folder the run-time extracts into; made again from the package
+  // whenever it is needed, so not flushed to the disk.
+  base::Result<base::AtomicFile> dest =
+      base::AtomicFile::Create(dest_file, 0600, base::Durability::kUnflushed);
+  if (!dest.ok()) return Fail(error, dest.error());
   const bool written = compressed
-                           ? Inflate(source.get(), dest.get(), offset, packed_size, size, error)
-                           : CopyPlain(source.get(), dest.get(), offset, size, error);
-  if (!dest.Close() && written) {
-    ::unlink(temporary.c_str());
-    return Fail(error, SystemError("cannot write", temporary));
-  }
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), dest_file.c_str()) != 0) {
-    const std::string text = SystemError("cannot replace", dest_file);
-    ::unlink(temporary.c_str());
-    return Fail(error, text);
-  }
+                           ? Inflate(source.get(), dest.value(), offset, packed_size, size, error)
+                           : CopyPlain(source.get(), dest.value(), offset, size, error);
+  if (!written) return false;
+  if (const base::Status committed = dest->Commit(); !committed.ok())
+    return Fail(error, committed.error());
   return true;
 }
 

@@ -35,10 +35,10 @@ void NameFileIn(std::string* error, const std::string& used, const std::string& 
 
 }  // namespace
 
-Result<PackageFile> PackageFile::OpenWith(const std::string& path, PackageData data) {
+base::Result<PackageFile> PackageFile::OpenWith(const std::string& path, PackageData data) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    return Result<PackageFile>::Error("cannot open " + path + ": " + std::strerror(errno));
+    return base::Result<PackageFile>::Error("cannot open " + path + ": " + std::strerror(errno));
   PackageFile file;
   static_cast<PackageData&>(file) = std::move(data);
   file.path_ = path;
@@ -46,15 +46,15 @@ Result<PackageFile> PackageFile::OpenWith(const std::string& path, PackageData d
   return file;
 }
 
-Result<PackageFile> PackageFile::Open(const std::string& path, ReadForm form) {
-  Result<PackageFile> opened = OpenWith(path, PackageData{});
+base::Result<PackageFile> PackageFile::Open(const std::string& path, ReadForm form) {
+  base::Result<PackageFile> opened = OpenWith(path, PackageData{});
   if (!opened.ok()) return opened;
   const std::string name = opened->OpenFileName();
-  Result<PackageData> read = ReadPackageFile(name, form);
+  base::Result<PackageData> read = ReadPackageFile(name, form);
   if (!read.ok()) {
     std::string error = read.error();
     NameFileIn(&error, name, path);
-    return Result<PackageFile>::Error(error);
+    return base::Result<PackageFile>::Error(error);
   }
   static_cast<PackageData&>(opened.value()) = std::move(read.value());
   return opened;

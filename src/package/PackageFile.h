@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
 #include "package/format/Records.h"
-#include "package/format/Result.h"
 
 namespace package {
 
@@ -24,9 +24,10 @@ class PackageFile : public PackageData {
   // Opens `path` and reads the package at its end in `form`. The file stays open while this
   // object or a copy of it lives, and extractions read that open file: a saver replaced under
   // its name while it runs still plays the bytes its tables describe.
-  [[nodiscard]] static Result<PackageFile> Open(const std::string& path, ReadForm form);
+  [[nodiscard]] static base::Result<PackageFile> Open(const std::string& path, ReadForm form);
   // Opens `path` with tables the caller already holds (written or read before by it).
-  [[nodiscard]] static Result<PackageFile> OpenWith(const std::string& path, PackageData data);
+  [[nodiscard]] static base::Result<PackageFile> OpenWith(const std::string& path,
+                                                          PackageData data);
 
   // The name it was opened under, for messages.
   const std::string& Path() const { return path_; }

@@ -76,8 +76,8 @@ void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer,
   }
 }
 
-Status ReadSettings(std::string_view title, SaverSettings* settings,
-                    std::vector<std::string>* wrong_types) {
+base::Status ReadSettings(std::string_view title, SaverSettings* settings,
+                          std::vector<std::string>* wrong_types) {
   SaverSettings result = *settings;
   platform::RegistryKey key;
   std::string error;
@@ -85,7 +85,7 @@ Status ReadSettings(std::string_view title, SaverSettings* settings,
   const std::string key_path = SettingsKeyPath(title);
   switch (key.Open(platform::RegistryHive::kCurrentUser, key_path, false, &error)) {
     case platform::RegOpenStatus::kError:
-      return Status::Error("the settings cannot be read: " + error);
+      return base::Status::Error("the settings cannot be read: " + error);
     case platform::RegOpenStatus::kMissing:
       break;
     case platform::RegOpenStatus::kOpened:
@@ -96,10 +96,11 @@ Status ReadSettings(std::string_view title, SaverSettings* settings,
             wrong_types->emplace_back(entry.name);
             continue;
           }
-          return Status::Error("the setting \"" + std::string(entry.name) + "\" in " + file +
-                               " (key " + key_path + ") is " +
-                               (entry.type == SettingType::kString ? "a number, not a string"
-                                                                   : "a string, not a number"));
+          return base::Status::Error("the setting \"" + std::string(entry.name) + "\" in " + file +
+                                     " (key " + key_path + ") is " +
+                                     (entry.type == SettingType::kString
+                                          ? "a number, not a string"
+                                          : "a string, not a number"));
         }
         bool ok = true;
         std::visit(Overloaded{
@@ -118,24 +119,25 @@ Status ReadSettings(std::string_view title, SaverSettings* settings,
                        },
                    },
                    entry.field);
-        if (!ok) return Status::Error("the settings in " + file + " cannot be read: " + error);
+        if (!ok)
+          return base::Status::Error("the settings in " + file + " cannot be read: " + error);
       }
       break;
   }
   // The check list is filled from the selection; a character naming no effect cannot be
   // shown or played, whether it came from the package or from the user's settings.
   if (!IsValidEffectSelection(result.EffectList))
-    return Status::Error("the effect selection names an effect that does not exist");
+    return base::Status::Error("the effect selection names an effect that does not exist");
   *settings = std::move(result);
-  return Status::Ok();
+  return base::Status::Ok();
 }
 
-Status WriteSettings(std::string_view title, const SaverSettings& settings) {
+base::Status WriteSettings(std::string_view title, const SaverSettings& settings) {
   platform::RegistryKey key;
   std::string error;
   if (key.Open(platform::RegistryHive::kCurrentUser, SettingsKeyPath(title), true, &error) !=
       platform::RegOpenStatus::kOpened)
-    return Status::Error(error);
+    return base::Status::Error(error);
   // One save for all sixteen: a failure leaves the stored settings as they were instead of
   // half old and half new.
   std::vector<platform::RegValue> values;
@@ -152,8 +154,8 @@ Status WriteSettings(std::string_view title, const SaverSettings& settings) {
                entry.field);
     values.push_back(std::move(value));
   }
-  if (!key.WriteValues(values, &error)) return Status::Error(error);
-  return Status::Ok();
+  if (!key.WriteValues(values, &error)) return base::Status::Error(error);
+  return base::Status::Ok();
 }
 
 }  // namespace package

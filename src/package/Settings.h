@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/Result.h"
 #include "package/format/Records.h"
-#include "package/format/Result.h"
 
 namespace package {
 
@@ -93,12 +93,12 @@ SaverSettings DefaultSettings(const PackageTrailer& trailer, const TSCVarSizeInf
 // With `wrong_types` given, a value of the wrong type is no failure: the field keeps what
 // `settings` holds and the value's name is added to the list. The configuration box reads
 // so, to show the package's value and write the right type back when it closes.
-Status ReadSettings(std::string_view title, SaverSettings* settings,
-                    std::vector<std::string>* wrong_types = nullptr);
+base::Status ReadSettings(std::string_view title, SaverSettings* settings,
+                          std::vector<std::string>* wrong_types = nullptr);
 
 // Writes all sixteen values in the table's order, creating the key when missing. Stops at
 // the first value that cannot be written.
-Status WriteSettings(std::string_view title, const SaverSettings& settings);
+base::Status WriteSettings(std::string_view title, const SaverSettings& settings);
 
 // Copies the effective values into the package data the saver runs from.
 void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer, TSCVarSizeInfo* strings);

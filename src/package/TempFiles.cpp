@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "package/format/PackageText.h"
-#include "platform/TempFolder.h"
 
 namespace package {
 
@@ -18,8 +17,9 @@ std::string_view MaskFileName(uint8_t format) {
   }
 }
 
-std::string TempFilePath(std::string_view tag, std::string_view extension) {
-  std::string path = platform::GetTempFolder();
+std::string TempFilePath(std::string_view folder, std::string_view tag,
+                         std::string_view extension) {
+  std::string path(folder);
   // Without a private folder there is no safe place; an empty name makes the write fail
   // instead of landing in the working directory.
   if (path.empty()) return {};

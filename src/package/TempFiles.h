@@ -22,12 +22,12 @@ inline constexpr std::string_view kDataFile = "SSDATA.DAT";
 // "SSMASK.bmp", "SSMASK.png" or "SSMASK.gif" for a mask record's format byte 0, 1 or other.
 std::string_view MaskFileName(uint8_t format);
 
-// The temporary folder + `tag` + `extension`, decoded as package text. The extension comes
-// from the package, so a
-// "/" in it (which would lead the name into another folder) becomes "_", as does a zero
-// byte.
-// Empty when there is no private temporary folder.
-std::string TempFilePath(std::string_view tag, std::string_view extension = {});
+// `folder` (the run's temporary folder, ending with "/") + `tag` + `extension`, decoded as
+// package text. The extension comes from the package, so a "/" in it (which would lead the
+// name into another folder) becomes "_", as does a zero byte. Empty when `folder` is empty
+// (there is no private temporary folder).
+std::string TempFilePath(std::string_view folder, std::string_view tag,
+                         std::string_view extension = {});
 
 // Removes a temporary file; a file that is missing or cannot be removed is left as it is.
 void DeleteTempFile(const std::string& path);

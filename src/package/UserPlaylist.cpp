@@ -40,18 +40,18 @@ std::vector<std::string> LoadPlaylistForEditor(std::string_view title) {
   return ReadItems(title, false);
 }
 
-Status SaveCustomPlaylist(std::string_view title, const std::vector<std::string>& entries) {
+base::Status SaveCustomPlaylist(std::string_view title, const std::vector<std::string>& entries) {
   platform::RegistryKey key;
   std::string error;
   if (key.Open(platform::RegistryHive::kCurrentUser, PlaylistKeyPath(title), true, &error) !=
       platform::RegOpenStatus::kOpened)
-    return Status::Error(error);
+    return base::Status::Error(error);
   std::vector<platform::RegValue> values;
   for (size_t index = 0; index < entries.size(); ++index)
     values.push_back({ItemName(index), platform::RegType::kString, 0, entries[index]});
-  if (!values.empty() && !key.WriteValues(values, &error)) return Status::Error(error);
-  if (!key.DeleteValue(ItemName(entries.size()), &error)) return Status::Error(error);
-  return Status::Ok();
+  if (!values.empty() && !key.WriteValues(values, &error)) return base::Status::Error(error);
+  if (!key.DeleteValue(ItemName(entries.size()), &error)) return base::Status::Error(error);
+  return base::Status::Ok();
 }
 
 }  // namespace package

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/format/Result.h"
+#include "base/Result.h"
 
 namespace package {
 
@@ -24,6 +24,6 @@ std::vector<std::string> LoadPlaylistForEditor(std::string_view title);
 
 // Writes item0..itemN-1 and deletes itemN when it exists. Values above it, left from an
 // older and longer list, stay but are no longer part of the list.
-Status SaveCustomPlaylist(std::string_view title, const std::vector<std::string>& entries);
+base::Status SaveCustomPlaylist(std::string_view title, const std::vector<std::string>& entries);
 
 }  // namespace package

@@ -1,57 +1,43 @@
 #include "platform/Process.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
-#include <cerrno>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "platform/MessageBox.h"
-
-extern char** environ;
 
 namespace platform {
-namespace {
 
-// Returns the child's pid, or -errno.
-pid_t Spawn(const QString& program, const QStringList& arguments) {
-  std::vector<std::string> storage;
-  storage.reserve(arguments.size() + 1);
-  storage.push_back(program.toStdString());
-  for (const QString& a : arguments) storage.push_back(a.toStdString());
-  std::vector<char*> argv;
-  for (std::string& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  return rc == 0 ? pid : -rc;
+std::optional<ToolResult> RunTool(const QString& program, const QStringList& arguments,
+                                  int timeout_ms, ToolOutput output) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  if (output == ToolOutput::kForwarded) {
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+  } else {
+    process.setStandardErrorFile(QProcess::nullDevice());
+  }
+  process.start();
+  if (!process.waitForStarted(timeout_ms)) return std::nullopt;
+  ToolResult result;
+  if (!process.waitForFinished(timeout_ms)) {
+    process.kill();
+    process.waitForFinished(1000);
+    result.exit_code = -1;
+    result.output = process.readAllStandardOutput();
+    return result;
+  }
+  result.output = process.readAllStandardOutput();
+  result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return result;
 }
 
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
-}  // namespace
-
-int ExecuteAndWait(const QString& program, const QStringList& arguments, const QString& title) {
-  const pid_t pid = Spawn(program, arguments);
-  if (pid < 0) {
-    ShowMessage(title, QString::fromLocal8Bit(std::strerror(-pid)), MessageIcon::kNone);
-    return -1;
-  }
-  return WaitForExit(pid);
+bool StartDetached(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  return process.startDetached();
 }
 
 QString NormalizeAddress(const QString& address) {
@@ -102,15 +88,9 @@ bool OpenAddress(const QString& address, bool wait_for_exit) {
   if (normalized.isEmpty()) return false;
   // "--" is not understood by xdg-open; the address can't start with "-" after
   // normalisation because it begins with its scheme.
-  const pid_t pid = Spawn(QStringLiteral("xdg-open"), {normalized});
-  if (pid < 0) return false;
-  if (wait_for_exit) {
-    WaitForExit(pid);
-  } else {
-    // Reap it in the background so no zombie is left.
-    std::thread([pid] { WaitForExit(pid); }).detach();
-  }
-  return true;
+  const QString opener = QStringLiteral("xdg-open");
+  if (!wait_for_exit) return StartDetached(opener, {normalized});
+  return RunTool(opener, {normalized}, kNoTimeLimit, ToolOutput::kForwarded).has_value();
 }
 
 }  // namespace platform

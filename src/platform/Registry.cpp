@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/AtomicFile.h"
+
 namespace platform {
 namespace {
 
@@ -138,11 +140,12 @@ LoadResult LoadTree(const std::string& file, bool read_only, RegistryTree* tree,
                     std::string* error) {
   std::string text;
   if (!ReadText(file, &text, error)) return LoadResult::kFailed;
-  std::string why;
-  if (std::optional<RegistryTree> parsed = ParseRegistry(text, &why)) {
-    *tree = std::move(*parsed);
+  base::Result<RegistryTree> parsed = ParseRegistry(text);
+  if (parsed.ok()) {
+    *tree = std::move(parsed.value());
     return LoadResult::kLoaded;
   }
+  const std::string& why = parsed.error();
   if (read_only) {
     Fail(error, "the registry file " + file + " is damaged (" + why + ")");
     return LoadResult::kFailed;
@@ -167,39 +170,10 @@ LoadResult LoadTree(const std::string& file, bool read_only, RegistryTree* tree,
   return LoadResult::kLoaded;
 }
 
-// Writes the tree to a temporary file, flushes it and renames it over the hive file. The
-// caller holds the lock, so the temporary name is ours alone.
+// Saves the tree in place of the hive file, private to the user.
 bool SaveTree(const std::string& file, const RegistryTree& tree, std::string* error) {
-  const std::string temporary = file + ".new";
-  ::unlink(temporary.c_str());
-  const int fd =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Fail(error, SystemError("cannot create", temporary));
-  const std::string text = SerializeRegistry(tree);
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < text.size()) {
-    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    ok = written > 0;
-    if (ok) done += static_cast<size_t>(written);
-  }
-  std::string message;
-  if (!ok || ::fsync(fd) != 0) message = SystemError("cannot write", temporary);
-  if (::close(fd) != 0 && message.empty()) message = SystemError("cannot write", temporary);
-  if (message.empty() && ::rename(temporary.c_str(), file.c_str()) != 0)
-    message = SystemError("cannot replace", file);
-  if (!message.empty()) {
-    ::unlink(temporary.c_str());
-    return Fail(error, message);
-  }
-  // The rename itself must reach the disk too, or a crash could bring back the old file.
-  const std::string folder = std::filesystem::path(file).parent_path().string();
-  if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
-      dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  const base::Status saved = base::WriteFileAtomically(file, SerializeRegistry(tree), 0600);
+  if (!saved.ok()) return Fail(error, saved.error());
   return true;
 }
 
@@ -231,9 +205,9 @@ RegOpenStatus RegistryKey::OpenFile(const std::string& file, bool read_only, std
     // does, so a damaged read is repeated under the lock before anything is moved.
     std::string text;
     if (!ReadText(file, &text, error)) return RegOpenStatus::kError;
-    std::optional<RegistryTree> parsed = ParseRegistry(text, nullptr, &parts);
-    if (parsed) {
-      tree = std::move(*parsed);
+    base::Result<RegistryTree> parsed = ParseRegistry(text, &parts);
+    if (parsed.ok()) {
+      tree = std::move(parsed.value());
     } else {
       HiveLock lock(file);
       if (!lock.ok()) {

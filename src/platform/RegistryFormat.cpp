@@ -373,12 +373,12 @@ std::optional<RegistryTree> ParseLines(std::string_view text, bool salvage,
 
 }  // namespace
 
-std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error,
-                                          const std::vector<std::string>* values_of) {
+base::Result<RegistryTree> ParseRegistry(std::string_view text,
+                                         const std::vector<std::string>* values_of) {
   std::vector<std::string> problems;
   std::optional<RegistryTree> tree = ParseLines(text, false, &problems, values_of);
-  if (!tree && error != nullptr) *error = problems.front();
-  return tree;
+  if (!tree) return base::Result<RegistryTree>::Error(problems.front());
+  return std::move(*tree);
 }
 
 RegistryTree SalvageRegistry(std::string_view text, std::vector<std::string>* problems) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Result.h"
+
 namespace platform {
 
 // The in-memory form of one registry file and its text form (described in docs/registry.md).
@@ -83,12 +85,12 @@ std::optional<std::string> UnescapeRegText(std::string_view text);
 
 std::string SerializeRegistry(const RegistryTree& tree);
 
-// Parses a registry file. nullopt when the text is not a well-formed registry file; `error`
-// then names the first bad line. An empty text is an empty registry. With `values_of`, every
+// Parses a registry file. An error naming the first bad line when the text is not a
+// well-formed registry file. An empty text is an empty registry. With `values_of`, every
 // line is checked and every key made, but only that key's values are kept: a reader of one
 // key allocates nothing for the rest of a large file.
-std::optional<RegistryTree> ParseRegistry(std::string_view text, std::string* error,
-                                          const std::vector<std::string>* values_of = nullptr);
+base::Result<RegistryTree> ParseRegistry(std::string_view text,
+                                         const std::vector<std::string>* values_of = nullptr);
 
 // Everything of a damaged registry file that still parses: each bad line is skipped and
 // described in `problems` ("line 7: bad number"). A bad line may be what is left of a key

@@ -12,6 +12,7 @@
 #include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Gradient.h"
 
@@ -92,7 +93,8 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
 
   if (sources.Background) {
     const package::EmbeddedRange& range = *sources.Background;
-    const std::string file = package::TempFilePath(package::kBackgroundTag, range.ext);
+    const std::string file =
+        package::TempFilePath(platform::GetTempFolder(), package::kBackgroundTag, range.ext);
     std::string why;
     package::EmbeddedRange compressed = range;  // always a zlib stream
     compressed.compressed = true;

@@ -7,8 +7,8 @@
 
 #include <QImage>
 
+#include "gfx/BitmapImage.h"
 #include "gfx/PixelRows.h"
-#include "slideshow/ImageBridge.h"
 
 namespace slideshow {
 
@@ -242,7 +242,7 @@ void BlendPicturePart(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& r
 void BlendGraphic(const QImage& graphic, gfx::Bitmap32& dst, const gfx::Rect& rect,
                   gfx::Bitmap32* mask, bool make_opaque) {
   gfx::Bitmap32 picture;
-  AssignFromImage(picture, graphic);
+  gfx::AssignFromImage(picture, graphic);
   if (picture.Empty()) return;
   BlendPicture(picture, dst, rect, mask, make_opaque);
 }
@@ -252,7 +252,7 @@ void DrawGraphicOnCanvas(const QImage& graphic, QImage& canvas, const gfx::Rect&
   if (width <= 0 || height <= 0) return;
   try {
     gfx::Bitmap32 bitmap(width, height);
-    ReadImageInto(canvas, bitmap);
+    gfx::CopyFromImage(bitmap, 0, 0, canvas, bitmap.BoundsRect());
     if (!rect.IsEmpty()) {
       try {
         BlendGraphic(graphic, bitmap, rect, mask, make_opaque);
@@ -260,7 +260,7 @@ void DrawGraphicOnCanvas(const QImage& graphic, QImage& canvas, const gfx::Rect&
         // The canvas gets its own pixels back.
       }
     }
-    WriteBitmapTo(bitmap, canvas);
+    gfx::CopyToImage(bitmap, canvas);
   } catch (const std::exception&) {
     // Out of memory for the work bitmap: the canvas stays as it was.
   }

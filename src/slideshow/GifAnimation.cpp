@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
+#include "gfx/BitmapImage.h"
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/ImageBridge.h"
 
 namespace slideshow {
 
@@ -45,7 +45,7 @@ void GifAnimation::GifTimerTimer() {
   if (!frame.isNull() && target_.gif_base && target_.show) {
     // A frame that cannot be drawn is skipped; the next one still comes.
     gfx::Bitmap32 cur;
-    AssignFromImage(cur, frame);
+    gfx::AssignFromImage(cur, frame);
     KeyOutColor(cur, target_.back_color);
     cur.SetDrawMode(gfx::DrawMode::kBlend);
     cur.SetFilter(gfx::StretchFilter::kLinear);

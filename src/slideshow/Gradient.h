@@ -9,10 +9,6 @@ class QImage;
 
 namespace slideshow {
 
-// a * b / c with a 64-bit intermediate, rounded to nearest with halves away from zero;
-// -1 when c is 0 or the result does not fit in 32 bits.
-int MulDiv(int a, int b, int c);
-
 // The style codes FillGradient draws.
 enum GradientStyle : uint8_t {
   kGradientHorizontal = 0,

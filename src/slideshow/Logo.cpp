@@ -4,10 +4,11 @@
 
 #include <QPainter>
 
+#include "gfx/BitmapImage.h"
 #include "gfx/Color.h"
 #include "package/TempFiles.h"
+#include "platform/TempFolder.h"
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/ImageBridge.h"
 
 namespace slideshow {
 
@@ -17,7 +18,7 @@ gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color) {
   const gfx::Pixel key = gfx::ColorToPixel(transparent_color);
   logo.Clear(key);
   {
-    QImage canvas = WrapBitmap(logo);
+    QImage canvas = gfx::ImageView(logo);
     QPainter painter(&canvas);
     painter.drawImage(0, 0, picture);
   }
@@ -38,7 +39,8 @@ std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
                                       std::string* error) {
   if (logo_section.stored_size <= 0) return std::nullopt;
   try {
-    const std::string file = package::TempFilePath(package::kLogoTag, logo_section.ext);
+    const std::string file =
+        package::TempFilePath(platform::GetTempFolder(), package::kLogoTag, logo_section.ext);
     // Always a zlib stream, whatever the range says.
     package::EmbeddedRange range = logo_section;
     range.compressed = true;

@@ -1,9 +1,7 @@
 #include "slideshow/Placement.h"
 
-#include <QString>
 #include <cstdlib>
 
-#include "package/PackageText.h"
 #include "slideshow/BitmapHelpers.h"
 
 namespace slideshow {
@@ -64,26 +62,6 @@ gfx::Rect PlacePicture(int mode, int W, int H, int w, int h,
     r.Top = y;
   }
   return r;
-}
-
-int RandomEffect(const std::string& list, const std::function<int(int)>& random) {
-  if (list.empty()) return 0;
-  return static_cast<unsigned char>(list[random(static_cast<int>(list.size()))]);
-}
-
-ItemKind KindOfExtension(const std::string& ext) {
-  const QString up = package::PackageText(ext).toUpper();
-  if (up == ".SWF" || up == ".FLA") return ItemKind::kFlash;
-  if (up == ".ASF" || up == ".WMV" || up == ".AVI" || up == ".MPEG" || up == ".MPG") {
-    return ItemKind::kVideo;
-  }
-  // Today's clip files: no picture reader takes them, so a slide of one was always lost.
-  if (up == ".MP4" || up == ".M4V" || up == ".MOV" || up == ".WEBM" || up == ".MKV" ||
-      up == ".OGV") {
-    return ItemKind::kVideo;
-  }
-  if (up == ".GIF") return ItemKind::kGif;
-  return ItemKind::kPicture;
 }
 
 }  // namespace slideshow

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "gfx/Rect.h"
 
@@ -13,14 +12,5 @@ namespace slideshow {
 // fitted at a random place). random(n) returns 0..n-1 and 0 for n <= 0.
 gfx::Rect PlacePicture(int mode, int frame_w, int frame_h, int w, int h,
                        const std::function<int(int)>& random);
-
-// An effect number from a selection string (one byte per effect): 0 for an empty list,
-// otherwise the byte at position random(length).
-int RandomEffect(const std::string& list, const std::function<int(int)>& random);
-
-enum class ItemKind { kPicture, kGif, kFlash, kVideo };
-
-// The kind of a slide by its file extension (with its dot, any letter case).
-ItemKind KindOfExtension(const std::string& ext);
 
 }  // namespace slideshow

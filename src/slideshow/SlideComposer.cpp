@@ -5,10 +5,11 @@
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 #include "slideshow/Backdrop.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Caption.h"
-#include "slideshow/ImageBridge.h"
+#include "slideshow/Placement.h"
 
 namespace slideshow {
 namespace {
@@ -33,8 +34,9 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
   const package::PackageData& data = *sources.package;
   if (index < 0 || index >= static_cast<int>(data.masks.size())) return;
   const package::MaskRecord& record = data.masks[index];
-  const std::string file = package::TempFilePath(sources.temp_prefix +
-                                                 std::string(package::MaskFileName(record.Format)));
+  const std::string file = package::TempFilePath(
+      platform::GetTempFolder(),
+      sources.temp_prefix + std::string(package::MaskFileName(record.Format)));
   const package::EmbeddedRange range = package::MaskRange(data, index);
   std::string error;
   if (Extract(sources, range, file, &error)) {
@@ -146,7 +148,9 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   IsGif = valid_index && KindOfExtension(data.items[index].FileExt) == ItemKind::kGif;
 
   out.frame.SetSize(width, height);
-  if (sources.backdrop) ReadImageInto(*sources.backdrop, out.frame);
+  if (sources.backdrop) {
+    gfx::CopyFromImage(out.frame, 0, 0, *sources.backdrop, out.frame.BoundsRect());
+  }
   out.frame.ResetAlpha();
   if (IsGif) {
     GifBase = out.frame;
@@ -168,7 +172,8 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   const int mode = item.SizeMode == -1 ? sources.global_size_mode : item.SizeMode;
   out.kind = KindOfExtension(item.FileExt);
   out.temp_file =
-      package::TempFilePath(sources.temp_prefix + std::string(package::kSlideTag), item.FileExt);
+      package::TempFilePath(platform::GetTempFolder(),
+                            sources.temp_prefix + std::string(package::kSlideTag), item.FileExt);
   if (!Extract(sources, package::SlideItemRange(data, index), out.temp_file, &out.error)) {
     return Failed(std::move(out));
   }

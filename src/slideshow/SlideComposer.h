@@ -8,10 +8,10 @@
 #include "gfx/Bitmap32.h"
 #include "package/PackageFile.h"
 #include "package/format/Records.h"
+#include "slideshow/ItemKind.h"
 #include "slideshow/Logo.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
-#include "slideshow/Placement.h"
 
 namespace slideshow {
 

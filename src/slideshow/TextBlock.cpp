@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QStringList>
 
+#include "gfx/BitmapImage.h"
 #include "gfx/Color.h"
 #include "slideshow/BitmapHelpers.h"
-#include "slideshow/ImageBridge.h"
 
 namespace slideshow {
 
@@ -45,7 +45,7 @@ QStringList SplitLines(const QString& text) {
 QFontMetrics MetricsFor(const QFont& font) {
   static QImage device = [] {
     gfx::Bitmap32 tiny(1, 1);
-    return WrapBitmap(tiny).copy();
+    return gfx::ImageView(tiny).copy();
   }();
   return QFontMetrics(font, &device);
 }
@@ -83,7 +83,7 @@ void DrawTextBlock(gfx::Bitmap32& target, const QString& text, int32_t font_colo
                     gfx::ColorToPixel(box_color));
   }
   const QColor text_color = ToQColor(gfx::ColorToPixel(font_color));
-  QImage image = WrapBitmap(target);
+  QImage image = gfx::ImageView(target);
   QPainter painter(&image);
   painter.setFont(qfont);
   if (multi_line) {

@@ -2,6 +2,7 @@
 
 #include "package/TempFiles.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 
 namespace sound {
 
@@ -19,7 +20,8 @@ void EnterSound::LoadEnterSound(const std::string& extension, const ExtractFn& e
   label_ = label;
   const QString previous = player_.FileName();
   if (!previous.isEmpty()) package::DeleteTempFile(previous.toStdString());
-  const std::string file = package::TempFilePath(package::kEnterSoundTag, extension);
+  const std::string file =
+      package::TempFilePath(platform::GetTempFolder(), package::kEnterSoundTag, extension);
   if (file.empty()) {
     platform::ReportSkipped(label_, "not played", "no private temporary folder");
     return;

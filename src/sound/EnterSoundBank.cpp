@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "package/TempFiles.h"
+#include "platform/TempFolder.h"
 #include "sound/SoundDecoder.h"
 
 namespace sound {
@@ -16,7 +17,8 @@ EnterSoundBank::EnterSoundBank(std::vector<Source> sources, Limits limits, Settl
   // sound has a name of its own, apart from the file a sound played from its file uses.
   for (size_t i = 0; i < entries_.size(); ++i) {
     const std::string tag = std::string(package::kEnterSoundTag) + "-" + std::to_string(i);
-    entries_[i].temp_file = package::TempFilePath(tag, sources_[i].extension);
+    entries_[i].temp_file =
+        package::TempFilePath(platform::GetTempFolder(), tag, sources_[i].extension);
   }
   if (!entries_.empty()) worker_ = std::thread([this] { Work(); });
 }

@@ -6,6 +6,7 @@
 #include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "platform/SkipReport.h"
+#include "platform/TempFolder.h"
 
 namespace sound {
 
@@ -15,7 +16,7 @@ MusicPlaylist::MusicPlaylist(MediaControl& player, RandomFn random)
 }
 
 std::string MusicPlaylist::MelodyTempFile(const package::MelodyRecord& melody) {
-  return package::TempFilePath(package::kMelodyTag, melody.FileExt);
+  return package::TempFilePath(platform::GetTempFolder(), package::kMelodyTag, melody.FileExt);
 }
 
 bool MusicPlaylist::IsMelodyTableIndex(int index) const {

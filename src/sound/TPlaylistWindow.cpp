@@ -200,7 +200,7 @@ bool EditCustomPlaylist(TPlaylistWindow& editor, const std::string& title, std::
   // Keys go back to the window that opened the editor: without a window manager nothing
   // else hands the focus back.
   if (QWidget* owner = editor.parentWidget()) owner->window()->activateWindow();
-  const package::Status saved = package::SaveCustomPlaylist(title, editor.Items());
+  const base::Status saved = package::SaveCustomPlaylist(title, editor.Items());
   if (!saved.ok() && error) *error = saved.error();
   return saved.ok();
 }

@@ -38,7 +38,7 @@ package::PackageDescription TwoSlidePackage() {
 std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
                            const package::PackageDescription& description) {
   const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-  const package::Status status = package::WriteSaver(RuntimePath(), path, description);
+  const base::Status status = package::WriteSaver(RuntimePath(), path, description);
   EXPECT_TRUE(status.ok()) << status.error();
   return path;
 }

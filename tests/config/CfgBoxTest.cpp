@@ -68,6 +68,16 @@ TEST_F(ConfigBoxTest, EffectListHoldsTheCatalogueAndTheSelectionButtonsCheckEver
   EXPECT_EQ(box.Settings().EffectList, "");
 }
 
+// A code that names no effect is dropped on the way through the box; the rest of the
+// selection is shown and saved as it was.
+TEST_F(ConfigBoxTest, AnEffectCodeNamingNoEffectIsDroppedAndTheOthersKept) {
+  settings_.EffectList = EffectsOf({9, 0, 121, 5});
+  CfgBox& box = Open();
+  EXPECT_EQ(box.lbEffects->item(4)->checkState(), Qt::Checked);
+  EXPECT_EQ(box.lbEffects->item(8)->checkState(), Qt::Checked);
+  EXPECT_EQ(box.Settings().EffectList, EffectsOf({5, 9}));
+}
+
 TEST_F(ConfigBoxTest, StretchCodesCheckTheirButtonsAndComeBackTheSame) {
   const struct {
     int code;

@@ -119,7 +119,7 @@ class ConfigBoxTest : public ::testing::Test {
     f.write(QByteArray(4096, 'x'));
     f.close();
     exe_path_ = dir_.filePath("saver.scr").toStdString();
-    const package::Status written = package::WriteSaver(runtime.toStdString(), exe_path_, d);
+    const base::Status written = package::WriteSaver(runtime.toStdString(), exe_path_, d);
     ASSERT_TRUE(written.ok()) << written.error();
     auto read = package::PackageFile::Open(exe_path_, package::ReadForm::ConfigOnly);
     ASSERT_TRUE(read.ok()) << read.error();

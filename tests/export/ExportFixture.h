@@ -251,7 +251,7 @@ class ExportTest : public ::testing::Test {
 
   fs::path WriteShow(const package::PackageDescription& d, const std::string& name = "Show.scr") {
     const fs::path path = dir_ / name;
-    const package::Status written = package::WriteSaver(runtime_.string(), path.string(), d);
+    const base::Status written = package::WriteSaver(runtime_.string(), path.string(), d);
     EXPECT_TRUE(written.ok()) << written.error();
     return path;
   }

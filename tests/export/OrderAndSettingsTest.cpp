@@ -71,7 +71,7 @@ TEST_F(OrderAndSettingsTest, FromSettingsTakesTheUsersStoredSettings) {
   ASSERT_EQ(::setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
   package::SaverSettings stored = package::DefaultSettings(d.trailer, d.strings);
   stored.Seconds = 2;
-  const package::Status written = package::WriteSettings(d.strings.Title, stored);
+  const base::Status written = package::WriteSettings(d.strings.Title, stored);
   ::unsetenv("XDG_CONFIG_HOME");
   ASSERT_TRUE(written.ok()) << written.error();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

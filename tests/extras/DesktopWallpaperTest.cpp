@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/EnvGuard.h"
-#include "platform/ToolProcess.h"
+#include "platform/Process.h"
 
 namespace extras {
 namespace {
@@ -176,17 +176,6 @@ TEST(TellDesktop, RealGsettingsStoresThePictureInItsKeyfile) {
   EXPECT_EQ(QUrl(uri).toLocalFile(), file) << uri.toStdString();
   EXPECT_EQ(get("picture-uri-dark"), get("picture-uri"));
   EXPECT_EQ(get("picture-options"), "'stretched'");
-}
-
-TEST(RunTool, MissingProgramIsNulloptAndOutputIsCaptured) {
-  EXPECT_FALSE(platform::RunTool("slidesaver-no-such-tool", {}).has_value());
-  const auto echo = platform::RunTool("printf", {"%s|", "a b", "$HOME"});
-  ASSERT_TRUE(echo.has_value());
-  EXPECT_EQ(echo->exit_code, 0);
-  EXPECT_EQ(echo->output, "a b|$HOME|");  // arguments reach the tool untouched by a shell
-  const auto failing = platform::RunTool("false", {});
-  ASSERT_TRUE(failing.has_value());
-  EXPECT_NE(failing->exit_code, 0);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ inline std::optional<TestSaver> WriteTestSaver(const QTemporaryDir& dir,
   f.close();
   TestSaver saver;
   saver.exe = dir.filePath("saver.scr").toStdString();
-  const package::Status written = package::WriteSaver(runtime, saver.exe, d);
+  const base::Status written = package::WriteSaver(runtime, saver.exe, d);
   EXPECT_TRUE(written.ok()) << written.error();
   auto read = package::PackageFile::Open(saver.exe, package::ReadForm::Full);
   EXPECT_TRUE(read.ok()) << read.error();

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -166,6 +167,30 @@ TEST_F(WallpaperTest, BmpIsCopiedByteForByteOtherPicturesAreConverted) {
   // Nothing of the extraction is left behind.
   const QDir temp(QString::fromStdString(platform::GetTempFolder()));
   EXPECT_TRUE(temp.entryList({"SSWIMG*"}, QDir::Files).isEmpty());
+}
+
+// A link someone left at the wallpaper's name is replaced by the file, on both ways of
+// writing it; the file it pointed to stays as it was.
+TEST_F(WallpaperTest, ALinkAtTheWallpapersNameIsReplacedNotWrittenThrough) {
+  const QImage pattern = Pattern(5, 3);
+  MakeSaver({{".bmp", Encode(pattern, "BMP")}, {".png", Encode(pattern, "PNG")}});
+  const QString victim = dir_.filePath("victim");
+  for (int item : {0, 1}) {
+    QFile::remove(victim);
+    QFile::remove(WallpaperFile());
+    QFile precious(victim);
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("precious");
+    precious.close();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(WallpaperFile()).path()));
+    ASSERT_TRUE(QFile::link(victim, WallpaperFile()));
+
+    ASSERT_EQ(SetFrom(item, 0).outcome, WallpaperOutcome::kApplied) << item;
+    EXPECT_EQ(ReadAll(victim), QByteArray("precious")) << item;
+    EXPECT_FALSE(QFileInfo(WallpaperFile()).isSymLink()) << item;
+    EXPECT_EQ(QImage(WallpaperFile(), "BMP").convertToFormat(QImage::Format_RGB32), pattern)
+        << item;
+  }
 }
 
 TEST_F(WallpaperTest, JpegIsTurnedAsItsOrientationSays) {

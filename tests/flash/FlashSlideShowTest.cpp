@@ -79,7 +79,7 @@ class SaverOnX {
     if (x_.Display().isEmpty()) return "Xvfb did not start";
     // Without arguments a saver named .exe runs as a presentation.
     const std::string saver = dir_.filePath(args.isEmpty() ? "show.exe" : "show.scr").toStdString();
-    const package::Status written =
+    const base::Status written =
         package::WriteSaver(SLIDESAVER_BINARY_DIR "/src/slidesaver", saver, d);
     if (!written.ok()) return written.error();
     run_.setProcessEnvironment(env_);

@@ -312,13 +312,8 @@ TEST(ExtractionLimitTest, LimitsFollowTheDecodersAndTheEnvironment) {
   EXPECT_EQ(package::PictureExtractionLimit(), 2 * QImageReader::allocationLimit() * mib);
 }
 
-TEST(TempFilesTest, NamesLiveInThePrivateFolderAndExtensionsCannotLeaveIt) {
-  ScratchDir runtime;
-  EnvGuard env;
-  env.Set("XDG_RUNTIME_DIR", runtime.path());
-  // The names go into this run's own folder inside the private one.
-  const std::string folder = platform::GetTempFolder();
-  ASSERT_EQ(folder.rfind(runtime / "slidesaver/run-", 0), 0u) << folder;
+TEST(TempFilesTest, NamesGoIntoTheFolderGivenAndExtensionsCannotLeaveIt) {
+  const std::string folder = "/run/user/1000/slidesaver/run-7-abc/";
   struct Case {
     std::string_view tag, extension;
     std::string expected;
@@ -331,7 +326,11 @@ TEST(TempFilesTest, NamesLiveInThePrivateFolderAndExtensionsCannotLeaveIt) {
       {package::kSlideTag, "/../x", folder + "SSIMG_.._x"},
       {package::kLogoTag, std::string_view("a\0/b", 4), folder + "SSLGa__b"},
   };
-  for (const Case& c : cases) EXPECT_EQ(package::TempFilePath(c.tag, c.extension), c.expected);
+  for (const Case& c : cases) {
+    EXPECT_EQ(package::TempFilePath(folder, c.tag, c.extension), c.expected);
+  }
+  // Without a private folder there is no name: nothing lands in the working directory.
+  EXPECT_EQ(package::TempFilePath("", package::kSlideTag, ".GIF"), "");
 
   EXPECT_EQ(package::MaskFileName(0), "SSMASK.bmp");
   EXPECT_EQ(package::MaskFileName(1), "SSMASK.png");
@@ -369,7 +368,7 @@ TEST(ExtractionOfPackageTest, EmbeddedFilesComeOutWhole) {
   melody.media = {Bytes(RandomBytes(5000, 6)), true};
   description.melodies = {melody};
   const std::string saver = dir / "test.scr";
-  const package::Status written = package::WriteSaver(dir / "runtime", saver, description);
+  const base::Status written = package::WriteSaver(dir / "runtime", saver, description);
   ASSERT_TRUE(written.ok()) << written.error();
   const auto data = package::ReadPackageFile(saver, package::ReadForm::Full);
   ASSERT_TRUE(data.ok()) << data.error();

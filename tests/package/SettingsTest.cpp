@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "package/EffectSelection.h"
+#include "package/StretchCode.h"
 #include "package/UserPlaylist.h"
 #include "platform/EnvGuard.h"
 #include "platform/Registry.h"
@@ -89,7 +90,7 @@ TEST_F(SettingsTest, DefaultsComeFromTheTrailerAndTheEffectList) {
 
 TEST_F(SettingsTest, MissingKeyKeepsDefaultsAndWritesNothing) {
   SaverSettings s = Defaults();
-  const package::Status status = package::ReadSettings(kTitle, &s);
+  const base::Status status = package::ReadSettings(kTitle, &s);
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(s, Defaults());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "slidesaver/registry"));
@@ -109,7 +110,7 @@ TEST_F(SettingsTest, StoredValuesOverrideOnlyWhatTheyName) {
     ASSERT_TRUE(key.WriteString("Unrelated", "ignored", nullptr));
   }
   SaverSettings s = Defaults();
-  const package::Status status = package::ReadSettings(kTitle, &s);
+  const base::Status status = package::ReadSettings(kTitle, &s);
   ASSERT_TRUE(status.ok()) << status.error();
 
   SaverSettings expected = Defaults();
@@ -166,7 +167,7 @@ TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAloneAndSayWhy) {
     key.WriteDword("Seconds", 44, nullptr);  // a good value before the bad one
     c.store(key);
     SaverSettings s = Defaults();
-    const package::Status status = package::ReadSettings(kTitle, &s);
+    const base::Status status = package::ReadSettings(kTitle, &s);
     EXPECT_FALSE(status.ok());
     for (const std::string& part : c.said)
       EXPECT_NE(status.error().find(part), std::string::npos) << status.error();
@@ -184,7 +185,7 @@ TEST_F(SettingsTest, WrongTypesCanBeListedInsteadOfFailing) {
   key.WriteString("ExitESC", "0", nullptr);
   SaverSettings s = Defaults();
   std::vector<std::string> wrong;
-  const package::Status status = package::ReadSettings(kTitle, &s, &wrong);
+  const base::Status status = package::ReadSettings(kTitle, &s, &wrong);
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(wrong, (std::vector<std::string>{"Seconds", "Effect", "ExitESC"}));
   SaverSettings want = Defaults();
@@ -236,7 +237,7 @@ TEST_F(SettingsTest, WriteStoresAllSixteenInTableOrderAndReadsBack) {
   chosen.EffectList = "\x78\x01";
   chosen.UseCustomPlaylist = true;
   chosen.ExitESC = false;
-  const package::Status status = package::WriteSettings(kTitle, chosen);
+  const base::Status status = package::WriteSettings(kTitle, chosen);
   ASSERT_TRUE(status.ok()) << status.error();
 
   RegistryKey key;
@@ -304,12 +305,24 @@ TEST(EffectSelectionTest, StringsAndCheckMarks) {
   EXPECT_EQ(package::EffectsToString(checked), "");
 }
 
-TEST(EffectSelectionTest, CodesOutsideTheListAreRefused) {
-  for (const std::string& text :
-       {std::string(1, '\0'), std::string("\x01\x79"), std::string("\x05\xFF")}) {
+// A code outside the list makes the selection invalid and checks nothing; the valid codes
+// beside it are still checked.
+TEST(EffectSelectionTest, CodesOutsideTheListAreRefusedAndTheOthersKept) {
+  const struct {
+    std::string text;
+    std::vector<int> kept;  // effect numbers still checked
+  } cases[] = {
+      {std::string(1, '\0'), {}},
+      {std::string("\x01\x79"), {1}},
+      {std::string("\x05\xFF\x07"), {5, 7}},
+  };
+  for (const auto& c : cases) {
     std::vector<bool> checked(package::kEffectCount, true);
-    EXPECT_FALSE(package::StringToEffects(text, &checked));
-    EXPECT_EQ(checked, std::vector<bool>(package::kEffectCount, false));
+    EXPECT_FALSE(package::StringToEffects(c.text, &checked));
+    std::vector<bool> expected(package::kEffectCount, false);
+    for (const int number : c.kept) expected[number - 1] = true;
+    EXPECT_EQ(checked, expected);
+    EXPECT_FALSE(package::IsValidEffectSelection(c.text));
   }
   // The limit is the list's length, not the catalogue's.
   std::vector<bool> short_list(5, false);

@@ -5,15 +5,32 @@
 namespace platform {
 namespace {
 
-TEST(ExecuteAndWait, ReturnsTheExitCodeAndPassesArgumentsUntouched) {
-  EXPECT_EQ(ExecuteAndWait("sh", {"-c", "exit 7"}, "t"), 7);
-  // A shell metacharacter in an argument stays a plain argument.
-  EXPECT_EQ(ExecuteAndWait("test", {"a;b", "=", "a;b"}, "t"), 0);
-  EXPECT_EQ(ExecuteAndWait("test", {"$(echo x)", "=", "x"}, "t"), 1);
+TEST(RunTool, ReportsExitCodeAndOutputWithArgumentsUntouchedByAShell) {
+  const struct {
+    const char* program;
+    QStringList arguments;
+    int exit_code;
+    const char* output;
+  } cases[] = {
+      {"sh", {"-c", "echo out; echo err >&2; exit 7"}, 7, "out\n"},
+      {"printf", {"%s|", "a b", "$HOME", "a;b", "$(echo x)"}, 0, "a b|$HOME|a;b|$(echo x)|"},
+      {"false", {}, 1, ""},
+      {"sh", {"-c", "kill -9 $$"}, -1, ""},  // ended by a signal
+  };
+  for (const auto& c : cases) {
+    const std::optional<ToolResult> run = RunTool(c.program, c.arguments);
+    ASSERT_TRUE(run.has_value()) << c.program;
+    EXPECT_EQ(run->exit_code, c.exit_code) << c.program;
+    EXPECT_EQ(run->output.toStdString(), c.output) << c.program;
+  }
 }
 
-TEST(ExecuteAndWait, MissingProgramReturnsMinusOne) {
-  EXPECT_EQ(ExecuteAndWait("/nonexistent/program", {}, "t"), -1);
+TEST(RunTool, AMissingProgramIsNulloptAndAHungOneIsKilled) {
+  EXPECT_FALSE(RunTool("/nonexistent/program", {}).has_value());
+  EXPECT_FALSE(RunTool("slidesaver-no-such-tool", {}).has_value());
+  const std::optional<ToolResult> hung = RunTool("sleep", {"60"}, 50);
+  ASSERT_TRUE(hung.has_value());
+  EXPECT_EQ(hung->exit_code, -1);
 }
 
 TEST(NormalizeAddress, OnlyWebAndMailAddressesAreOpened) {

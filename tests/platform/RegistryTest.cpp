@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 
+#include "base/FileSizeLimit.h"
 #include "platform/EnvGuard.h"
 
 namespace {
@@ -266,7 +267,7 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   EXPECT_TRUE(OpenUserKey("Software\\Velmora\\Third", false).ValueExists("Mute"));
 
   // The new file is whole again, and saves never touch the kept copy.
-  EXPECT_TRUE(platform::ParseRegistry(ReadFile(file()), nullptr).has_value());
+  EXPECT_TRUE(platform::ParseRegistry(ReadFile(file())).ok());
   ASSERT_TRUE(key.WriteDword("Seconds", 3, nullptr));
   EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
 }
@@ -397,12 +398,12 @@ TEST(RegistryFormatTest, MalformedFilesAreRejected) {
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
-    std::string error;
-    EXPECT_FALSE(platform::ParseRegistry(text, &error).has_value());
-    EXPECT_TRUE(error.starts_with("line ")) << error;
+    const base::Result<platform::RegistryTree> parsed = platform::ParseRegistry(text);
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_TRUE(parsed.error().starts_with("line ")) << parsed.error();
   }
-  EXPECT_TRUE(platform::ParseRegistry("", nullptr).has_value());
-  EXPECT_TRUE(platform::ParseRegistry(header + "\n# note\n[a]\r\nx=dword:1\r\n", nullptr));
+  EXPECT_TRUE(platform::ParseRegistry("").ok());
+  EXPECT_TRUE(platform::ParseRegistry(header + "\n# note\n[a]\r\nx=dword:1\r\n").ok());
 }
 
 TEST(RegistryFormatTest, PathsSplitOnBackslashOnly) {
@@ -451,9 +452,8 @@ TEST(RegistryFormatTest, RandomTreesRoundTrip) {
       }
     }
     const std::string text = platform::SerializeRegistry(tree);
-    std::string error;
-    const std::optional<platform::RegistryTree> parsed = platform::ParseRegistry(text, &error);
-    ASSERT_TRUE(parsed.has_value()) << error;
+    const base::Result<platform::RegistryTree> parsed = platform::ParseRegistry(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
     ASSERT_EQ(parsed->keys().size(), tree.keys().size());
     for (size_t k = 0; k < tree.keys().size(); ++k) {
       const platform::RegKeyData& want = tree.keys()[k];
@@ -497,9 +497,9 @@ TEST(RegistryFormatTest, ManyValuesAreFoundWhateverTheirCase) {
     }
   }
 
-  const std::optional<platform::RegistryTree> parsed = platform::ParseRegistry(
-      "# slidesaver registry 1\n[a]\nSeconds=dword:1\nLoop=dword:0\nSECONDS=dword:2\n", nullptr);
-  ASSERT_TRUE(parsed.has_value());
+  const base::Result<platform::RegistryTree> parsed = platform::ParseRegistry(
+      "# slidesaver registry 1\n[a]\nSeconds=dword:1\nLoop=dword:0\nSECONDS=dword:2\n");
+  ASSERT_TRUE(parsed.ok());
   const platform::RegKeyData* a = parsed->FindKey({"A"});
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->values().size(), 2u);
@@ -512,12 +512,15 @@ TEST_F(RegistryTest, FailedSaveChangesNothing) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\T");
   ASSERT_TRUE(key.WriteDword("Seconds", 5, nullptr));
   const std::string before = ReadFile(file());
-  std::filesystem::create_directory(file() + ".new");  // the temporary name is taken
 
   std::string error;
-  EXPECT_FALSE(key.WriteValues(
-      {{"Seconds", RegType::kDword, 9, {}}, {"Effect", RegType::kString, 0, "\x01"}}, &error));
+  {
+    const testsupport::FileSizeLimit disk_full(before.size());  // the new text is longer
+    EXPECT_FALSE(key.WriteValues(
+        {{"Seconds", RegType::kDword, 9, {}}, {"Effect", RegType::kString, 0, "\x01"}}, &error));
+  }
   EXPECT_FALSE(error.empty());
+  EXPECT_EQ(FilesInConfigFolder(), (std::vector<std::string>{"registry", "registry.lock"}));
   EXPECT_EQ(ReadFile(file()), before);
   uint32_t seconds = 0;
   ASSERT_TRUE(key.ReadDword("Seconds", &seconds, nullptr));

@@ -12,11 +12,11 @@
 #include "gfx/Color.h"
 #include "package/PackageText.h"
 #include "package/TempFiles.h"
+#include "platform/TempFolder.h"
 #include "slideshow/Backdrop.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/Caption.h"
 #include "slideshow/Gradient.h"
-#include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/TextBlock.h"
@@ -246,8 +246,8 @@ TEST_F(BackdropTest, BackgroundPictureIsExtractedKeptAndRedrawn) {
                             LoadPictureWithQt, &error))
       << error;
   ASSERT_TRUE(state.BackgroundPicture.has_value());
-  EXPECT_TRUE(QFile::exists(
-      QString::fromStdString(package::TempFilePath(package::kBackgroundTag, ".PNG"))));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(
+      package::TempFilePath(platform::GetTempFolder(), package::kBackgroundTag, ".PNG"))));
   EXPECT_EQ(CountPixels(state.Backdrop, kMarker), 4 * 3);
   RefreshBackdrop(state, ScriptedRandom{}.Fn());
   EXPECT_EQ(CountPixels(state.Backdrop, kMarker), 4 * 3);

@@ -5,6 +5,7 @@
 
 #include "gfx/Color.h"
 #include "slideshow/Gradient.h"
+#include "slideshow/MulDiv.h"
 
 namespace slideshow::testing {
 

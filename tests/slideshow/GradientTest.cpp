@@ -7,6 +7,7 @@
 #include "gfx/Color.h"
 #include "slideshow/Gradient.h"
 #include "slideshow/GradientReference.h"
+#include "slideshow/MulDiv.h"
 
 namespace slideshow {
 namespace {

@@ -41,26 +41,5 @@ TEST(PlacePicture, RandomPlacesStayWithinTheirRanges) {
   EXPECT_EQ(PlacePicture(9, 800, 600, 1000, 500, NoRandom), (gfx::Rect{0, 0, 800, 400}));
 }
 
-TEST(RandomEffect, PicksAByteOfTheList) {
-  EXPECT_EQ(RandomEffect("", MaxRandom), 0);
-  const std::string list = {char(5), char(120), char(77)};
-  EXPECT_EQ(RandomEffect(list, NoRandom), 5);
-  EXPECT_EQ(RandomEffect(list, MaxRandom), 77);
-  EXPECT_EQ(RandomEffect(std::string(1, char(120)), NoRandom), 120);
-}
-
-TEST(KindOfExtension, AnyLetterCase) {
-  EXPECT_EQ(KindOfExtension(".gif"), ItemKind::kGif);
-  EXPECT_EQ(KindOfExtension(".Swf"), ItemKind::kFlash);
-  EXPECT_EQ(KindOfExtension(".FLA"), ItemKind::kFlash);
-  EXPECT_EQ(KindOfExtension(".mpeg"), ItemKind::kVideo);
-  EXPECT_EQ(KindOfExtension(".Wmv"), ItemKind::kVideo);
-  EXPECT_EQ(KindOfExtension(".jpeg"), ItemKind::kPicture);
-  EXPECT_EQ(KindOfExtension(".mp4"), ItemKind::kVideo);
-  EXPECT_EQ(KindOfExtension(".WebM"), ItemKind::kVideo);
-  EXPECT_EQ(KindOfExtension(".mp3"), ItemKind::kPicture);
-  EXPECT_EQ(KindOfExtension(""), ItemKind::kPicture);
-}
-
 }  // namespace
 }  // namespace slideshow

@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QPainter>
 
+#include "common/QtTestApp.h"
+#include "gfx/BitmapImage.h"
 #include "slideshow/Backdrop.h"
 #include "slideshow/Caption.h"
 #include "slideshow/Gradient.h"
-#include "slideshow/ImageBridge.h"
 #include "slideshow/Logo.h"
-#include "common/QtTestApp.h"
 #include "slideshow/TextBlock.h"
 
 namespace slideshow {
@@ -97,7 +97,7 @@ TEST_F(RenderPictures, FrameWithLogoAndCaptions) {
   items[1].CaptionY = 20;
   DrawSlideCaption(0, items, frame);
   DrawSlideCaption(1, items, frame);
-  Save(WrapBitmap(frame).copy(), "caption_frame.png");
+  Save(gfx::ImageView(frame).copy(), "caption_frame.png");
 }
 
 }  // namespace

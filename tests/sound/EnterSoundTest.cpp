@@ -1,3 +1,4 @@
+#include "platform/TempFolder.h"
 #include "sound/EnterSound.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,15 @@ TEST(EnterSoundTest, EachSoundReplacesThePreviousAndItsFile) {
   };
 
   sound.LoadEnterSound(".wav", writer("first"));
-  const std::string wav = package::TempFilePath(package::kEnterSoundTag, ".wav");
+  const std::string wav =
+      package::TempFilePath(platform::GetTempFolder(), package::kEnterSoundTag, ".wav");
   ASSERT_EQ(player.played, std::vector<std::string>{wav});
   EXPECT_TRUE(fs::exists(wav));
 
   // The next sound closes the player and removes the previous file before extracting.
   sound.LoadEnterSound(".mp3", writer("second"));
-  const std::string mp3 = package::TempFilePath(package::kEnterSoundTag, ".mp3");
+  const std::string mp3 =
+      package::TempFilePath(platform::GetTempFolder(), package::kEnterSoundTag, ".mp3");
   EXPECT_FALSE(fs::exists(wav));
   EXPECT_EQ(player.played, (std::vector<std::string>{wav, mp3}));
   EXPECT_EQ(player.log[player.log.size() - 3], "close");

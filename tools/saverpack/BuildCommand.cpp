@@ -35,7 +35,7 @@ int RunBuild(int argc, char** argv) {
   }
   // The saver is renamed over the output name: were it one of the inputs, that file would
   // be gone.
-  if (const package::Status apart = RefuseOutputOverInput(output, inputs); !apart.ok()) {
+  if (const base::Status apart = RefuseOutputOverInput(output, inputs); !apart.ok()) {
     std::cerr << "saverpack build: " << apart.error() << "\n";
     return kExitFailure;
   }
@@ -46,7 +46,7 @@ int RunBuild(int argc, char** argv) {
     std::cerr << "saverpack build: " << runtime.error() << "\n";
     return kExitFailure;
   }
-  if (const package::Status written = WriteSaver(runtime.value(), output, description.value());
+  if (const base::Status written = WriteSaver(runtime.value(), output, description.value());
       !written.ok()) {
     std::cerr << "saverpack build: " << written.error() << "\n";
     return kExitFailure;

@@ -245,7 +245,7 @@ int RunExport(int argc, char** argv) {
   }
   options.skip_movies = args.flags.count("--skip-movies") > 0;
 
-  if (const package::Status refused = RefuseOutputOverInput(output, {input}); !refused.ok())
+  if (const base::Status refused = RefuseOutputOverInput(output, {input}); !refused.ok())
     return Fail(refused.error());
   // A folder of frames is only ever a new one: frames of another export must not mix in.
   std::error_code ec;
@@ -289,7 +289,7 @@ int RunExport(int argc, char** argv) {
 
   package::SaverSettings settings = package::DefaultSettings(package.trailer, package.strings);
   if (args.flags.count("--from-settings")) {
-    if (const package::Status read = package::ReadSettings(package.strings.Title, &settings);
+    if (const base::Status read = package::ReadSettings(package.strings.Title, &settings);
         !read.ok())
       return Fail(read.error());
     if (settings.UseCustomPlaylist)

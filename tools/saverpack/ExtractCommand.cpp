@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "base/AtomicFile.h"
 #include "package/Extraction.h"
 #include "package/format/EmbeddedRanges.h"
 #include "package/format/PackageReader.h"
@@ -172,11 +173,12 @@ int RunExtract(int argc, char** argv) {
       ++failures;
       continue;
     }
-    if (const package::Status apart = RefuseOutputOverInput(dest, {file}); !apart.ok()) {
+    if (const base::Status apart = RefuseOutputOverInput(dest, {file}); !apart.ok()) {
       error = apart.error();
     } else if (!range.compressed && range.stored_size == 0) {
       // A plain size of 0 would mean "to the end of the file" to the extractor.
-      if (const package::Status written = WriteNewFile(dest, {}); !written.ok()) {
+      if (const base::Status written = base::WriteFileAtomically(dest, {}, base::NewFileMode());
+          !written.ok()) {
         error = written.error();
       }
     } else if (!package::ExtractEmbeddedFile(file, dest, range.compressed, range.offset,
@@ -194,10 +196,11 @@ int RunExtract(int argc, char** argv) {
   }
 
   const std::string manifest = (dir / "manifest.json").string();
-  package::Status written = RefuseOutputOverInput(manifest, {file});
+  base::Status written = RefuseOutputOverInput(manifest, {file});
   if (written.ok()) {
-    written = WriteNewFile(
-        manifest, QJsonDocument(BuildManifest(read.value(), files)).toJson().toStdString());
+    written = base::WriteFileAtomically(
+        manifest, QJsonDocument(BuildManifest(read.value(), files)).toJson().toStdString(),
+        base::NewFileMode());
   }
   if (!written.ok()) {
     std::cerr << "saverpack extract: " << written.error() << "\n";

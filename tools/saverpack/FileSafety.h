@@ -1,13 +1,12 @@
 #pragma once
 
-// What every command that writes files needs so that it never destroys its own inputs and
-// never writes through a link someone left at an output name.
+// What every command that writes files checks first so that it never destroys its own
+// inputs (base/AtomicFile.h then writes without following a link left at an output name).
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "package/format/Result.h"
+#include "base/Result.h"
 
 namespace saverpack {
 
@@ -16,13 +15,7 @@ namespace saverpack {
 std::string InputReplacedBy(const std::string& output, const std::vector<std::string>& inputs);
 
 // The same check as a status: an error naming the input that `output` would replace.
-[[nodiscard]] package::Status RefuseOutputOverInput(const std::string& output,
-                                                    const std::vector<std::string>& inputs);
-
-// Writes `bytes` as the file `path`: to a new file of a unique name beside it (created
-// exclusively, so nothing already in the folder is opened) that is then renamed over `path`.
-// A link at `path` is replaced, never followed; on failure nothing is left behind and an
-// older file of that name stays as it was.
-[[nodiscard]] package::Status WriteNewFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] base::Status RefuseOutputOverInput(const std::string& output,
+                                                 const std::vector<std::string>& inputs);
 
 }  // namespace saverpack

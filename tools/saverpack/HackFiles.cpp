@@ -9,20 +9,22 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/AtomicFile.h"
+
 namespace saverpack {
 
 namespace fs = std::filesystem;
 
-package::Result<fs::path> HackFolder() {
+base::Result<fs::path> HackFolder() {
   const char* home = std::getenv("HOME");
   const char* data_home = std::getenv("XDG_DATA_HOME");
   if (data_home && *data_home) return fs::path(data_home) / "slidesaver" / "hacks";
-  if (!home || !*home) return package::Result<fs::path>::Error("HOME is not set");
+  if (!home || !*home) return base::Result<fs::path>::Error("HOME is not set");
   return fs::path(home) / ".local/share/slidesaver/hacks";
 }
 
-package::Result<package::PackageData> ReadSaverToInstall(const fs::path& saver) {
-  using R = package::Result<package::PackageData>;
+base::Result<package::PackageData> ReadSaverToInstall(const fs::path& saver) {
+  using R = base::Result<package::PackageData>;
   std::string extension = saver.extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension != ".scr") return R::Error(saver.string() + ": a screen saver's name ends in .scr");
@@ -51,32 +53,8 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return text.str();
 }
 
-bool WriteAtomically(const fs::path& path, const std::string& bytes, mode_t mode,
-                     std::string* why) {
-  std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    *why = "cannot create a file beside " + path.string();
-    return false;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    *why = "cannot write " + path.string();
-  }
-  return ok;
-}
-
-package::Result<LockerSettings> LoadLockerSettings() {
-  using R = package::Result<LockerSettings>;
+base::Result<LockerSettings> LoadLockerSettings() {
+  using R = base::Result<LockerSettings>;
   const char* home = std::getenv("HOME");
   if (!home || !*home) return R::Error("HOME is not set");
   LockerSettings settings;
@@ -101,31 +79,32 @@ fs::path SettingsBackupPath(const LockerSettings& settings) {
   return settings.path.string() + ".before-slidesaver";
 }
 
-package::Status SaveLockerSettings(const LockerSettings& settings, const std::string& new_text,
-                                   bool* backup_made) {
+base::Status SaveLockerSettings(const LockerSettings& settings, const std::string& new_text,
+                                bool* backup_made) {
   *backup_made = false;
-  std::string why;
   const fs::path backup = SettingsBackupPath(settings);
   std::error_code ec;
   if (settings.existed && !fs::exists(fs::symlink_status(backup, ec))) {
-    if (!WriteAtomically(backup, settings.text, settings.mode, &why)) {
-      return package::Status::Error(why);
+    if (base::Status kept = base::WriteFileAtomically(backup, settings.text, settings.mode);
+        !kept.ok()) {
+      return kept;
     }
     *backup_made = true;
   }
-  if (!WriteAtomically(settings.path, new_text, settings.mode, &why)) {
-    return package::Status::Error(why);
+  if (base::Status saved = base::WriteFileAtomically(settings.path, new_text, settings.mode);
+      !saved.ok()) {
+    return saved;
   }
   // Read it back: what the locker will read must be exactly what we meant to write.
   if (ReadText(settings.path) != new_text) {
     if (settings.existed) {
-      (void)WriteAtomically(settings.path, settings.text, settings.mode, &why);
+      (void)base::WriteFileAtomically(settings.path, settings.text, settings.mode);
     }
-    return package::Status::Error(
+    return base::Status::Error(
         settings.path.string() + " did not read back as written; " +
         (settings.existed ? "the old file was put back" : "please check it"));
   }
-  return package::Status::Ok();
+  return base::Status::Ok();
 }
 
 }  // namespace saverpack

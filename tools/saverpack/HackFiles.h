@@ -10,18 +10,18 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
 #include "package/format/PackageReader.h"
-#include "package/format/Result.h"
 
 namespace saverpack {
 
 // ${XDG_DATA_HOME:-$HOME/.local/share}/slidesaver/hacks
-[[nodiscard]] package::Result<std::filesystem::path> HackFolder();
+[[nodiscard]] base::Result<std::filesystem::path> HackFolder();
 
 // Reads the package of a saver to be installed as a screen saver; an error unless it is named
 // .scr (the name picks the run mode: under another name it would not run full screen) and
 // holds a package.
-[[nodiscard]] package::Result<package::PackageData> ReadSaverToInstall(
+[[nodiscard]] base::Result<package::PackageData> ReadSaverToInstall(
     const std::filesystem::path& saver);
 
 // The copy's file name: the saver's own, reduced to characters that need no quoting in a
@@ -29,11 +29,6 @@ namespace saverpack {
 std::string SafeFileName(const std::string& name);
 
 std::optional<std::string> ReadText(const std::filesystem::path& path);
-
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so the
-// file is either the old one or the new one, never half of each.
-bool WriteAtomically(const std::filesystem::path& path, const std::string& bytes, mode_t mode,
-                     std::string* why);
 
 // ~/.xscreensaver as it is now. A link (a dotfile manager's) stays a link: the file it
 // points to is the one read and written.
@@ -43,7 +38,7 @@ struct LockerSettings {
   std::string text;
   mode_t mode = 0644;
 };
-[[nodiscard]] package::Result<LockerSettings> LoadLockerSettings();
+[[nodiscard]] base::Result<LockerSettings> LoadLockerSettings();
 
 // Where the file is kept as it was before this tool first changed it.
 std::filesystem::path SettingsBackupPath(const LockerSettings& settings);
@@ -52,7 +47,7 @@ std::filesystem::path SettingsBackupPath(const LockerSettings& settings);
 // kept at SettingsBackupPath; that backup is never replaced, so it stays the file from
 // before the first change. The written file is read back; if it differs, the old text is
 // put back and an error returned. `backup_made` tells whether this call made the backup.
-[[nodiscard]] package::Status SaveLockerSettings(const LockerSettings& settings,
-                                                 const std::string& new_text, bool* backup_made);
+[[nodiscard]] base::Status SaveLockerSettings(const LockerSettings& settings,
+                                              const std::string& new_text, bool* backup_made);
 
 }  // namespace saverpack

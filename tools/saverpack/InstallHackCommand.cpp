@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "base/AtomicFile.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageText.h"
 #include "saverpack/CommandLine.h"
@@ -53,17 +54,17 @@ int RunInstallHack(int argc, char** argv) {
     return kExitUsage;
   }
   const fs::path saver = args.positional[0];
-  const package::Result<package::PackageData> package = ReadSaverToInstall(saver);
+  const base::Result<package::PackageData> package = ReadSaverToInstall(saver);
   if (!package.ok()) return Fail(package.error());
 
-  const package::Result<fs::path> hack_dir = HackFolder();
+  const base::Result<fs::path> hack_dir = HackFolder();
   if (!hack_dir.ok()) return Fail(hack_dir.error());
   const fs::path hack = hack_dir.value() / SafeFileName(saver.filename().string());
   // The list holds one hack per line: a line break in the path cannot be written there.
   if (HasControlCharacters(hack.string())) {
     return Fail(hack.string() + ": the path holds control characters");
   }
-  const package::Result<LockerSettings> settings = LoadLockerSettings();
+  const base::Result<LockerSettings> settings = LoadLockerSettings();
   if (!settings.ok()) return Fail(settings.error());
 
   // Package texts may be in the Windows code page; the locker's settings tool reads UTF-8.
@@ -82,11 +83,13 @@ int RunInstallHack(int argc, char** argv) {
   if (ec) return Fail("cannot create " + hack_dir->string() + ": " + ec.message());
   const std::optional<std::string> saver_bytes = ReadText(saver);
   if (!saver_bytes) return Fail("cannot read " + saver.string());
-  std::string why;
-  if (!WriteAtomically(hack, *saver_bytes, 0755, &why)) return Fail(why);
+  if (const base::Status written = base::WriteFileAtomically(hack, *saver_bytes, 0755);
+      !written.ok()) {
+    return Fail(written.error());
+  }
 
   bool backup_made = false;
-  if (const package::Status saved = SaveLockerSettings(settings.value(), edit.text, &backup_made);
+  if (const base::Status saved = SaveLockerSettings(settings.value(), edit.text, &backup_made);
       !saved.ok()) {
     return Fail(saved.error());
   }

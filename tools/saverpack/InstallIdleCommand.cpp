@@ -14,6 +14,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/AtomicFile.h"
 #include "idle/IdleConfig.h"
 #include "package/format/PackageReader.h"
 #include "saverpack/CommandLine.h"
@@ -93,8 +94,10 @@ int RunInstallIdle(int argc, char** argv) {
     std::optional<idle::IdleConfig> config = idle::LoadIdleConfig(config_path, &why);
     if (!config) return Fail(why);
     config->enabled = false;
-    if (!WriteAtomically(config_path, idle::FormatIdleConfig(*config), 0644, &why)) {
-      return Fail(why);
+    if (const base::Status written =
+            base::WriteFileAtomically(config_path, idle::FormatIdleConfig(*config), 0644);
+        !written.ok()) {
+      return Fail(written.error());
     }
     std::cout << "turned off in " << config_path << "\n";
     return 0;
@@ -117,11 +120,11 @@ int RunInstallIdle(int argc, char** argv) {
   }
 
   const fs::path saver = args.positional[0];
-  const package::Result<package::PackageData> package = ReadSaverToInstall(saver);
+  const base::Result<package::PackageData> package = ReadSaverToInstall(saver);
   if (!package.ok()) return Fail(package.error());
 
   // The copy goes where install-hack puts it.
-  const package::Result<fs::path> hack_folder = HackFolder();
+  const base::Result<fs::path> hack_folder = HackFolder();
   if (!hack_folder.ok()) return Fail(hack_folder.error());
   const fs::path& hack_dir = hack_folder.value();
   const fs::path config_home = fs::path(config_path).parent_path().parent_path();
@@ -135,11 +138,16 @@ int RunInstallIdle(int argc, char** argv) {
   const fs::path copy = hack_dir / SafeFileName(saver.filename().string());
   const std::optional<std::string> saver_bytes = ReadText(saver);
   if (!saver_bytes) return Fail("cannot read " + saver.string());
-  if (!WriteAtomically(copy.string(), *saver_bytes, 0755, &why)) return Fail(why);
+  if (const base::Status written = base::WriteFileAtomically(copy.string(), *saver_bytes, 0755);
+      !written.ok()) {
+    return Fail(written.error());
+  }
 
   config.saver = copy.string();
-  if (!WriteAtomically(config_path, idle::FormatIdleConfig(config), 0644, &why)) {
-    return Fail(why);
+  if (const base::Status written =
+          base::WriteFileAtomically(config_path, idle::FormatIdleConfig(config), 0644);
+      !written.ok()) {
+    return Fail(written.error());
   }
 
   const std::string watcher = FindWatcher(OwnExecutablePath(argv[0]));
@@ -158,7 +166,10 @@ int RunInstallIdle(int argc, char** argv) {
         "\n"
         "NoDisplay=true\n"
         "X-GNOME-Autostart-enabled=true\n";
-    if (!WriteAtomically(entry.string(), text, 0644, &why)) return Fail(why);
+    if (const base::Status written = base::WriteFileAtomically(entry.string(), text, 0644);
+        !written.ok()) {
+      return Fail(written.error());
+    }
   }
 
   std::cout << "installed " << copy.string() << "\n"

@@ -53,8 +53,8 @@ const std::set<std::string> kSectionExtFields = {"BackgroundExt", "ExitBannerExt
 
 namespace {
 
+using base::Result;
 using package::PackageDescription;
-using package::Result;
 
 class ManifestError {
  public:

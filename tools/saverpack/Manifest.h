@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "package/format/PackageWriter.h"
-#include "package/format/Result.h"
 
 namespace saverpack {
 
@@ -18,11 +18,11 @@ extern const std::set<std::string> kComputedFields;
 extern const std::set<std::string> kSectionExtFields;
 
 // `media_files`, when given, receives the path of every file the manifest names, as read.
-[[nodiscard]] package::Result<package::PackageDescription> ReadManifest(
+[[nodiscard]] base::Result<package::PackageDescription> ReadManifest(
     const std::string& manifest_path, std::vector<std::string>* media_files = nullptr);
 
 // Same, from manifest text; relative media paths are resolved against `base_dir`.
-[[nodiscard]] package::Result<package::PackageDescription> ParseManifest(
+[[nodiscard]] base::Result<package::PackageDescription> ParseManifest(
     const std::string& json_text, const std::string& base_dir,
     std::vector<std::string>* media_files = nullptr);
 

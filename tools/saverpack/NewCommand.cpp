@@ -81,7 +81,7 @@ int RunNew(int argc, char** argv) {
   for (const QStringList* list : {&files, &music_files}) {
     for (const QString& file : *list) inputs.push_back(file.toLocal8Bit().toStdString());
   }
-  if (const package::Status apart = RefuseOutputOverInput(output, inputs); !apart.ok()) {
+  if (const base::Status apart = RefuseOutputOverInput(output, inputs); !apart.ok()) {
     return Fail(apart.error());
   }
 
@@ -99,8 +99,7 @@ int RunNew(int argc, char** argv) {
   }
   ApplyShowDefaults(pictures_dir, options, &show.description);
 
-  if (const package::Status written =
-          package::WriteSaver(runtime.value(), output, show.description);
+  if (const base::Status written = package::WriteSaver(runtime.value(), output, show.description);
       !written.ok()) {
     return Fail(written.error());
   }

@@ -36,7 +36,7 @@ int RunRebase(int argc, char** argv) {
   // the saver starts.
   auto data = package::ReadPackage(file, package::ReadForm::Full);
   if (!data.ok()) return fail(input + ": " + data.error());
-  if (const package::Status apart = RefuseOutputOverInput(output, {input}); !apart.ok()) {
+  if (const base::Status apart = RefuseOutputOverInput(output, {input}); !apart.ok()) {
     return fail(apart.error());
   }
 
@@ -47,8 +47,7 @@ int RunRebase(int argc, char** argv) {
   const std::string given = args.values.count("--runtime") ? args.values.at("--runtime") : "";
   const auto runtime = ChooseRuntime(given, argv[0], output);
   if (!runtime.ok()) return fail(runtime.error());
-  if (const package::Status written =
-          package::WriteSaverWithPackage(runtime.value(), output, package);
+  if (const base::Status written = package::WriteSaverWithPackage(runtime.value(), output, package);
       !written.ok()) {
     return fail(written.error());
   }

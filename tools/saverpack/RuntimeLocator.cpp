@@ -22,7 +22,7 @@ std::vector<std::string> RuntimeCandidates(const std::string& tool_path) {
   return candidates;
 }
 
-package::Result<std::string> FindRuntime(const std::string& tool_path) {
+base::Result<std::string> FindRuntime(const std::string& tool_path) {
   std::string looked;
   for (const std::string& candidate : RuntimeCandidates(tool_path)) {
     std::error_code ec;
@@ -31,7 +31,7 @@ package::Result<std::string> FindRuntime(const std::string& tool_path) {
     }
     looked += "\n  " + candidate;
   }
-  return package::Result<std::string>::Error(
+  return base::Result<std::string>::Error(
       "cannot find the slidesaver run-time; pass --runtime PATH. Looked in:" + looked);
 }
 
@@ -42,10 +42,10 @@ std::string OwnExecutablePath(const char* argv0) {
   return fs::absolute(argv0 ? argv0 : "saverpack", ec).string();
 }
 
-package::Status CheckRuntime(const std::string& path) {
+base::Status CheckRuntime(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
-    return package::Status::Error("the run-time " + path + " is not a file");
+    return base::Status::Error("the run-time " + path + " is not a file");
   }
   std::ifstream in(path, std::ios::binary);
   const auto size = static_cast<std::streamoff>(fs::file_size(path, ec));
@@ -53,27 +53,27 @@ package::Status CheckRuntime(const std::string& path) {
     std::string tail(package::kMagicSize, '\0');
     in.seekg(size - package::kMagicSize);
     if (in.read(tail.data(), package::kMagicSize) && tail == package::kMagic) {
-      return package::Status::Error("the run-time " + path +
-                                    " already carries a saver package; pass the bare run-time");
+      return base::Status::Error("the run-time " + path +
+                                 " already carries a saver package; pass the bare run-time");
     }
   }
-  return package::Status::Ok();
+  return base::Status::Ok();
 }
 
 }  // namespace saverpack
 
 namespace saverpack {
 
-package::Result<std::string> ChooseRuntime(const std::string& given, const char* argv0,
-                                           const std::string& output) {
-  using R = package::Result<std::string>;
+base::Result<std::string> ChooseRuntime(const std::string& given, const char* argv0,
+                                        const std::string& output) {
+  using R = base::Result<std::string>;
   std::string runtime = given;
   if (runtime.empty()) {
     auto found = FindRuntime(OwnExecutablePath(argv0));
     if (!found.ok()) return R::Error(found.error());
     runtime = found.value();
   }
-  if (const package::Status ok = CheckRuntime(runtime); !ok.ok()) return R::Error(ok.error());
+  if (const base::Status ok = CheckRuntime(runtime); !ok.ok()) return R::Error(ok.error());
   std::error_code ec;
   if (fs::equivalent(runtime, output, ec)) {
     return R::Error("the output would replace the run-time " + runtime);

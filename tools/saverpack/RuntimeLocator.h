@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package/format/Result.h"
+#include "base/Result.h"
 
 namespace saverpack {
 
@@ -14,18 +14,17 @@ namespace saverpack {
 std::vector<std::string> RuntimeCandidates(const std::string& tool_path);
 
 // The first candidate that is a regular executable file, or an error listing where it looked.
-[[nodiscard]] package::Result<std::string> FindRuntime(const std::string& tool_path);
+[[nodiscard]] base::Result<std::string> FindRuntime(const std::string& tool_path);
 
 // The running tool's own file.
 std::string OwnExecutablePath(const char* argv0);
 
 // A bare run-time: a regular file that does not already end with a package.
-[[nodiscard]] package::Status CheckRuntime(const std::string& path);
+[[nodiscard]] base::Status CheckRuntime(const std::string& path);
 
 // The run-time a command copies: `given` (its --runtime, may be empty) or the one found
 // beside the tool; checked by CheckRuntime and never the output file itself.
-[[nodiscard]] package::Result<std::string> ChooseRuntime(const std::string& given,
-                                                         const char* argv0,
-                                                         const std::string& output);
+[[nodiscard]] base::Result<std::string> ChooseRuntime(const std::string& given, const char* argv0,
+                                                      const std::string& output);
 
 }  // namespace saverpack

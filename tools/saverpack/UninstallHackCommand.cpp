@@ -32,11 +32,11 @@ int RunUninstallHack(int argc, char** argv) {
               << (args.error.empty() ? "expected FILE.scr" : args.error) << "\n";
     return kExitUsage;
   }
-  const package::Result<fs::path> hack_dir = HackFolder();
+  const base::Result<fs::path> hack_dir = HackFolder();
   if (!hack_dir.ok()) return Fail(hack_dir.error());
   const fs::path hack =
       hack_dir.value() / SafeFileName(fs::path(args.positional[0]).filename().string());
-  const package::Result<LockerSettings> settings = LoadLockerSettings();
+  const base::Result<LockerSettings> settings = LoadLockerSettings();
   if (!settings.ok()) return Fail(settings.error());
 
   const ListEdit edit = RemoveHackEntries(settings->text, hack.string());
@@ -53,7 +53,7 @@ int RunUninstallHack(int argc, char** argv) {
 
   if (edit.changed > 0) {
     bool backup_made = false;
-    if (const package::Status saved = SaveLockerSettings(settings.value(), edit.text, &backup_made);
+    if (const base::Status saved = SaveLockerSettings(settings.value(), edit.text, &backup_made);
         !saved.ok()) {
       return Fail(saved.error());
     }

@@ -15,19 +15,21 @@ std::string Num(int64_t value) { return std::to_string(value); }
 // Reads `count` records of type T from the table section that starts at `start` and is
 // `table_size` bytes long. Extra bytes after the records are skipped.
 template <class T>
-Result<std::vector<T>> ReadTable(ByteSource& source, int64_t start, int32_t count,
-                                 int32_t table_size, const char* count_name,
-                                 const char* size_name) {
-  if (count < 0) return Result<std::vector<T>>::Error(std::string(count_name) + " is negative");
+base::Result<std::vector<T>> ReadTable(ByteSource& source, int64_t start, int32_t count,
+                                       int32_t table_size, const char* count_name,
+                                       const char* size_name) {
+  if (count < 0)
+    return base::Result<std::vector<T>>::Error(std::string(count_name) + " is negative");
   const int64_t needed = static_cast<int64_t>(count) * kRecordSize<T>;
   if (needed > table_size) {
-    return Result<std::vector<T>>::Error(std::string(count_name) + " " + Num(count) + " needs " +
-                                         Num(needed) + " bytes but " + size_name + " is " +
-                                         Num(table_size));
+    return base::Result<std::vector<T>>::Error(std::string(count_name) + " " + Num(count) +
+                                               " needs " + Num(needed) + " bytes but " + size_name +
+                                               " is " + Num(table_size));
   }
   std::vector<uint8_t> raw(static_cast<size_t>(needed));
   if (!source.ReadAt(start, raw.data(), raw.size())) {
-    return Result<std::vector<T>>::Error(std::string("cannot read the table of ") + count_name);
+    return base::Result<std::vector<T>>::Error(std::string("cannot read the table of ") +
+                                               count_name);
   }
   std::vector<T> records;
   records.reserve(static_cast<size_t>(count));
@@ -91,8 +93,8 @@ bool ReadPackageString(ByteSource& source, int64_t* position, int64_t limit, std
   return true;
 }
 
-Result<PackageData> ReadPackage(ByteSource& source, ReadForm form) {
-  using R = Result<PackageData>;
+base::Result<PackageData> ReadPackage(ByteSource& source, ReadForm form) {
+  using R = base::Result<PackageData>;
   PackageData data;
   data.file_size = source.Size();
   if (data.file_size < kTailSize) {
@@ -162,9 +164,9 @@ Result<PackageData> ReadPackage(ByteSource& source, ReadForm form) {
   return data;
 }
 
-Result<PackageData> ReadPackageFile(const std::string& path, ReadForm form) {
+base::Result<PackageData> ReadPackageFile(const std::string& path, ReadForm form) {
   FileByteSource file;
-  if (!file.Open(path)) return Result<PackageData>::Error(file.error());
+  if (!file.Open(path)) return base::Result<PackageData>::Error(file.error());
   return ReadPackage(file, form);
 }
 

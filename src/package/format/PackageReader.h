@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "base/Result.h"
 #include "package/format/ByteSource.h"
 #include "package/format/Records.h"
-#include "package/format/Result.h"
 
 namespace package {
 
@@ -19,8 +19,8 @@ enum class ReadForm {
   ConfigOnly,  // trailer and strings only (configuration box)
 };
 
-[[nodiscard]] Result<PackageData> ReadPackage(ByteSource& source, ReadForm form);
-[[nodiscard]] Result<PackageData> ReadPackageFile(const std::string& path, ReadForm form);
+[[nodiscard]] base::Result<PackageData> ReadPackage(ByteSource& source, ReadForm form);
+[[nodiscard]] base::Result<PackageData> ReadPackageFile(const std::string& path, ReadForm form);
 
 // One length-prefixed string at `*position`, which must stay below `limit`; advances the
 // position past it. False when the string runs past the limit.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/AtomicFile.h"
 #include "package/format/RecordCodec.h"
 
 namespace package {
@@ -25,9 +26,9 @@ struct Stored {
 
 // An empty file is always stored as a (tiny) zlib stream: a plain record of size 0 would mean
 // "everything to the end of the file" to the extractor.
-Result<Stored> Store(const EmbeddedMedia& media) {
+base::Result<Stored> Store(const EmbeddedMedia& media) {
   if (media.bytes.size() > static_cast<size_t>(kMaxPackageSize)) {
-    return Result<Stored>::Error("a media file is larger than a package can hold");
+    return base::Result<Stored>::Error("a media file is larger than a package can hold");
   }
   Stored stored;
   stored.data_size = static_cast<int32_t>(media.bytes.size());
@@ -36,7 +37,7 @@ Result<Stored> Store(const EmbeddedMedia& media) {
     return stored;
   }
   auto packed = CompressZlib(media.bytes);
-  if (!packed.ok()) return Result<Stored>::Error(packed.error());
+  if (!packed.ok()) return base::Result<Stored>::Error(packed.error());
   stored.bytes = std::move(packed.value());
   stored.packed_size = static_cast<int32_t>(stored.bytes.size());
   return stored;
@@ -66,53 +67,42 @@ class Appender {
 };
 
 template <class Entry>
-Result<std::vector<Stored>> StoreAll(const std::vector<Entry>& entries, const char* what) {
+base::Result<std::vector<Stored>> StoreAll(const std::vector<Entry>& entries, const char* what) {
   std::vector<Stored> stored;
   stored.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     if (std::string problem = CheckRecord(entries[i].record); !problem.empty()) {
-      return Result<std::vector<Stored>>::Error(std::string(what) + " " + std::to_string(i) + ": " +
-                                                problem);
+      return base::Result<std::vector<Stored>>::Error(std::string(what) + " " + std::to_string(i) +
+                                                      ": " + problem);
     }
     auto one = Store(entries[i].media);
-    if (!one.ok()) return Result<std::vector<Stored>>::Error(one.error());
+    if (!one.ok()) return base::Result<std::vector<Stored>>::Error(one.error());
     stored.push_back(std::move(one.value()));
   }
   return stored;
 }
 
-Result<int32_t> Checked32(int64_t value, const char* what) {
+base::Result<int32_t> Checked32(int64_t value, const char* what) {
   if (value < 0 || value > kMaxPackageSize) {
-    return Result<int32_t>::Error(std::string(what) + " is too large for a package");
+    return base::Result<int32_t>::Error(std::string(what) + " is too large for a package");
   }
   return static_cast<int32_t>(value);
 }
 
-Status WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return Status::Error(std::string("write failed: ") + std::strerror(errno));
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return Status::Ok();
-}
-
 }  // namespace
 
-Result<std::vector<uint8_t>> CompressZlib(const std::vector<uint8_t>& bytes) {
+base::Result<std::vector<uint8_t>> CompressZlib(const std::vector<uint8_t>& bytes) {
   uLongf bound = compressBound(static_cast<uLong>(bytes.size()));
   std::vector<uint8_t> packed(bound);
   const int rc = compress2(packed.data(), &bound, bytes.data(), static_cast<uLong>(bytes.size()),
                            Z_DEFAULT_COMPRESSION);
-  if (rc != Z_OK) return Result<std::vector<uint8_t>>::Error("zlib compression failed");
+  if (rc != Z_OK) return base::Result<std::vector<uint8_t>>::Error("zlib compression failed");
   packed.resize(bound);
   return packed;
 }
 
-Result<std::vector<uint8_t>> BuildPackage(const PackageDescription& d) {
-  using R = Result<std::vector<uint8_t>>;
+base::Result<std::vector<uint8_t>> BuildPackage(const PackageDescription& d) {
+  using R = base::Result<std::vector<uint8_t>>;
   PackageTrailer t = d.trailer;
   if (std::string problem = CheckRecord(t); !problem.empty()) return R::Error(problem);
   std::string string_problem;
@@ -246,64 +236,45 @@ Result<std::vector<uint8_t>> BuildPackage(const PackageDescription& d) {
   return bytes;
 }
 
-Status WriteSaver(const std::string& runtime_path, const std::string& output_path,
-                  const PackageDescription& description) {
+base::Status WriteSaver(const std::string& runtime_path, const std::string& output_path,
+                        const PackageDescription& description) {
   auto package = BuildPackage(description);
-  if (!package.ok()) return Status::Error(package.error());
+  if (!package.ok()) return base::Status::Error(package.error());
   return WriteSaverWithPackage(runtime_path, output_path, package.value());
 }
 
-Status WriteSaverWithPackage(const std::string& runtime_path, const std::string& output_path,
-                             const std::vector<uint8_t>& package) {
+base::Status WriteSaverWithPackage(const std::string& runtime_path, const std::string& output_path,
+                                   const std::vector<uint8_t>& package) {
   const int in = ::open(runtime_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    return Status::Error("cannot open the run-time " + runtime_path + ": " + std::strerror(errno));
+    return base::Status::Error("cannot open the run-time " + runtime_path + ": " +
+                               std::strerror(errno));
   }
   struct stat info {};
   if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(in);
-    return Status::Error("the run-time " + runtime_path + " is not a regular file");
+    return base::Status::Error("the run-time " + runtime_path + " is not a regular file");
   }
-  // A name of its own, made exclusively: a file or link already beside the output is never
-  // opened. The run-time's permissions are set below.
-  std::string temp_path = output_path + ".partial-XXXXXX";
-  const int out = ::mkostemp(temp_path.data(), O_CLOEXEC);
-  if (out < 0) {
-    ::close(in);
-    return Status::Error("cannot create " + temp_path + ": " + std::strerror(errno));
-  }
-  Status status = Status::Ok();
-  std::vector<uint8_t> buffer(1 << 20);
-  for (;;) {
+  // The saver runs as the run-time does: it takes its permissions.
+  base::Result<base::AtomicFile> out = base::AtomicFile::Create(output_path, info.st_mode & 07777);
+  base::Status status = out.ok() ? base::Status::Ok() : base::Status::Error(out.error());
+  std::vector<uint8_t> buffer(out.ok() ? 1 << 20 : 0);
+  while (status.ok()) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      status =
-          Status::Error("cannot read the run-time " + runtime_path + ": " + std::strerror(errno));
+      status = base::Status::Error("cannot read the run-time " + runtime_path + ": " +
+                                   std::strerror(errno));
       break;
     }
     if (got == 0) break;
-    status = WriteAll(out, buffer.data(), static_cast<size_t>(got));
-    if (!status.ok()) break;
+    status = out->Write(buffer.data(), static_cast<size_t>(got));
   }
   ::close(in);
-  if (status.ok()) status = WriteAll(out, package.data(), package.size());
-  if (status.ok() && ::fchmod(out, info.st_mode & 07777) != 0) {
-    status = Status::Error(std::string("cannot set permissions: ") + std::strerror(errno));
-  }
-  if (status.ok() && ::fsync(out) != 0) {
-    status = Status::Error(std::string("cannot flush the output: ") + std::strerror(errno));
-  }
-  if (::close(out) != 0 && status.ok()) {
-    status = Status::Error(std::string("cannot close the output: ") + std::strerror(errno));
-  }
-  if (status.ok() && ::rename(temp_path.c_str(), output_path.c_str()) != 0) {
-    status = Status::Error("cannot rename to " + output_path + ": " + std::strerror(errno));
-  }
-  if (!status.ok()) {
-    ::unlink(temp_path.c_str());
-    return Status::Error("writing " + output_path + " failed: " + status.error());
-  }
+  if (status.ok()) status = out->Write(package.data(), package.size());
+  if (status.ok()) status = out->Commit();
+  if (!status.ok())
+    return base::Status::Error("writing " + output_path + " failed: " + status.error());
   return status;
 }
 

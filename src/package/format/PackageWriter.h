@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "package/format/Records.h"
-#include "package/format/Result.h"
 
 namespace package {
 
@@ -57,19 +57,21 @@ struct PackageDescription {
 };
 
 // One zlib stream (RFC 1950) of `bytes`.
-[[nodiscard]] Result<std::vector<uint8_t>> CompressZlib(const std::vector<uint8_t>& bytes);
+[[nodiscard]] base::Result<std::vector<uint8_t>> CompressZlib(const std::vector<uint8_t>& bytes);
 
 // The bytes to append to a run-time: package body, trailer and magic.
-[[nodiscard]] Result<std::vector<uint8_t>> BuildPackage(const PackageDescription& description);
+[[nodiscard]] base::Result<std::vector<uint8_t>> BuildPackage(
+    const PackageDescription& description);
 
 // Writes `output_path` as a copy of `runtime_path` followed by the package. The output appears
 // whole or not at all (written beside it, then renamed) and keeps the run-time's permissions.
-[[nodiscard]] Status WriteSaver(const std::string& runtime_path, const std::string& output_path,
-                                const PackageDescription& description);
+[[nodiscard]] base::Status WriteSaver(const std::string& runtime_path,
+                                      const std::string& output_path,
+                                      const PackageDescription& description);
 
 // The same with package bytes made elsewhere (body, trailer and magic), written as they are.
-[[nodiscard]] Status WriteSaverWithPackage(const std::string& runtime_path,
-                                           const std::string& output_path,
-                                           const std::vector<uint8_t>& package);
+[[nodiscard]] base::Status WriteSaverWithPackage(const std::string& runtime_path,
+                                                 const std::string& output_path,
+                                                 const std::vector<uint8_t>& package);
 
 }  // namespace package

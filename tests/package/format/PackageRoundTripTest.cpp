@@ -28,7 +28,8 @@ std::vector<uint8_t> Extract(const std::vector<uint8_t>& file, const EmbeddedRan
   return std::vector<uint8_t>(at, at + range.stored_size);
 }
 
-Result<PackageData> ReadBytes(const std::vector<uint8_t>& file, ReadForm form = ReadForm::Full) {
+base::Result<PackageData> ReadBytes(const std::vector<uint8_t>& file,
+                                    ReadForm form = ReadForm::Full) {
   MemoryByteSource source(file);
   return ReadPackage(source, form);
 }
@@ -345,7 +346,7 @@ class SaverFileTest : public ::testing::Test {
 
 TEST_F(SaverFileTest, WrittenSaverIsTheRuntimeFollowedByTheReadablePackage) {
   const auto output = dir_ / "Harbour.scr";
-  const Status status = WriteSaver(runtime_, output, RichDescription());
+  const base::Status status = WriteSaver(runtime_, output, RichDescription());
   ASSERT_TRUE(status.ok()) << status.error();
   const auto bytes = Load(output);
   const std::string head(bytes.begin(), bytes.begin() + 16);

@@ -1,12 +1,13 @@
 #pragma once
 
-// Outcomes of operations that can fail on outside input: a value or a readable error text.
+// Outcomes of operations that can fail: a value or a readable error text. Every folder of the
+// program and its tools reports failures this way.
 
 #include <optional>
 #include <string>
 #include <utility>
 
-namespace package {
+namespace base {
 
 class [[nodiscard]] Status {
  public:
@@ -44,4 +45,4 @@ class [[nodiscard]] Result {
   std::string message_;
 };
 
-}  // namespace package
+}  // namespace base
