@@ -13,7 +13,7 @@
 #include <ostream>
 #include <vector>
 
-#include "common/QtTestApp.h"
+#include "support/Application.h"
 
 namespace app {
 namespace {

@@ -18,17 +18,19 @@
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
-#include "common/ForeignSaver.h"
-#include "common/GifMaker.h"
-#include "common/PictureFiles.h"
-#include "common/QtTestApp.h"
-#include "common/StderrCapture.h"
-#include "common/TestMedia.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
 #include "package/format/PackageReader.h"
 #include "package/format/RecordLayout.h"
 #include "platform/TempFolder.h"
+#include "support/Application.h"
+#include "support/ForeignSaver.h"
+#include "support/GifMaker.h"
+#include "support/PictureFiles.h"
+#include "support/Saver.h"
+#include "support/StderrCapture.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 
 namespace app {
@@ -42,7 +44,7 @@ gfx::Pixel CentreOfScreen(const TSSWindow& w) {
 class SlideshowWindowTestBase : public testing::WindowTest {
  protected:
   std::unique_ptr<TSSWindow> StartShow(const package::PackageDescription& d) {
-    const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
+    const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
     auto w = std::make_unique<TSSWindow>(TSSWindow::StartInfo{QString::fromStdString(scr), {"/s"}});
     EXPECT_FALSE(w->EndRequested());
     w->show();
@@ -130,7 +132,7 @@ TEST_F(SlideshowWindowTest, ASlideRecordPointingOutsideThePackageIsSkipped) {
   d.slides.push_back(d.slides[0]);                             // red again
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
+    const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
     auto read = package::ReadPackageFile(scr, package::ReadForm::Full);
     ASSERT_TRUE(read.ok());
     const int64_t record_at = read->package_start +
@@ -179,7 +181,7 @@ TEST_F(SlideshowWindowTest, CloseDuringATransitionCompletesAfterIt) {
 
 TEST_F(SlideshowWindowTest, PresentationPauseStopsTheTimerAndPlayResumes) {
   package::PackageDescription d = testing::TwoSlidePackage();
-  const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
+  const std::string exe = testsupport::WriteSaverIn(dir_.path(), "show.exe", d);
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
   ASSERT_FALSE(w.EndRequested());
   EXPECT_TRUE(w.SlideTimer()->isActive());  // PresentationPlaying starts true
@@ -203,17 +205,12 @@ void PressKey(TSSWindow& w, Qt::Key key) {
 
 // Runs the event loop until slide `item` is on screen, for at most 10 s.
 bool WaitForItem(const TSSWindow& w, int item) {
-  QElapsedTimer waited;
-  waited.start();
-  while (w.Composer().ShownItem != item && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return w.Composer().ShownItem == item;
+  return testsupport::WaitUntil([&] { return w.Composer().ShownItem == item; }, 10000);
 }
 
 TEST_F(SlideshowWindowTest, PresentationKeysStepThroughTheSlidesAndPause) {
-  const std::string scr = testing::WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
+  const std::string scr =
+      testsupport::WriteSaverIn(dir_.path(), "show.scr", testing::TwoSlidePackage());
   // A .scr asked to present itself.
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(scr), {}, true, true});
   ASSERT_FALSE(w.EndRequested());
@@ -359,7 +356,7 @@ void ClipShow(int clip_slide, package::PackageDescription* d) {
 TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
   package::PackageDescription d;
   ASSERT_NO_FATAL_FAILURE(ClipShow(0, &d));
-  const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
+  const std::string exe = testsupport::WriteSaverIn(dir_.path(), "show.exe", d);
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
   ASSERT_FALSE(w.EndRequested());
 

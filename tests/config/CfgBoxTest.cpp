@@ -11,9 +11,9 @@
 #include <QTimer>
 
 #include "ConfigFixture.h"
-#include "common/PictureFiles.h"
 #include "config/BannerStrip.h"
 #include "config/TAboutWindow.h"
+#include "support/PictureFiles.h"
 #include "trans/Catalogue.h"
 
 namespace config {

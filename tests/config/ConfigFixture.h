@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,62 +10,20 @@
 #include <functional>
 #include <memory>
 
-#include "common/QtTestApp.h"
-#include "common/TempUserDirs.h"
 #include "config/CfgBox.h"
 #include "package/Translation.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Images.h"
+#include "support/Saver.h"
 
 namespace config::testing {
 
+// A w x h picture of one colour as a package item's bytes in `format`.
 inline std::vector<uint8_t> PictureBytes(int w, int h, QColor color, const char* format) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return {bytes.begin(), bytes.end()};
-}
-
-// Runs the event loop until done() holds or timeout_ms passed; returns done(). Unlike
-// QTest::qWaitFor it does not sleep between rounds, so the preview worker's blocking copies
-// onto the display are served as promptly as in the program.
-inline bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-  poll.start();
-  loop.exec();
-  return done();
-}
-
-// Settings that differ from every default and stay inside the controls' ranges.
-inline package::SaverSettings SampleSettings() {
-  package::SaverSettings s;
-  s.Seconds = 23;
-  s.Stretch = 5;
-  s.DisplayOrder = 2;
-  s.DesktopStart = true;
-  s.Loop = true;
-  s.Mute = true;
-  s.ShuffleMelody = true;
-  s.EffectList = std::string{char(3), char(1), char(120)};  // the box writes them in list order
-  s.EffectSpeed = 7;
-  s.PlayOneRandom = true;
-  s.ExitMouseMove = false;
-  s.ExitMouseButton = true;
-  s.ExitKeyboard = false;
-  s.ExitESC = true;
-  s.UseCustomPlaylist = true;
-  s.DisableTwoMonitors = true;
-  return s;
+  return testsupport::EncodeBytes(testsupport::Plain(color, w, h), format);
 }
 
 // A configuration box on a top-level window of its own, shown offscreen, with settings
@@ -76,7 +33,7 @@ class ConfigBoxTest : public ::testing::Test {
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    testsupport::UseTemporaryUserDirs(dir_);
+    testsupport::UseTemporaryUserDirs(env_, dir_);
     package::FreeTranslation();
     package_.trailer.MelodyCount = 2;
     package_.trailer.AllowCustomPlaylist = true;
@@ -113,17 +70,10 @@ class ConfigBoxTest : public ::testing::Test {
   // Writes a saver file (a stand-in run-time plus the package) and reads it back in the
   // configuration form, as the box gets it.
   void UseSaverFile(package::PackageDescription d) {
-    const QString runtime = dir_.filePath("runtime");
-    QFile f(runtime);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    exe_path_ = dir_.filePath("saver.scr").toStdString();
-    const package::Status written = package::WriteSaver(runtime.toStdString(), exe_path_, d);
-    ASSERT_TRUE(written.ok()) << written.error();
-    auto read = package::PackageFile::Open(exe_path_, package::ReadForm::ConfigOnly);
-    ASSERT_TRUE(read.ok()) << read.error();
-    package_ = std::move(read.value());
+    std::optional<package::PackageFile> read =
+        testsupport::WriteAndReadSaver(dir_.path(), d, package::ReadForm::ConfigOnly, &exe_path_);
+    ASSERT_TRUE(read.has_value());
+    package_ = std::move(*read);
   }
 
   static void Click(QWidget* w) {
@@ -131,6 +81,7 @@ class ConfigBoxTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  testsupport::EnvGuard env_;
   package::PackageFile package_;
   package::SaverSettings settings_;
   std::string exe_path_;

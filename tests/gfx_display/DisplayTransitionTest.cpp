@@ -10,6 +10,7 @@
 
 #include "gfx/DisplayWidget.h"
 #include "gfx/RecordingCanvas.h"
+#include "support/Application.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 #include "trans/Synchronizer.h"
@@ -18,23 +19,8 @@
 namespace gfx {
 namespace {
 
-class QtAppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_gfx_display";
-    static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
-
- private:
-  QApplication* app_ = nullptr;
-};
-
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment);
 
 // Remembers which thread each copy ran on.
 class WatchedDisplay : public DisplayWidget {

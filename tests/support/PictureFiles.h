@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
+
+#include "support/Files.h"
+#include "support/Images.h"
 
 namespace testsupport {
 
@@ -35,18 +36,6 @@ struct PictureFile {
   QByteArray bytes;
   bool lossless;  // decodes to exactly TestPattern
 };
-
-inline QByteArray Encode(const QImage& image, const char* format, int quality = -1,
-                         bool progressive = false) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  writer.setQuality(quality);
-  writer.setProgressiveScanWrite(progressive);
-  if (!writer.write(image)) return {};
-  return bytes;
-}
 
 // ImageMagick's GIF of the picture (Qt writes no GIF); empty when convert is missing.
 inline QByteArray EncodeGif(const QImage& image) {
@@ -89,11 +78,6 @@ inline std::vector<PictureFile> PictureFilesOf(const QImage& pattern) {
 // Where a file is cut for the tests: its first 600 bytes, half of it and nine tenths.
 inline std::vector<qsizetype> CutPoints(const QByteArray& bytes) {
   return {600, bytes.size() / 2, bytes.size() * 9 / 10};
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A 300 x 2 bitmap stored run-length encoded (8 bits) whose first stored row (the bottom
