@@ -173,9 +173,8 @@ TEST_F(SlideshowWindowTest, CloseDuringATransitionCompletesAfterIt) {
   EXPECT_TRUE(w->isVisible());  // not yet: the effect must stop first
 
   ASSERT_TRUE(trans::WaitForTransitionEnd(10000));
-  for (int i = 0; i < 50 && w->isVisible(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // the completion handler
-  }
+  // The completion handler closes it.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !w->isVisible(); }, 10000));
   EXPECT_FALSE(w->isVisible());
 }
 

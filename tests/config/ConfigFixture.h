@@ -26,6 +26,28 @@ inline std::vector<uint8_t> PictureBytes(int w, int h, QColor color, const char*
   return testsupport::EncodeBytes(testsupport::Plain(color, w, h), format);
 }
 
+// Settings that differ from every default and stay inside the controls' ranges.
+inline package::SaverSettings SampleSettings() {
+  package::SaverSettings s;
+  s.Seconds = 23;
+  s.Stretch = 5;
+  s.DisplayOrder = 2;
+  s.DesktopStart = true;
+  s.Loop = true;
+  s.Mute = true;
+  s.ShuffleMelody = true;
+  s.EffectList = std::string{char(3), char(1), char(120)};  // the box writes them in list order
+  s.EffectSpeed = 7;
+  s.PlayOneRandom = true;
+  s.ExitMouseMove = false;
+  s.ExitMouseButton = true;
+  s.ExitKeyboard = false;
+  s.ExitESC = true;
+  s.UseCustomPlaylist = true;
+  s.DisableTwoMonitors = true;
+  return s;
+}
+
 // A configuration box on a top-level window of its own, shown offscreen, with settings
 // pointed at a temporary directory and every opened address recorded.
 class ConfigBoxTest : public ::testing::Test {

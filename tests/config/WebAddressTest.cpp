@@ -6,6 +6,7 @@
 #include "ConfigFixture.h"
 #include "config/TAboutWindow.h"
 #include "config/WebAddress.h"
+#include "support/Wait.h"
 
 namespace config {
 namespace {
@@ -55,7 +56,7 @@ class DesktopOpenerTest : public testing::ConfigBoxTest {
   // The lines the browser received once `count` of them have arrived (10 s at most).
   QStringList Received(int count) {
     QStringList lines;
-    (void)QTest::qWaitFor(
+    (void)testsupport::WaitUntil(
         [&] {
           QFile f(record_);
           if (!f.open(QIODevice::ReadOnly)) return false;

@@ -69,15 +69,14 @@ TEST_F(OrderAndSettingsTest, FromSettingsTakesTheUsersStoredSettings) {
   const fs::path show = WriteShow(d);
   const fs::path config = dir_ / "config";
   fs::create_directories(config);
-  package::Status written;
   {
     testsupport::EnvGuard env;
     env.Set("XDG_CONFIG_HOME", config.string());
     package::SaverSettings stored = package::DefaultSettings(d.trailer, d.strings);
     stored.Seconds = 2;
-    written = package::WriteSettings(d.strings.Title, stored);
+    const package::Status written = package::WriteSettings(d.strings.Title, stored);
+    ASSERT_TRUE(written.ok()) << written.error();
   }
-  ASSERT_TRUE(written.ok()) << written.error();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_CONFIG_HOME", Q(config));
 

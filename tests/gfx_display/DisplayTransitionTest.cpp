@@ -11,6 +11,7 @@
 #include "gfx/DisplayWidget.h"
 #include "gfx/RecordingCanvas.h"
 #include "support/Application.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 #include "trans/Synchronizer.h"
@@ -73,10 +74,7 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     ASSERT_TRUE(trans::StartTransition(
         w, frame, effect, 1, 8, [&] { finished = true; }, sync));
     ASSERT_TRUE(trans::WaitForTransitionEnd(20000)) << effect;
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && clock.elapsed() < 20000) QApplication::processEvents();
-    ASSERT_TRUE(finished) << effect;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return finished; }, 20000)) << effect;
 
     EXPECT_GT(w.copies, 1) << effect;
     EXPECT_EQ(w.off_thread, 0) << effect;
