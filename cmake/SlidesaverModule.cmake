@@ -14,9 +14,15 @@ function(slidesaver_module name dir)
   endif()
 endfunction()
 
-# One test program per folder under tests/, every TEST in it registered with CTest.
+# One test program per folder under tests/, every TEST in it registered with CTest and
+# labelled with the kinds of test it is, so that `ctest -L unit` runs the quick ones alone:
+#   unit     in the test program alone     x11    on a private X server
+#   audio    through a private PulseAudio  process  runs our programs or other tools
+#   flash    with the Flash player         threads  run under ThreadSanitizer too
+# LABELS: the kinds of the program's tests; FIXTURE_LABELS: "Fixture|Other=kind,kind" for
+# fixtures of other kinds (their labels replace the program's).
 function(slidesaver_test_folder name dir)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;LABELS;FIXTURE_LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
     return()
@@ -29,4 +35,19 @@ function(slidesaver_test_folder name dir)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+  # The test names are known only once discovery has run (it leaves them in ${name}_TESTS
+  # for CTest), so the labels are set by a script CTest reads after the tests.
+  list(JOIN ARG_LABELS " " kinds)
+  set(script "foreach(test IN LISTS ${name}_TESTS)\n  set(labels ${kinds})\n")
+  foreach(entry IN LISTS ARG_FIXTURE_LABELS)
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 fixtures)
+    list(GET parts 1 kinds)
+    string(REPLACE "," " " kinds "${kinds}")
+    string(APPEND script "  if(test MATCHES \"^([^/]*/)?(${fixtures})\\\\.\")\n    set(labels ${kinds})\n  endif()\n")
+  endforeach()
+  string(APPEND script "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"\${labels}\")\nendforeach()\n")
+  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${labels_file}" "${script}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()

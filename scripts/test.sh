@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the test suite headless.
-#   scripts/test.sh             the whole suite, normal build (build/)
+#   scripts/test.sh             the whole suite, normal build (build/); the quick tests
+#                               alone: ctest --test-dir build -L '^unit$'
 #   scripts/test.sh --sanitize  the whole suite under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer (build-asan/)
 #   scripts/test.sh --tsan      the transition engine and main-window tests under
@@ -47,8 +48,8 @@ case "${1:-}" in
     export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$root/scripts/sanitizers/tsan.supp"
     # The engine, the slide preparer and the window; the rest has no threads of its own.
     cmake --build build-tsan -j2 --target test_trans test_gfx_display test_slideshow test_app slidesaver
-    ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 \
-      -R '^(StartTransition|TTransThread|WorkerBody|FramePacing|QtSynchronizer|BandedEffects|DisplayTransition|SlidePreparerTest|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
+    # The tests labelled `threads` where they are registered (tests/CMakeLists.txt).
+    ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 -L '^threads$'
     ;;
   *)
     echo "usage: scripts/test.sh [--sanitize|--tsan]" >&2

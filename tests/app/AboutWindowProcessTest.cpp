@@ -9,27 +9,19 @@
 #include <functional>
 
 #include "SaverFixture.h"
-#include "common/PrivateXServer.h"
-#include "common/QtTestApp.h"
+#include "support/Application.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace app {
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeout_ms) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
 
 TEST(AboutWindowProcess, TheWindowSystemShowsAboutAsItsTitle) {
   testsupport::EnsureQtApplication();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  testsupport::PrivateXServer x;
+  testsupport::XServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb could not be started";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", x.Display());
@@ -47,13 +39,13 @@ TEST(AboutWindowProcess, TheWindowSystemShowsAboutAsItsTitle) {
   package::PackageDescription d = testing::TwoSlidePackage();
   d.strings.Title = "Ocean Views";
   d.strings.AboutText = "Photos by A. Author";
-  const std::string scr = testing::WriteTestSaver(dir, "ocean.scr", d);
+  const std::string scr = testsupport::WriteSaverIn(dir.path(), "ocean.scr", d);
   QProcess saver;
   saver.setProcessEnvironment(env);
   saver.start(QString::fromStdString(scr), {"/c"});
   ASSERT_TRUE(saver.waitForStarted(10000));
   QString box;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(testsupport::WaitUntil(
                   [&] {
                     box = tool({"search", "--onlyvisible", "--name", "^Ocean Views$"});
                     return !box.isEmpty() || saver.state() == QProcess::NotRunning;
@@ -65,7 +57,7 @@ TEST(AboutWindowProcess, TheWindowSystemShowsAboutAsItsTitle) {
   // The About... button of a box without a banner strip.
   tool({"mousemove", "--window", box.split('\n').first(), "459", "40", "click", "1"});
   QString about;
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(testsupport::WaitUntil(
       [&] {
         about = tool({"search", "--onlyvisible", "--name", "About"});
         return !about.isEmpty();

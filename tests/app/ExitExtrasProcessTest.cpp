@@ -15,33 +15,23 @@
 #include <functional>
 
 #include "SaverFixture.h"
-#include "common/PrivateXServer.h"
-#include "common/QtTestApp.h"
-#include "extras/SaverFiles.h"
 #include "extras/StandInOpener.h"
 #include "slideshow/PictureLoader.h"
+#include "support/Application.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace app {
 namespace {
-
-using extras::testing::Encode;
-
-bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeout_ms) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
 
 class ExitExtrasProcessTest : public ::testing::Test {
  protected:
   // Without key repeat by default: a key held while the saver is busy would otherwise be seen
   // as pressed and released again.
   explicit ExitExtrasProcessTest(const QStringList& server_arguments = {"-r"})
-      : x_(server_arguments) {}
+      : x_(1024, 768, server_arguments) {}
 
   void SetUp() override {
     testsupport::EnsureQtApplication();
@@ -81,11 +71,11 @@ class ExitExtrasProcessTest : public ::testing::Test {
   // Starts the saver and waits until its full-screen window is on the display. With
   // `package_switch` the bare run-time plays the saver's package ("--package").
   void Start(const package::PackageDescription& d, bool package_switch = false) {
-    const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
+    const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
     QFile::remove(dir_.filePath("trace.txt"));
     saver_.setProcessEnvironment(env_);
     if (package_switch) {
-      saver_.start(QString::fromStdString(testing::RuntimePath()),
+      saver_.start(QString::fromStdString(testsupport::RuntimePath()),
                    {"--package", QString::fromStdString(scr), "/s"});
     } else {
       saver_.start(QString::fromStdString(scr), {"/s"});
@@ -93,7 +83,7 @@ class ExitExtrasProcessTest : public ::testing::Test {
     ASSERT_TRUE(saver_.waitForStarted(10000));
     QString id;
     // Generous: the machine may be busy with other builds.
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
                     [&] {
                       id = Tool("xdotool", {"search", "--onlyvisible", "--name",
                                             "^" + QString::fromStdString(d.strings.Title) + "$"});
@@ -117,7 +107,7 @@ class ExitExtrasProcessTest : public ::testing::Test {
   bool Ended(int timeout_ms) { return saver_.waitForFinished(timeout_ms); }
 
   QTemporaryDir dir_;
-  testsupport::PrivateXServer x_;
+  testsupport::XServer x_;
   extras::testing::StandInOpener opener_;
   QProcessEnvironment env_;
   QProcess saver_;
@@ -138,13 +128,13 @@ TEST_F(ExitExtrasProcessTest, KeyEndsTheRunOpensTheExitLinkThenTheBannerOpensIts
     d.strings.ExitLink = "example.com/after-the-show";
     d.strings.ExitBannerLink = with_link ? "https://example.com/banner" : "";
     d.trailer.ExitBannerExt = ".bmp";
-    d.exit_banner = Encode(banner, "BMP");
+    d.exit_banner = testsupport::EncodeBytes(banner, "BMP");
     Start(d, package_switch);
 
     Tool("xdotool", {"key", "a"});
     EXPECT_EQ(opener_.WaitForCalls(1), QStringList{"1|http://example.com/after-the-show"});
     QString id;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
           id = Tool("xdotool", {"search", "--onlyvisible", "--name", "^Exit Banner$"});
           return !id.isEmpty();
@@ -171,8 +161,8 @@ TEST_F(ExitExtrasProcessTest, F2MakesTheShownSlideTheGnomeWallpaperAndKeepsTheSa
     for (int x = 0; x < picture.width(); ++x)
       picture.setPixel(x, y, qRgb(x * 4, y * 6, (x ^ y) * 3));
   }
-  const std::vector<uint8_t> jpeg = Encode(picture, "JPG");
-  const std::vector<uint8_t> bmp = Encode(picture, "BMP");
+  const std::vector<uint8_t> jpeg = testsupport::EncodeBytes(picture, "JPG");
+  const std::vector<uint8_t> bmp = testsupport::EncodeBytes(picture, "BMP");
   const QString wallpaper = dir_.filePath("data/slidesaver/Screen Saver Wallpaper.bmp");
   const QString uri = "'" + QUrl::fromLocalFile(wallpaper).toString(QUrl::FullyEncoded) + "'";
 
@@ -201,7 +191,7 @@ TEST_F(ExitExtrasProcessTest, F2MakesTheShownSlideTheGnomeWallpaperAndKeepsTheSa
 
     Tool("gsettings", {"reset", "org.gnome.desktop.background", "picture-options"});
     Tool("xdotool", {"keydown", "F2"});
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
           return Tool("gsettings", {"get", "org.gnome.desktop.background", "picture-options"}) ==
                  "'stretched'";
@@ -251,7 +241,7 @@ TEST_F(HeldKeyProcessTest, HoldingF2KeepsTheSaverUntilTheKeyComesUp) {
   d.strings.Title = "Held Key Saver";
   package::SlideEntry slide;
   slide.record.FileExt = ".BMP";
-  slide.media.bytes = Encode(picture, "BMP");
+  slide.media.bytes = testsupport::EncodeBytes(picture, "BMP");
   d.slides.push_back(slide);
   d.trailer.WallpaperKey = true;
   d.trailer.ExitMouseMove = false;
@@ -259,7 +249,7 @@ TEST_F(HeldKeyProcessTest, HoldingF2KeepsTheSaverUntilTheKeyComesUp) {
   Start(d);
 
   Tool("xdotool", {"keydown", "F2"});
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(wallpaper); }, 20000)) << Trace();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(wallpaper); }, 20000)) << Trace();
   // Held past the server's repeat delay (660 ms) through dozens of repeats.
   EXPECT_FALSE(Ended(3000)) << Trace();
   Tool("xdotool", {"keyup", "F2"});

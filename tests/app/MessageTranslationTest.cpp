@@ -13,7 +13,8 @@
 #include <ostream>
 #include <vector>
 
-#include "common/QtTestApp.h"
+#include "support/Application.h"
+#include "support/Wait.h"
 
 namespace app {
 namespace {
@@ -122,10 +123,7 @@ TEST_F(MessageTranslationTest, AHeldKeyIsOnePressWithRepeatsAndOneRealRelease) {
     got_.clear();
     Feed({{kUp, 2000}});
     EXPECT_TRUE(got_.empty());
-    const QDeadlineTimer limit(5000);
-    while (got_.empty() && !limit.hasExpired()) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    testsupport::WaitUntil([&] { return !got_.empty(); }, 5000);
     EXPECT_EQ(got_, (std::vector<Delivered>{{kWmKeyUp, kVkF2, false}}));
   }
 }

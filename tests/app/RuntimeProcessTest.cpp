@@ -10,7 +10,9 @@
 
 #include "SaverFixture.h"
 #include "app/Messages.h"
-#include "common/QtTestApp.h"
+#include "support/Application.h"
+#include "support/Images.h"
+#include "support/Saver.h"
 
 namespace app {
 namespace {
@@ -56,7 +58,7 @@ TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
   QTemporaryDir dir;
   testsupport::EnsureQtApplication();
   const QByteArray good =
-      ReadAll(testing::WriteTestSaver(dir, "good.scr", testing::TwoSlidePackage()));
+      ReadAll(testsupport::WriteSaverIn(dir.path(), "good.scr", testing::TwoSlidePackage()));
   const qsizetype trailer = good.size() - 230;
   struct Case {
     const char* name;
@@ -64,7 +66,7 @@ TEST(RuntimeProcess, DamagedSaversPrintTheMessageAndFail) {
     std::function<QByteArray()> make;
   };
   const Case cases[] = {
-      {"no package", false, [&] { return ReadAll(testing::RuntimePath()); }},
+      {"no package", false, [&] { return ReadAll(testsupport::RuntimePath()); }},
       {"wrong magic", false,
        [&] {
          QByteArray b = good;
@@ -116,15 +118,10 @@ TEST(RuntimeProcess, StartFailuresNameTheFileAndTheReason) {
   QTemporaryDir dir;
   testsupport::EnsureQtApplication();
   package::PackageDescription d = testing::TwoSlidePackage();
-  QImage background(64, 48, QImage::Format_RGB32);  // 12 KB once extracted
-  background.fill(Qt::darkGreen);
-  QByteArray bmp;
-  QBuffer buffer(&bmp);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(background.save(&buffer, "BMP"));
-  d.background.assign(bmp.begin(), bmp.end());
+  // 12 KB once extracted.
+  d.background = testsupport::EncodeBytes(testsupport::Plain(Qt::darkGreen, 64, 48), "bmp");
   d.trailer.BackgroundExt = ".BMP";
-  const QString saver = QString::fromStdString(testing::WriteTestSaver(dir, "bg.scr", d));
+  const QString saver = QString::fromStdString(testsupport::WriteSaverIn(dir.path(), "bg.scr", d));
   const QString registry = dir.filePath("config/slidesaver/registry");
 
   auto run = [&](const QString& program, const QStringList& args) {
@@ -165,8 +162,9 @@ TEST(RuntimeProcess, FlashPackageEndsWithTheTwoFlashMessages) {
   testsupport::EnsureQtApplication();
   package::PackageDescription d = testing::TwoSlidePackage();
   d.flash_control = std::vector<uint8_t>(64, 1);
-  const QString path = QString::fromStdString(testing::WriteTestSaver(dir, "flash.scr", d));
-  const QString runtime = QString::fromStdString(testing::RuntimePath());
+  const QString path =
+      QString::fromStdString(testsupport::WriteSaverIn(dir.path(), "flash.scr", d));
+  const QString runtime = QString::fromStdString(testsupport::RuntimePath());
   for (const auto& [program, args] : {std::pair{path, QStringList{"/s"}},
                                       std::pair{runtime, QStringList{"--package", path, "/s"}}}) {
     SCOPED_TRACE(args.join(' ').toStdString());

@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <string>
 
 #include "package/format/PackageWriter.h"
+#include "support/EnvGuard.h"
 
 namespace app::testing {
 
-// The built run-time, to which test packages are appended.
-inline std::string RuntimePath() { return std::string(SLIDESAVER_BINARY_DIR) + "/src/slidesaver"; }
-
 // A small valid package: two plain BMP slides and default settings.
 package::PackageDescription TwoSlidePackage();
-
-// Writes the run-time plus `description` to dir/name and returns the path.
-std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
-                           const package::PackageDescription& description);
 
 // A test of the main window: settings and temporary files in a folder of its own, the
 // run-mode and transition flags reset, and a transition still running waited for at the end.
@@ -26,6 +19,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   QTemporaryDir dir_;
+  testsupport::EnvGuard env_;
 };
 
 }  // namespace app::testing

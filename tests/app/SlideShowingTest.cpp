@@ -19,17 +19,19 @@
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
-#include "common/ForeignSaver.h"
-#include "common/GifMaker.h"
-#include "common/PictureFiles.h"
-#include "common/QtTestApp.h"
-#include "common/StderrCapture.h"
-#include "common/TestMedia.h"
 #include "gfx/BitmapImage.h"
 #include "gfx/DisplayWidget.h"
 #include "package/format/PackageReader.h"
 #include "package/format/RecordLayout.h"
 #include "platform/TempFolder.h"
+#include "support/Application.h"
+#include "support/ForeignSaver.h"
+#include "support/GifMaker.h"
+#include "support/PictureFiles.h"
+#include "support/Saver.h"
+#include "support/StderrCapture.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 
 namespace app {
@@ -43,7 +45,7 @@ gfx::Pixel CentreOfScreen(const TSSWindow& w) {
 class SlideshowWindowTestBase : public testing::WindowTest {
  protected:
   std::unique_ptr<TSSWindow> StartShow(const package::PackageDescription& d) {
-    const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
+    const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
     auto w = std::make_unique<TSSWindow>(TSSWindow::StartInfo{QString::fromStdString(scr), {"/s"}});
     EXPECT_FALSE(w->EndRequested());
     w->show();
@@ -131,7 +133,7 @@ TEST_F(SlideshowWindowTest, ASlideRecordPointingOutsideThePackageIsSkipped) {
   d.slides.push_back(d.slides[0]);                             // red again
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string scr = testing::WriteTestSaver(dir_, "show.scr", d);
+    const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
     auto read = package::ReadPackageFile(scr, package::ReadForm::Full);
     ASSERT_TRUE(read.ok());
     const int64_t record_at = read->package_start +
@@ -172,15 +174,14 @@ TEST_F(SlideshowWindowTest, CloseDuringATransitionCompletesAfterIt) {
   EXPECT_TRUE(w->isVisible());  // not yet: the effect must stop first
 
   ASSERT_TRUE(trans::WaitForTransitionEnd(10000));
-  for (int i = 0; i < 50 && w->isVisible(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // the completion handler
-  }
+  // The completion handler closes it.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !w->isVisible(); }, 10000));
   EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(SlideshowWindowTest, PresentationPauseStopsTheTimerAndPlayResumes) {
   package::PackageDescription d = testing::TwoSlidePackage();
-  const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
+  const std::string exe = testsupport::WriteSaverIn(dir_.path(), "show.exe", d);
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
   ASSERT_FALSE(w.EndRequested());
   EXPECT_TRUE(w.SlideTimer()->isActive());  // PresentationPlaying starts true
@@ -204,13 +205,7 @@ void PressKey(TSSWindow& w, Qt::Key key) {
 
 // Runs the event loop until slide `item` is on screen, for at most 10 s.
 bool WaitForItem(const TSSWindow& w, int item) {
-  QElapsedTimer waited;
-  waited.start();
-  while (w.Composer().ShownItem != item && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return w.Composer().ShownItem == item;
+  return testsupport::WaitUntil([&] { return w.Composer().ShownItem == item; }, 10000);
 }
 
 // The slide after the one on screen is composed ahead; what reaches the screen is the same
@@ -262,7 +257,8 @@ TEST_F(SlideshowWindowTest, APreparedSlideShowsTheFrameComposedAtTheChange) {
 }
 
 TEST_F(SlideshowWindowTest, PresentationKeysStepThroughTheSlidesAndPause) {
-  const std::string scr = testing::WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
+  const std::string scr =
+      testsupport::WriteSaverIn(dir_.path(), "show.scr", testing::TwoSlidePackage());
   // A .scr asked to present itself.
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(scr), {}, true, true});
   ASSERT_FALSE(w.EndRequested());
@@ -408,7 +404,7 @@ void ClipShow(int clip_slide, package::PackageDescription* d) {
 TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
   package::PackageDescription d;
   ASSERT_NO_FATAL_FAILURE(ClipShow(0, &d));
-  const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
+  const std::string exe = testsupport::WriteSaverIn(dir_.path(), "show.exe", d);
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
   ASSERT_FALSE(w.EndRequested());
 

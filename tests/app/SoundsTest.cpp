@@ -9,36 +9,31 @@
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
-#include "common/PulseAudioServer.h"
-#include "common/QtTestApp.h"
-#include "common/TestMedia.h"
 #include "package/Settings.h"
 #include "package/UserPlaylist.h"
 #include "platform/TempFolder.h"
 #include "sound/MusicPlaylist.h"
+#include "support/Application.h"
+#include "support/Images.h"
+#include "support/PulseAudioServer.h"
+#include "support/Saver.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 
 namespace app {
 namespace {
 
-std::vector<uint8_t> Bytes(const QByteArray& b) { return {b.begin(), b.end()}; }
-
-// Each test program (ctest runs every test as its own) starts one server before its first
-// player exists.
-testsupport::PulseAudioServer* g_server = nullptr;
-QString g_server_error;
+using testsupport::Bytes;
 
 class SoundsTest : public testing::WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!g_server) {
-      g_server = new testsupport::PulseAudioServer;
-      if (!g_server->Start(&g_server_error)) g_server_error += " (no sound server)";
-    }
-  }
+  // The server comes before the test program's first player.
+  static void SetUpTestSuite() { testsupport::SharedPulseAudio(); }
 
   void SetUp() override {
-    ASSERT_TRUE(g_server_error.isEmpty()) << g_server_error.toStdString();
+    ASSERT_TRUE(testsupport::SharedPulseAudio().running)
+        << "no sound server: " << testsupport::SharedPulseAudio().error.toStdString();
     WindowTest::SetUp();
   }
 
@@ -77,7 +72,7 @@ class SoundsTest : public testing::WindowTest {
   std::vector<int16_t> RunAndRecord(
       const package::PackageDescription& d, int ms, std::unique_ptr<TSSWindow>* window,
       const std::function<bool()>& done = [] { return false; }, bool from_other_file = false) {
-    const std::string exe = testing::WriteTestSaver(dir_, "show.exe", d);
+    const std::string exe = testsupport::WriteSaverIn(dir_.path(), "show.exe", d);
     QString error;
     testsupport::MonitorRecording rec(dir_.filePath("monitor.raw"));
     EXPECT_TRUE(rec.Start(&error)) << error.toStdString();
@@ -182,7 +177,7 @@ TEST_F(SoundsTest, PausedPresentationKeepsTheMusic) {
   QString error;
   testsupport::MonitorRecording rec(dir_.filePath("paused.raw"));
   ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
-  testsupport::WaitUntil([] { return false; }, 800);
+  EXPECT_TRUE(rec.WaitUntilHeard(1000, 10000));
   EXPECT_GT(testsupport::Peak(rec.Stop()), 1000);
   w->close();
   EXPECT_TRUE(SoundFilesLeft().isEmpty()) << "closing by the panel also removes the files";

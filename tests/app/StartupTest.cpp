@@ -13,25 +13,24 @@
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
-#include "common/QtTestApp.h"
 #include "package/Settings.h"
-#include "platform/EnvGuard.h"
 #include "platform/FlashControl.h"
 #include "platform/Registry.h"
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Saver.h"
 
 namespace app {
 namespace {
 
 using testing::TwoSlidePackage;
-using testing::WriteTestSaver;
 
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+    testsupport::UseTemporaryUserDirs(env_, dir_);
     Flags() = RunModeFlags{};
   }
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
@@ -42,10 +41,11 @@ class StartupTest : public ::testing::Test {
     return std::make_unique<TSSWindow>(std::move(start));
   }
   QTemporaryDir dir_;
+  testsupport::EnvGuard env_;
 };
 
 TEST_F(StartupTest, EachRunModeSetsItsFlagsAndReadsWhatItNeeds) {
-  const std::string scr = WriteTestSaver(dir_, "show.scr", TwoSlidePackage());
+  const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", TwoSlidePackage());
 
   auto saver = Start(scr, {"/s"});
   EXPECT_FALSE(saver->EndRequested());
@@ -78,7 +78,7 @@ TEST_F(StartupTest, PresentationOnlyWhenThePackageAllowsItAndOnlyEscEndsIt) {
   d.trailer.AllowPresentation = true;
   d.trailer.ExitMouseMove = d.trailer.ExitMouseButton = d.trailer.ExitKeyboard = true;
   d.trailer.ExitESC = false;
-  auto shown = Start(WriteTestSaver(dir_, "show.ExE", d), {"/c"});
+  auto shown = Start(testsupport::WriteSaverIn(dir_.path(), "show.ExE", d), {"/c"});
   EXPECT_FALSE(shown->EndRequested());
   EXPECT_TRUE(Flags().PresentationMode);
   EXPECT_TRUE(Flags().SaverActive);
@@ -90,7 +90,7 @@ TEST_F(StartupTest, PresentationOnlyWhenThePackageAllowsItAndOnlyEscEndsIt) {
   shown.reset();
 
   d.trailer.AllowPresentation = false;
-  auto refused = Start(WriteTestSaver(dir_, "closed.exe", d), {});
+  auto refused = Start(testsupport::WriteSaverIn(dir_.path(), "closed.exe", d), {});
   EXPECT_TRUE(refused->EndRequested());
   EXPECT_EQ(refused->ExitCode(), 0);
 }
@@ -98,7 +98,7 @@ TEST_F(StartupTest, PresentationOnlyWhenThePackageAllowsItAndOnlyEscEndsIt) {
 TEST_F(StartupTest, TheNameStartedUnderPicksTheModeAndThePackageComesFromTheFile) {
   package::PackageDescription d = TwoSlidePackage();
   d.trailer.AllowPresentation = true;
-  const QString scr = QString::fromStdString(WriteTestSaver(dir_, "Show.scr", d));
+  const QString scr = QString::fromStdString(testsupport::WriteSaverIn(dir_.path(), "Show.scr", d));
   Flags() = RunModeFlags{};
   TSSWindow linked(TSSWindow::StartInfo{
       .package_path = scr, .arguments = {}, .invoked_path = dir_.filePath("Show.exe")});
@@ -107,8 +107,7 @@ TEST_F(StartupTest, TheNameStartedUnderPicksTheModeAndThePackageComesFromTheFile
   EXPECT_EQ(linked.Package().items.size(), 2u);
 
   Flags() = RunModeFlags{};
-  TSSWindow plain(
-      TSSWindow::StartInfo{.package_path = scr, .arguments = {}, .invoked_path = scr});
+  TSSWindow plain(TSSWindow::StartInfo{.package_path = scr, .arguments = {}, .invoked_path = scr});
   EXPECT_FALSE(Flags().PresentationMode);
   EXPECT_FALSE(Flags().SaverActive);  // no argument: the configuration box
 }
@@ -117,7 +116,7 @@ TEST_F(StartupTest, TheNameStartedUnderPicksTheModeAndThePackageComesFromTheFile
 TEST_F(StartupTest, AHackPlaysTheShowAndNeverEndsOnInput) {
   package::PackageDescription d = TwoSlidePackage();
   d.trailer.ExitKeyboard = d.trailer.ExitESC = true;
-  const std::string scr = WriteTestSaver(dir_, "show.scr", d);
+  const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
   struct Case {
     QStringList args;
     QString locker_window;
@@ -152,8 +151,8 @@ TEST_F(StartupTest, AHackPlaysTheShowAndNeverEndsOnInput) {
 
 TEST_F(StartupTest, DamagedPackageEndsWithFailureStatus) {
   const std::string plain = dir_.filePath("plain.scr").toStdString();
-  ASSERT_TRUE(
-      QFile::copy(QString::fromStdString(testing::RuntimePath()), QString::fromStdString(plain)));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(testsupport::RuntimePath()),
+                          QString::fromStdString(plain)));
   for (QStringList args : {QStringList{"/s"}, QStringList{"/c"}}) {
     auto w = Start(plain, args);
     EXPECT_TRUE(w->EndRequested());
@@ -164,8 +163,8 @@ TEST_F(StartupTest, DamagedPackageEndsWithFailureStatus) {
 TEST_F(StartupTest, PackageNeedingFlashFailsCreationWithoutAPlayer) {
   package::PackageDescription d = TwoSlidePackage();
   d.flash_control = std::vector<uint8_t>(100, 0x4D);
-  const std::string scr = WriteTestSaver(dir_, "flash.scr", d);
-  testing_support::EnvGuard env;
+  const std::string scr = testsupport::WriteSaverIn(dir_.path(), "flash.scr", d);
+  testsupport::EnvGuard env;
   env.Set("SLIDESAVER_FLASHPLAYER_DIR", dir_.filePath("no-player").toStdString());
   EXPECT_THROW(Start(scr, {"/s"}), FlashControlNotRegistered);
   // The configuration box does not need the player.
@@ -175,7 +174,7 @@ TEST_F(StartupTest, PackageNeedingFlashFailsCreationWithoutAPlayer) {
 TEST_F(StartupTest, PackageNeedingFlashStartsWhereThePlayerIsInstalled) {
   package::PackageDescription d = TwoSlidePackage();
   d.flash_control = std::vector<uint8_t>(100, 0x4D);
-  const std::string scr = WriteTestSaver(dir_, "flash.scr", d);
+  const std::string scr = testsupport::WriteSaverIn(dir_.path(), "flash.scr", d);
   ASSERT_FALSE(platform::FlashPlayerDir().isEmpty())
       << "the build has no Flash player: run scripts/install-deps.sh";
   auto w = Start(scr, {"/s"});
@@ -189,7 +188,8 @@ namespace app {
 namespace {
 
 TEST_F(StartupTest, StoredSettingsOverrideDefaultsAndAWrongTypeIsADamagedPackage) {
-  const std::string scr = WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
+  const std::string scr =
+      testsupport::WriteSaverIn(dir_.path(), "show.scr", testing::TwoSlidePackage());
   platform::RegistryKey key;
   std::string error;
   ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, package::SettingsKeyPath("Test Saver"),
@@ -214,7 +214,8 @@ TEST_F(StartupTest, StoredSettingsOverrideDefaultsAndAWrongTypeIsADamagedPackage
 }
 
 TEST_F(StartupTest, AGarbageLineInTheSettingsFileCostsOnlyThatLine) {
-  const std::string scr = WriteTestSaver(dir_, "show.scr", testing::TwoSlidePackage());
+  const std::string scr =
+      testsupport::WriteSaverIn(dir_.path(), "show.scr", testing::TwoSlidePackage());
   const QString file = dir_.filePath("config/slidesaver/registry");
   ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
   QFile out(file);

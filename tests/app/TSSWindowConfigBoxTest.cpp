@@ -18,25 +18,25 @@
 #include "app/Messages.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
-#include "common/QtTestApp.h"
-#include "common/TempUserDirs.h"
 #include "config/CfgBox.h"
 #include "config/TAboutWindow.h"
 #include "gfx/DisplayWidget.h"
 #include "package/Settings.h"
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Saver.h"
 
 namespace app {
 namespace {
 
 using testing::TwoSlidePackage;
-using testing::WriteTestSaver;
 
 class TSSWindowConfigBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    testsupport::UseTemporaryUserDirs(dir_);
+    testsupport::UseTemporaryUserDirs(env_, dir_);
   }
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
     Flags() = RunModeFlags{};
@@ -52,11 +52,12 @@ class TSSWindowConfigBoxTest : public ::testing::Test {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
   }
   QTemporaryDir dir_;
+  testsupport::EnvGuard env_;
 };
 
 TEST_F(TSSWindowConfigBoxTest, WindowTakesThePanelsSizeAndTheSaversTitle) {
   package::PackageDescription d = TwoSlidePackage();
-  const std::string plain = WriteTestSaver(dir_, "plain.scr", d);
+  const std::string plain = testsupport::WriteSaverIn(dir_.path(), "plain.scr", d);
   for (QStringList args : {QStringList{"/c"}, QStringList{}}) {
     auto window = Start(plain, args);
     ASSERT_FALSE(window->EndRequested());
@@ -73,7 +74,7 @@ TEST_F(TSSWindowConfigBoxTest, WindowTakesThePanelsSizeAndTheSaversTitle) {
   }
 
   d.config_banner = std::vector<uint8_t>(64, 0);  // declared, if not a picture
-  auto banner = Start(WriteTestSaver(dir_, "banner.scr", d), {"/c"});
+  auto banner = Start(testsupport::WriteSaverIn(dir_.path(), "banner.scr", d), {"/c"});
   banner->show();
   EXPECT_EQ(banner->size(), QSize(513, 366));
 }
@@ -82,7 +83,7 @@ TEST_F(TSSWindowConfigBoxTest, ClosingSavesWhatTheUserChoseAndTheSaverRunsWithIt
   package::PackageDescription d = TwoSlidePackage();
   d.trailer.Seconds = 5;
   d.strings.EffectList = std::string{char(1), char(2), char(3)};
-  const std::string scr = WriteTestSaver(dir_, "show.scr", d);
+  const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
 
   auto window = Start(scr, {"/c"});
   window->show();
@@ -121,7 +122,7 @@ TEST_F(TSSWindowConfigBoxTest, WrongTypedSettingStopsTheSaverButTheBoxMendsIt) {
   package::PackageDescription d = TwoSlidePackage();
   d.trailer.Seconds = 5;
   d.trailer.ExitESC = true;
-  const std::string scr = WriteTestSaver(dir_, "show.scr", d);
+  const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
   const QString file = dir_.filePath("config/slidesaver/registry");
   QDir().mkpath(QFileInfo(file).path());
   QFile registry(file);
@@ -165,7 +166,7 @@ TEST_F(TSSWindowConfigBoxTest, WrongTypedSettingStopsTheSaverButTheBoxMendsIt) {
 TEST_F(TSSWindowConfigBoxTest, TranslatedPackageShowsTranslatedCaptions) {
   package::PackageDescription d = TwoSlidePackage();
   d.strings.Translation = "Screen Saver\r\nAbout=Info\r\nClose=Ende\r\nEffects=Effekte";
-  auto window = Start(WriteTestSaver(dir_, "de.scr", d), {"/c"});
+  auto window = Start(testsupport::WriteSaverIn(dir_.path(), "de.scr", d), {"/c"});
   config::CfgBox* box = window->ConfigBox();
   EXPECT_EQ(box->btnAbout->text(), "Info...");
   EXPECT_EQ(box->btnClose->text(), "Ende");

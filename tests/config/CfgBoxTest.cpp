@@ -11,9 +11,10 @@
 #include <QTimer>
 
 #include "ConfigFixture.h"
-#include "common/PictureFiles.h"
 #include "config/BannerStrip.h"
 #include "config/TAboutWindow.h"
+#include "support/PictureFiles.h"
+#include "support/Wait.h"
 #include "trans/Catalogue.h"
 
 namespace config {
@@ -419,7 +420,7 @@ TEST_F(ConfigBoxTest, ControlsCarryTheirAccessKeysAndNames) {
   pos.rbSizeNone->setFocus();
   QTest::keyClick(window_.get(), Qt::Key_R, Qt::AltModifier);
   // An access key presses its button the way a click does, a moment later.
-  EXPECT_TRUE(testing::RunEventsUntil([&] { return pos.rbSizeResize->isChecked(); }, 2000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return pos.rbSizeResize->isChecked(); }, 2000));
   EXPECT_FALSE(pos.gbPosition->isEnabled());
 }
 

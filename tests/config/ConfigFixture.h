@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,40 +10,20 @@
 #include <functional>
 #include <memory>
 
-#include "common/QtTestApp.h"
-#include "common/TempUserDirs.h"
 #include "config/CfgBox.h"
 #include "package/Translation.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Images.h"
+#include "support/Saver.h"
 
 namespace config::testing {
 
+// A w x h picture of one colour as a package item's bytes in `format`.
 inline std::vector<uint8_t> PictureBytes(int w, int h, QColor color, const char* format) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return {bytes.begin(), bytes.end()};
-}
-
-// Runs the event loop until done() holds or timeout_ms passed; returns done(). Unlike
-// QTest::qWaitFor it does not sleep between rounds, so the preview worker's blocking copies
-// onto the display are served as promptly as in the program.
-inline bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-  poll.start();
-  loop.exec();
-  return done();
+  return testsupport::EncodeBytes(testsupport::Plain(color, w, h), format);
 }
 
 // Settings that differ from every default and stay inside the controls' ranges.
@@ -76,7 +55,7 @@ class ConfigBoxTest : public ::testing::Test {
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    testsupport::UseTemporaryUserDirs(dir_);
+    testsupport::UseTemporaryUserDirs(env_, dir_);
     package::FreeTranslation();
     package_.trailer.MelodyCount = 2;
     package_.trailer.AllowCustomPlaylist = true;
@@ -113,17 +92,10 @@ class ConfigBoxTest : public ::testing::Test {
   // Writes a saver file (a stand-in run-time plus the package) and reads it back in the
   // configuration form, as the box gets it.
   void UseSaverFile(package::PackageDescription d) {
-    const QString runtime = dir_.filePath("runtime");
-    QFile f(runtime);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    exe_path_ = dir_.filePath("saver.scr").toStdString();
-    const base::Status written = package::WriteSaver(runtime.toStdString(), exe_path_, d);
-    ASSERT_TRUE(written.ok()) << written.error();
-    auto read = package::PackageFile::Open(exe_path_, package::ReadForm::ConfigOnly);
-    ASSERT_TRUE(read.ok()) << read.error();
-    package_ = std::move(read.value());
+    std::optional<package::PackageFile> read =
+        testsupport::WriteAndReadSaver(dir_.path(), d, package::ReadForm::ConfigOnly, &exe_path_);
+    ASSERT_TRUE(read.has_value());
+    package_ = std::move(*read);
   }
 
   static void Click(QWidget* w) {
@@ -131,6 +103,7 @@ class ConfigBoxTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  testsupport::EnvGuard env_;
   package::PackageFile package_;
   package::SaverSettings settings_;
   std::string exe_path_;

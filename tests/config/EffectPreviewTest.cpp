@@ -8,6 +8,7 @@
 #include "config/EffectPreview.h"
 #include "config/PreviewPictures.h"
 #include "gfx/DisplayWidget.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 
 namespace config {
@@ -42,7 +43,7 @@ class EffectPreviewTest : public ConfigBoxTest {
   // Waits, keeping the event loop running, until the preview has started `effect` and the
   // engine has finished it.
   static bool WaitForPreviewOf(EffectPreview* preview, int effect) {
-    return testing::RunEventsUntil(
+    return testsupport::WaitUntil(
         [&] {
           return preview->LastStartedEffect() == effect && !preview->PreviewPending() &&
                  !trans::TransitionBusy.load();
@@ -93,7 +94,7 @@ TEST_F(EffectPreviewTest, QuickClicksAbortTheRunningPreviewAndEndWithTheLastOne)
   EffectPreview* preview = box.Preview();
   // A slow effect first, so the clicks below land while it runs.
   ClickItem(box, 114);
-  ASSERT_TRUE(testing::RunEventsUntil([&] { return trans::TransitionBusy.load(); }, 5000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return trans::TransitionBusy.load(); }, 5000));
   for (int row = 0; row < 20; ++row) {
     ClickItem(box, row);
     // Each click is handled at once, the preview worker notwithstanding.
@@ -110,7 +111,7 @@ TEST_F(EffectPreviewTest, QuickClicksAbortTheRunningPreviewAndEndWithTheLastOne)
 TEST_F(EffectPreviewTest, ClosingWhilePlayingStopsTheWorkerFirst) {
   CfgBox& box = OpenOnEffects();
   ClickItem(box, 114);
-  ASSERT_TRUE(testing::RunEventsUntil([&] { return trans::TransitionBusy.load(); }, 5000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return trans::TransitionBusy.load(); }, 5000));
   box.StopPreview();
   EXPECT_FALSE(trans::TransitionBusy.load());
   EXPECT_FALSE(box.Preview()->Timer()->isActive());

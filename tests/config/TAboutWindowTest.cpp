@@ -7,6 +7,7 @@
 #include "ConfigFixture.h"
 #include "config/SaverIcon.h"
 #include "config/TAboutWindow.h"
+#include "support/Wait.h"
 
 namespace config {
 namespace {
@@ -125,7 +126,8 @@ TEST_F(AboutWindowTest, LongTextScrollsInsideItsBox) {
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->geometry(), QRect(64, 48, 281, 85));
   EXPECT_GT(about->TextLabel()->heightForWidth(scroll->viewport()->width()), 85);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, 2000));
+  EXPECT_TRUE(
+      testsupport::WaitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }, 2000));
   EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 

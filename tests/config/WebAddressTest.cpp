@@ -6,6 +6,7 @@
 #include "ConfigFixture.h"
 #include "config/TAboutWindow.h"
 #include "config/WebAddress.h"
+#include "support/Wait.h"
 
 namespace config {
 namespace {
@@ -49,20 +50,13 @@ class DesktopOpenerTest : public testing::ConfigBoxTest {
     f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record_.toLocal8Bit() + "'\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    saved_browser_ = qgetenv("BROWSER");
-    saved_desktop_ = qgetenv("XDG_CURRENT_DESKTOP");
-    qputenv("BROWSER", script.toLocal8Bit());
-    qunsetenv("XDG_CURRENT_DESKTOP");
-  }
-  void TearDown() override {
-    qputenv("BROWSER", saved_browser_);
-    if (!saved_desktop_.isEmpty()) qputenv("XDG_CURRENT_DESKTOP", saved_desktop_);
-    ConfigBoxTest::TearDown();
+    env_.Set("BROWSER", script.toStdString());
+    env_.Unset("XDG_CURRENT_DESKTOP");
   }
   // The lines the browser received once `count` of them have arrived (10 s at most).
   QStringList Received(int count) {
     QStringList lines;
-    (void)QTest::qWaitFor(
+    (void)testsupport::WaitUntil(
         [&] {
           QFile f(record_);
           if (!f.open(QIODevice::ReadOnly)) return false;
@@ -74,8 +68,6 @@ class DesktopOpenerTest : public testing::ConfigBoxTest {
   }
 
   QString record_;
-  QByteArray saved_browser_;
-  QByteArray saved_desktop_;
 };
 
 TEST_F(DesktopOpenerTest, WebsiteButtonAndAboutLinkReachTheBrowserUnchanged) {

@@ -4,9 +4,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include "SaverFiles.h"
-#include "XvfbServer.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace desktop {
 namespace {
@@ -28,25 +28,25 @@ double AlternatingShare(const QImage& image, int y, int x0, int x1) {
 }
 
 TEST(HiDpi, AScaledScreenShowsTheSlidePixelForPixel) {
-  XvfbServer x(640, 480);
+  testsupport::XServer x(640, 480);
   ASSERT_TRUE(x.Running()) << x.Error().toStdString();
   QTemporaryDir dir;
-  package::PackageDescription d = SlidesPackage({Stripes(200, 100)});
+  package::PackageDescription d = testsupport::SlidesPackage({Stripes(200, 100)});
   d.trailer.Stretch = 2;  // unscaled, centred
   const QString saver = dir.filePath("show.scr");
-  ASSERT_TRUE(WriteSaverFile(saver, d));
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver, d));
 
   for (const char* scale : {"1", "2"}) {
     SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
-    QProcessEnvironment env = SaverEnvironment(x.Display(), dir.path());
+    QProcessEnvironment env = testsupport::SaverEnvironment(x.Display(), dir.path());
     env.insert("QT_SCALE_FACTOR", scale);
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(saver, {"/s"});
     ASSERT_TRUE(process.waitForStarted());
     // The picture is 200 x 100 device pixels in the middle of the 640 x 480 screen.
-    const bool shown =
-        WaitFor([&] { return AlternatingShare(x.Grab(x.Root()), 240, 221, 418) > 0.95; }, 30000);
+    const bool shown = testsupport::WaitUntil(
+        [&] { return AlternatingShare(x.Grab(x.Root()), 240, 221, 418) > 0.95; }, 30000);
     const QImage shot = x.Grab(x.Root());
     EXPECT_TRUE(shown) << "share of alternating pixels: " << AlternatingShare(shot, 240, 221, 418);
     // 200 pixels wide, not 400: no stripes beside it.

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include "SaverFiles.h"
-#include "XvfbServer.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace desktop {
 namespace {
@@ -62,16 +62,16 @@ TEST(Install, APrefixHoldsTheProgramsTheFlashHelperAndItsPlayer) {
   // A saver with Flash made on the installed run-time starts with the installed player.
   QImage picture(64, 48, QImage::Format_RGB32);
   picture.fill(Qt::red);
-  package::PackageDescription d = SlidesPackage({picture});
+  package::PackageDescription d = testsupport::SlidesPackage({picture});
   d.flash_control = std::vector<uint8_t>(100, 0x4D);
   const QString saver = dir.filePath("flash.scr");
-  ASSERT_TRUE(
-      package::WriteSaver((prefix + "/bin/slidesaver").toStdString(), saver.toStdString(), d).ok());
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver.toStdString(), d,
+                                          (prefix + "/bin/slidesaver").toStdString()));
   const QString root = dir.filePath("run");
   ASSERT_TRUE(QDir().mkpath(root + "/runtime"));
   QFile::setPermissions(root + "/runtime",
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcessEnvironment env = SaverEnvironment(QString(), root);
+  QProcessEnvironment env = testsupport::SaverEnvironment(QString(), root);
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.remove("SLIDESAVER_FLASHPLAYER_DIR");
   const QString trace = dir.filePath("trace.txt");
@@ -86,7 +86,7 @@ TEST(Install, APrefixHoldsTheProgramsTheFlashHelperAndItsPlayer) {
               program == saver ? QStringList{"/s"} : QStringList{"--package", saver, "/s"});
     ASSERT_TRUE(run.waitForStarted(10000));
     QByteArray steps;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(testsupport::WaitUntil(
         [&] {
           QFile f(trace);
           if (f.open(QIODevice::ReadOnly)) steps = f.readAll();

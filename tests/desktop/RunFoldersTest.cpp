@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <set>
-
-#include "SaverFiles.h"
-#include "XvfbServer.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace desktop {
 namespace {
@@ -34,8 +36,8 @@ struct Show {
 
 package::PackageDescription PackageOf(const Show& show) {
   std::vector<QImage> slides;
-  for (const QColor& c : show.colours) slides.push_back(Plain(c));
-  package::PackageDescription d = SlidesPackage(slides, 1);
+  for (const QColor& c : show.colours) slides.push_back(testsupport::Plain(c));
+  package::PackageDescription d = testsupport::SlidesPackage(slides, 1);
   d.strings.Title = show.name.toStdString();
   d.trailer.BackgroundExt = ".PNG";
   d.background.assign(show.background.begin(), show.background.end());
@@ -43,11 +45,7 @@ package::PackageDescription PackageOf(const Show& show) {
 }
 
 QByteArray Png(QColor colour) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  Plain(colour, 16, 16).save(&buffer, "PNG");
-  return bytes;
+  return testsupport::Encode(testsupport::Plain(colour, 16, 16), "png");
 }
 
 class RunFolders : public ::testing::Test {
@@ -59,9 +57,9 @@ class RunFolders : public ::testing::Test {
 
   std::unique_ptr<QProcess> StartHack(const Show& show, xcb_window_t host) {
     const QString saver = dir_.filePath(show.name + ".scr");
-    EXPECT_TRUE(WriteSaverFile(saver, PackageOf(show)));
+    EXPECT_TRUE(testsupport::WriteSaverFile(saver, PackageOf(show)));
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(SaverEnvironment(x_.Display(), dir_.path()));
+    process->setProcessEnvironment(testsupport::SaverEnvironment(x_.Display(), dir_.path()));
     process->start(saver, {"--window-id", QString::number(host)});
     EXPECT_TRUE(process->waitForStarted());
     return process;
@@ -80,7 +78,7 @@ class RunFolders : public ::testing::Test {
     process.waitForFinished();
   }
 
-  XvfbServer x_{640, 240};
+  testsupport::XServer x_{640, 240};
   QTemporaryDir dir_;
 };
 
@@ -101,11 +99,12 @@ TEST_F(RunFolders, TwoSaversAtOnceKeepTheirFilesApartAndRemoveThemWhenEnded) {
                         std::set<QRgb>& seen) {
     const QImage shot = x_.Grab(window);
     for (const QColor& c : own.colours) {
-      if (MostlyColour(shot, middle, c.rgb())) seen.insert(c.rgb());
+      if (testsupport::MostlyColour(shot, middle, c.rgb())) seen.insert(c.rgb());
     }
-    for (const QColor& c : other.colours) crossed = crossed || MostlyColour(shot, middle, c.rgb());
+    for (const QColor& c : other.colours)
+      crossed = crossed || testsupport::MostlyColour(shot, middle, c.rgb());
   };
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(testsupport::WaitUntil(
       [&] {
         look(left_window, left, right, left_seen);
         look(right_window, right, left, right_seen);
@@ -117,9 +116,9 @@ TEST_F(RunFolders, TwoSaversAtOnceKeepTheirFilesApartAndRemoveThemWhenEnded) {
   // Two private folders, one per run, each holding its own background picture.
   const QString folder_a = RunFolderOf(*a);
   const QString folder_b = RunFolderOf(*b);
-  ASSERT_FALSE(folder_a.isEmpty()) << FilesIn(Base()).join(' ').toStdString();
-  ASSERT_FALSE(folder_b.isEmpty()) << FilesIn(Base()).join(' ').toStdString();
-  EXPECT_EQ(FilesIn(Base()).size(), 2);
+  ASSERT_FALSE(folder_a.isEmpty()) << testsupport::FilesIn(Base()).join(' ').toStdString();
+  ASSERT_FALSE(folder_b.isEmpty()) << testsupport::FilesIn(Base()).join(' ').toStdString();
+  EXPECT_EQ(testsupport::FilesIn(Base()).size(), 2);
   for (const QString& folder : {folder_a, folder_b}) {
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
@@ -140,7 +139,7 @@ TEST_F(RunFolders, TwoSaversAtOnceKeepTheirFilesApartAndRemoveThemWhenEnded) {
   ::kill(static_cast<pid_t>(b->processId()), SIGTERM);
   ASSERT_TRUE(b->waitForFinished(30000));
   EXPECT_EQ(b->exitCode(), 0);
-  EXPECT_EQ(FilesIn(Base()), QStringList());
+  EXPECT_EQ(testsupport::FilesIn(Base()), QStringList());
   Stop(*a);
   Stop(*b);
 }
@@ -150,7 +149,7 @@ TEST_F(RunFolders, TheFolderOfAKilledRunGoesAtTheNextStart) {
   const xcb_window_t window = x_.CreateWindow(0, 0, 320, 240);
   std::unique_ptr<QProcess> killed = StartHack(show, window);
   QString folder;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(testsupport::WaitUntil(
       [&] {
         folder = RunFolderOf(*killed);
         return !folder.isEmpty() && QFile::exists(folder + "/SSBG.PNG");
@@ -161,12 +160,12 @@ TEST_F(RunFolders, TheFolderOfAKilledRunGoesAtTheNextStart) {
   EXPECT_TRUE(QFile::exists(folder + "/SSBG.PNG"));  // nobody removed it
 
   std::unique_ptr<QProcess> next = StartHack(show, window);
-  ASSERT_TRUE(WaitFor([&] { return !RunFolderOf(*next).isEmpty(); }, 60000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !RunFolderOf(*next).isEmpty(); }, 60000));
   EXPECT_FALSE(QFile::exists(folder));
-  EXPECT_EQ(FilesIn(Base()).size(), 1);
+  EXPECT_EQ(testsupport::FilesIn(Base()).size(), 1);
   next->terminate();
   ASSERT_TRUE(next->waitForFinished(30000));
-  EXPECT_EQ(FilesIn(Base()), QStringList());
+  EXPECT_EQ(testsupport::FilesIn(Base()), QStringList());
   Stop(*next);
 }
 

@@ -7,9 +7,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include "SaverFiles.h"
-#include "XvfbServer.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace desktop {
 namespace {
@@ -21,10 +23,11 @@ class HostWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x_.Running()) << x_.Error().toStdString();
-    ASSERT_TRUE(WriteSaverFile(saver_, SlidesPackage({Plain(Qt::red)})));
+    ASSERT_TRUE(testsupport::WriteSaverFile(
+        saver_, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
   }
 
-  XvfbServer x_{1024, 768};
+  testsupport::XServer x_{1024, 768};
   QTemporaryDir dir_;
   const QString saver_ = dir_.filePath("Show.scr");
 };
@@ -38,7 +41,7 @@ struct EmbedCase {
 };
 
 TEST_F(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
-  XvfbServer& x = x_;
+  testsupport::XServer& x = x_;
 
   const auto hex = [](xcb_window_t id) { return "0x" + QString::number(id, 16); };
   const auto none = [](xcb_window_t) { return QString(); };
@@ -71,7 +74,7 @@ TEST_F(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
     const xcb_window_t host = x.CreateWindow(100, 100, 400, 100);
     ASSERT_NE(host, 0u);
     const QString root = dir_.filePath(c.name);
-    QProcessEnvironment env = SaverEnvironment(x.Display(), root);
+    QProcessEnvironment env = testsupport::SaverEnvironment(x.Display(), root);
     if (!c.locker_window(host).isEmpty()) env.insert("XSCREENSAVER_WINDOW", c.locker_window(host));
     QProcess process;
     process.setProcessEnvironment(env);
@@ -80,15 +83,18 @@ TEST_F(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
 
     if (c.shows_slides) {
       // 64 x 48 fitted into 400 x 100: 133 x 100 in the middle.
-      EXPECT_TRUE(WaitFor([&] { return MostlyColour(x.Grab(host), QRect(150, 10, 100, 80), kRed); },
-                          30000));
+      EXPECT_TRUE(testsupport::WaitUntil(
+          [&] { return testsupport::MostlyColour(x.Grab(host), QRect(150, 10, 100, 80), kRed); },
+          30000));
       const QImage shot = x.Grab(host);
-      EXPECT_TRUE(MostlyColour(shot, QRect(0, 0, 100, 100), qRgb(0, 0, 0)));
-      EXPECT_TRUE(MostlyColour(shot, QRect(300, 0, 100, 100), qRgb(0, 0, 0)));
+      EXPECT_TRUE(testsupport::MostlyColour(shot, QRect(0, 0, 100, 100), qRgb(0, 0, 0)));
+      EXPECT_TRUE(testsupport::MostlyColour(shot, QRect(300, 0, 100, 100), qRgb(0, 0, 0)));
       // Nothing outside the host window.
-      EXPECT_TRUE(MostlyColour(x.Grab(x.Root()), QRect(600, 300, 300, 300), qRgb(0, 0, 0)));
+      EXPECT_TRUE(
+          testsupport::MostlyColour(x.Grab(x.Root()), QRect(600, 300, 300, 300), qRgb(0, 0, 0)));
     } else {
-      QThread::msleep(1500);  // give it time to embed, so the destruction meets a live preview
+      // Embedded, so the destruction meets a live preview.
+      EXPECT_TRUE(testsupport::WaitUntil([&] { return x.MappedChildren(host) > 0; }, 30000));
     }
     EXPECT_EQ(process.state(), QProcess::Running);
 
@@ -96,7 +102,7 @@ TEST_F(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
     EXPECT_TRUE(process.waitForFinished(10000)) << "still running after its window was destroyed";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(FilesIn(root + "/runtime/slidesaver"), QStringList());
+    EXPECT_EQ(testsupport::FilesIn(root + "/runtime/slidesaver"), QStringList());
     if (process.state() != QProcess::NotRunning) {
       process.kill();
       process.waitForFinished();
@@ -105,13 +111,13 @@ TEST_F(HostWindow, TheSaverDrawsInTheWindowItIsGivenAndEndsWithIt) {
 }
 
 TEST_F(HostWindow, AWindowThatIsAlreadyGoneEndsTheRun) {
-  XvfbServer& x = x_;
+  testsupport::XServer& x = x_;
   const xcb_window_t host = x.CreateWindow(0, 0, 100, 100);
   x.DestroyWindow(host);
   for (const QStringList& args : {QStringList{"--window-id", QString::number(host)},
                                   QStringList{"/p", QString::number(host)}}) {
     QProcess process;
-    process.setProcessEnvironment(SaverEnvironment(x.Display(), dir_.path()));
+    process.setProcessEnvironment(testsupport::SaverEnvironment(x.Display(), dir_.path()));
     process.start(saver_, args);
     EXPECT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
     EXPECT_EQ(process.exitCode(), 0);
@@ -125,11 +131,14 @@ TEST_F(HostWindow, ALinkNamedExeRunsThePresentation) {
   const QString link = dir_.filePath("Show.exe");
   ASSERT_TRUE(QFile::link(saver_, link));
   QProcess process;
-  process.setProcessEnvironment(SaverEnvironment(x_.Display(), dir_.path()));
+  process.setProcessEnvironment(testsupport::SaverEnvironment(x_.Display(), dir_.path()));
   process.start(link, {});
   ASSERT_TRUE(process.waitForStarted());
-  EXPECT_TRUE(WaitFor(
-      [&] { return MostlyColour(x_.Grab(x_.Root()), QRect(100, 100, 820, 560), kRed); }, 30000));
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return testsupport::MostlyColour(x_.Grab(x_.Root()), QRect(100, 100, 820, 560), kRed);
+      },
+      30000));
   process.terminate();
   EXPECT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitCode(), 0);

@@ -10,9 +10,12 @@
 #include <QThread>
 #include <cstdio>
 
-#include "SaverFiles.h"
-#include "XvfbServer.h"
 #include "app/Messages.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace desktop {
 namespace {
@@ -26,7 +29,7 @@ class SignalRun {
  public:
   SignalRun(const QString& saver, const QStringList& args, const QString& root)
       : trace_(root + "/trace.txt") {
-    QProcessEnvironment env = SaverEnvironment(QString(), root);
+    QProcessEnvironment env = testsupport::SaverEnvironment(QString(), root);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SLIDESAVER_TRACE", trace_);
     process_.setProcessEnvironment(env);
@@ -50,12 +53,13 @@ class SignalRun {
 
 TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
   QTemporaryDir dir;
-  package::PackageDescription d = SlidesPackage({Plain(Qt::red), Plain(Qt::blue)}, 1, 1);
+  package::PackageDescription d =
+      testsupport::SlidesPackage({testsupport::Plain(Qt::red), testsupport::Plain(Qt::blue)}, 1, 1);
   d.trailer.EffectSpeed = 1;  // a long transition, to be caught in the middle
   const QString scr = dir.filePath("Show.scr");
   const QString exe = dir.filePath("Show.exe");
-  ASSERT_TRUE(WriteSaverFile(scr, d));
-  ASSERT_TRUE(WriteSaverFile(exe, d));
+  ASSERT_TRUE(testsupport::WriteSaverFile(scr, d));
+  ASSERT_TRUE(testsupport::WriteSaverFile(exe, d));
   const QString registry = dir.filePath("config/slidesaver/registry");
 
   struct Case {
@@ -75,9 +79,8 @@ TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
     SCOPED_TRACE(c.name);
     const QByteArray settings_before = Read(registry);
     SignalRun run(c.saver, c.args, dir.path());
-    ASSERT_TRUE(WaitFor([&] { return run.TraceHas(c.wait_for); }, 60000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return run.TraceHas(c.wait_for); }, 60000))
         << run.Trace().toStdString();
-    QThread::msleep(300);
     run.Send(c.signal_number);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
     EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
@@ -90,14 +93,14 @@ TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
       const qsizetype completed = trace.indexOf("Restart Timer", started);
       EXPECT_TRUE(completed < 0 || completed > trace.indexOf("signal")) << trace.toStdString();
     }
-    EXPECT_EQ(FilesIn(dir.filePath("runtime/slidesaver")), QStringList());
+    EXPECT_EQ(testsupport::FilesIn(dir.filePath("runtime/slidesaver")), QStringList());
     if (c.saves_settings) {
       EXPECT_TRUE(Read(registry).contains("Desktop")) << Read(registry).toStdString();
     } else {
       // Reading the user's playlist opens its key with creation allowed; that empty key is
       // not a saved setting.
       const auto without_playlist_key = [](QByteArray text) {
-        return text.replace("\n[Software\\Velmora\\Desktop Test\\PlayList]\n", "").toStdString();
+        return text.replace("\n[Software\\Velmora\\Test Saver\\PlayList]\n", "").toStdString();
       };
       EXPECT_EQ(without_playlist_key(Read(registry)), without_playlist_key(settings_before));
     }
@@ -110,9 +113,10 @@ TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
 TEST(TerminationSignals, ASecondSignalEndsAtOnce) {
   QTemporaryDir dir;
   const QString scr = dir.filePath("Show.scr");
-  ASSERT_TRUE(WriteSaverFile(scr, SlidesPackage({Plain(Qt::red)})));
+  ASSERT_TRUE(
+      testsupport::WriteSaverFile(scr, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
   SignalRun run(scr, {"/s"}, dir.path());
-  ASSERT_TRUE(WaitFor([&] { return run.TraceHas("slide shown at once"); }, 60000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.TraceHas("slide shown at once"); }, 60000));
   run.Send(SIGSTOP);
   run.Send(SIGTERM);
   run.Send(SIGINT);
@@ -127,40 +131,23 @@ TEST(TerminationSignals, ASecondSignalEndsAtOnce) {
 #endif
 }
 
-// Windows the X server shows at the top (mapped children of the root): without a window
-// manager a message box is one of them.
-int MappedTopLevels(XvfbServer& x) {
-  xcb_connection_t* c = x.Connection();
-  auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x.Root()), nullptr);
-  if (!tree) return -1;
-  int mapped = 0;
-  const xcb_window_t* children = xcb_query_tree_children(tree);
-  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-    auto* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) ++mapped;
-    free(attributes);
-  }
-  free(tree);
-  return mapped;
-}
-
 // A saver that needs a Flash player, on a machine whose player files are gone.
 package::PackageDescription FlashPackage() {
-  package::PackageDescription d = SlidesPackage({Plain(Qt::red), Plain(Qt::blue)});
+  package::PackageDescription d =
+      testsupport::SlidesPackage({testsupport::Plain(Qt::red), testsupport::Plain(Qt::blue)});
   d.flash_control = std::vector<uint8_t>(64, 1);
   return d;
 }
 
 TEST(TerminationSignals, EndTheRunWhileAStartUpMessageBoxIsUp) {
-  XvfbServer x(800, 600);
+  testsupport::XServer x(800, 600);
   ASSERT_TRUE(x.Running()) << x.Error().toStdString();
   QTemporaryDir dir;
   // The run-time alone: a saver without a package.
   const QString damaged = dir.filePath("Damaged.scr");
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(RuntimePath()), damaged));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(testsupport::RuntimePath()), damaged));
   const QString flash = dir.filePath("Flash.scr");
-  ASSERT_TRUE(WriteSaverFile(flash, FlashPackage()));
+  ASSERT_TRUE(testsupport::WriteSaverFile(flash, FlashPackage()));
   struct Case {
     const char* name;
     QString saver;
@@ -176,18 +163,18 @@ TEST(TerminationSignals, EndTheRunWhileAStartUpMessageBoxIsUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString root = dir.filePath(c.name);
-    QProcessEnvironment env = SaverEnvironment(x.Display(), root);
+    QProcessEnvironment env = testsupport::SaverEnvironment(x.Display(), root);
     env.insert("SLIDESAVER_FLASHPLAYER_DIR", dir.filePath("no-player"));
     QProcess run;
     run.setProcessEnvironment(env);
     run.setReadChannel(QProcess::StandardError);
     run.start(c.saver, {"/s"});
     QByteArray err;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
           run.waitForReadyRead(50);
           err += run.readAllStandardError();
-          return err.contains(c.text.toLocal8Bit()) && MappedTopLevels(x) > 0;
+          return err.contains(c.text.toLocal8Bit()) && x.MappedChildren(x.Root()) > 0;
         },
         60000))
         << err.toStdString();
@@ -200,8 +187,8 @@ TEST(TerminationSignals, EndTheRunWhileAStartUpMessageBoxIsUp) {
     EXPECT_TRUE(ended) << "still running with its box up";
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), c.exit_code);
-    EXPECT_EQ(MappedTopLevels(x), 0);
-    EXPECT_EQ(FilesIn(root + "/runtime/slidesaver"), QStringList());
+    EXPECT_EQ(x.MappedChildren(x.Root()), 0);
+    EXPECT_EQ(testsupport::FilesIn(root + "/runtime/slidesaver"), QStringList());
     if (!ended) {
       run.kill();
       run.waitForFinished();
@@ -212,15 +199,15 @@ TEST(TerminationSignals, EndTheRunWhileAStartUpMessageBoxIsUp) {
 // Under a screen locker nobody could answer a box, and one drawn over the desktop would
 // outlive the locker's deactivation: the text goes to standard error and the hack ends.
 TEST(TerminationSignals, AHackThatCannotPlayEndsWithALineAndNoBox) {
-  XvfbServer x(640, 480);
+  testsupport::XServer x(640, 480);
   ASSERT_TRUE(x.Running()) << x.Error().toStdString();
   QTemporaryDir dir;
   const QString flash = dir.filePath("Flash.scr");
-  ASSERT_TRUE(WriteSaverFile(flash, FlashPackage()));
+  ASSERT_TRUE(testsupport::WriteSaverFile(flash, FlashPackage()));
   const xcb_window_t host = x.CreateWindow(0, 0, 320, 240);
   for (const bool from_environment : {false, true}) {
     SCOPED_TRACE(from_environment ? "XSCREENSAVER_WINDOW" : "--window-id");
-    QProcessEnvironment env = SaverEnvironment(x.Display(), dir.path());
+    QProcessEnvironment env = testsupport::SaverEnvironment(x.Display(), dir.path());
     env.insert("SLIDESAVER_FLASHPLAYER_DIR", dir.filePath("no-player"));
     if (from_environment) env.insert("XSCREENSAVER_WINDOW", QString::number(host));
     QProcess run;
@@ -232,8 +219,8 @@ TEST(TerminationSignals, AHackThatCannotPlayEndsWithALineAndNoBox) {
     EXPECT_EQ(run.exitCode(), app::kExitNoFlashPlayer);
     const QString err = QString::fromLocal8Bit(run.readAllStandardError());
     EXPECT_TRUE(err.contains(app::kFlashRegisterFailedText)) << err.toStdString();
-    EXPECT_EQ(MappedTopLevels(x), 1);  // the host's window alone
-    EXPECT_EQ(FilesIn(dir.filePath("runtime/slidesaver")), QStringList());
+    EXPECT_EQ(x.MappedChildren(x.Root()), 1);  // the host's window alone
+    EXPECT_EQ(testsupport::FilesIn(dir.filePath("runtime/slidesaver")), QStringList());
   }
 }
 

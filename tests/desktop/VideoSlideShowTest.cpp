@@ -10,9 +10,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "SaverFiles.h"
-#include "XvfbServer.h"
-#include "common/TestMedia.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace desktop {
 namespace {
@@ -55,31 +58,33 @@ TEST(VideoSlideShowTest, TheClipPlaysInItsPanelAndTheNextSlideFollows) {
 
   // Black backdrop; the clip in mode 2 (its own size, centred), then a yellow picture that
   // covers the screen. Only the clip's end can bring that picture within a minute.
-  package::PackageDescription d = SlidesPackage({Plain(Qt::yellow, 1024, 768)}, 60);
+  package::PackageDescription d =
+      testsupport::SlidesPackage({testsupport::Plain(Qt::yellow, 1024, 768)}, 60);
   package::SlideEntry video;
   video.record.FileExt = ".MP4";
   video.record.SizeMode = 2;
   video.media.bytes = testsupport::ReadFileBytes(clip);
   d.slides.insert(d.slides.begin(), video);
   const QString saver = dir.filePath("show.exe");
-  ASSERT_TRUE(WriteSaverFile(saver, d));
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver, d));
 
-  XvfbServer x(1024, 768);
+  testsupport::XServer x(1024, 768);
   ASSERT_TRUE(x.Running()) << x.Error().toStdString();
   const QString trace = dir.filePath("trace.txt");
-  QProcessEnvironment env = SaverEnvironment(x.Display(), dir.path());
+  QProcessEnvironment env = testsupport::SaverEnvironment(x.Display(), dir.path());
   env.insert("SLIDESAVER_TRACE", trace);
   QProcess run;
   run.setProcessEnvironment(env);
   run.setProcessChannelMode(QProcess::ForwardedChannels);
   run.start(saver, {});
 
-  ASSERT_TRUE(WaitFor([&] { return ReadText(trace).contains("video frame shown"); }, 60000))
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return ReadText(trace).contains("video frame shown"); }, 60000))
       << ReadText(trace).toStdString();
   // 320 x 240 on 1024 x 768 in mode 2: a 321 x 241 panel in the middle.
   const QRect panel(352, 264, 321, 241);
   QImage first;
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(testsupport::WaitUntil(
       [&] {
         first = x.Grab(x.Root());
         const QRect bounds = PictureBounds(first);
@@ -91,19 +96,27 @@ TEST(VideoSlideShowTest, TheClipPlaysInItsPanelAndTheNextSlideFollows) {
       20000))
       << "picture at " << PictureBounds(first).x() << "," << PictureBounds(first).y() << " "
       << PictureBounds(first).width() << "x" << PictureBounds(first).height();
-  QThread::msleep(400);
-  const QImage later = x.Grab(x.Root());
+  QImage later;
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        later = x.Grab(x.Root());
+        return DifferingPixels(first, later, panel) > panel.width() * panel.height() / 20;
+      },
+      20000));
   EXPECT_GT(DifferingPixels(first, later, panel), panel.width() * panel.height() / 20)
       << "the picture does not move";
 
-  EXPECT_TRUE(WaitFor(
-      [&] { return MostlyColour(x.Grab(x.Root()), QRect(100, 100, 824, 568), qRgb(255, 255, 0)); },
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return testsupport::MostlyColour(x.Grab(x.Root()), QRect(100, 100, 824, 568),
+                                         qRgb(255, 255, 0));
+      },
       30000))
       << ReadText(trace).toStdString();
   const QString text = ReadText(trace);
   EXPECT_GE(text.indexOf("load slide 1", text.indexOf("video frame shown")), 0)
       << text.toStdString();
-  for (const QString& name : FilesIn(dir.filePath("runtime/slidesaver"))) {
+  for (const QString& name : testsupport::FilesIn(dir.filePath("runtime/slidesaver"))) {
     EXPECT_FALSE(name.endsWith(".MP4", Qt::CaseInsensitive)) << name.toStdString();
   }
 

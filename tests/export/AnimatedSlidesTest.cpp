@@ -2,10 +2,12 @@
 // Flash movie plays in the run-time's own player, frame by frame at the output rate.
 #include <QFile>
 
-#include "common/GifMaker.h"
-#include "common/SwfWriter.h"
-#include "common/TestMedia.h"
+#include "support/GifMaker.h"
+#include "support/SwfWriter.h"
+#include "support/TestMedia.h"
 #include "export/ExportFixture.h"
+#include "support/GifMaker.h"
+#include "support/TestMedia.h"
 
 namespace exporttest {
 namespace {
@@ -18,7 +20,7 @@ TEST_F(ExportTest, AnimatedGifPlaysByItsDelaysAndTheShowGoesOn) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   package::SlideEntry animated;
   animated.record.FileExt = ".GIF";
-  animated.media.bytes = FileBytes(file.readAll());
+  animated.media.bytes = Bytes(file.readAll());
   package::SlideEntry after = PictureSlide(Plain(qRgb(0, 255, 0)), 0, -1);
   after.record.ItemEffects.clear();
   const fs::path show = WriteShow(ShowOf({animated, after}, 2));
@@ -65,7 +67,7 @@ TEST_F(ExportTest, VideoClipPlaysInItsPanelWithItsSoundAndTheShowGoesOn) {
   package::SlideEntry clip;
   clip.record.FileExt = ".AVI";
   clip.record.SizeMode = 2;  // unscaled, centred
-  clip.media.bytes = FileBytes(file.readAll());
+  clip.media.bytes = Bytes(file.readAll());
   package::SlideEntry before = PictureSlide(Plain(qRgb(0, 255, 0)), 0, -1);
   package::SlideEntry after = PictureSlide(Plain(qRgb(255, 255, 255)), 0, -1);
   before.record.ItemEffects.clear();

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <cmath>
@@ -19,61 +18,32 @@
 #include <vector>
 
 #include "package/format/PackageWriter.h"
+#include "support/Images.h"
+#include "support/Programs.h"
+#include "support/Saver.h"
 
 namespace exporttest {
 
 namespace fs = std::filesystem;
 
-inline const char* const kSaverpack = SLIDESAVER_BINARY_DIR "/tools/saverpack/saverpack";
-
-struct ToolRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using testsupport::kSaverpack;
+using testsupport::ToolRun;
 
 inline ToolRun Saverpack(const QStringList& args, const QProcessEnvironment& env =
                                                       QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(QString::fromLatin1(kSaverpack), args);
-  ToolRun run;
-  if (!process.waitForFinished(120000)) {
-    process.kill();
-    process.waitForFinished(5000);
-    return run;
-  }
-  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+  return testsupport::RunProgram(QString::fromLatin1(kSaverpack), args, env);
 }
 
 inline QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-inline std::vector<uint8_t> FileBytes(const QByteArray& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
-inline std::vector<uint8_t> BmpOf(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
-  return FileBytes(bytes);
-}
-
-inline QImage Plain(QRgb colour, int w = 64, int h = 48) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
+using testsupport::Bytes;
+using testsupport::Plain;
 
 // One slide showing `picture`, changing to it with `effect` at `speed`.
 inline package::SlideEntry PictureSlide(const QImage& picture, int effect, int speed) {
   package::SlideEntry slide;
   slide.record.FileExt = ".BMP";
-  slide.media.bytes = BmpOf(picture);
+  slide.media.bytes = testsupport::EncodeBytes(picture);
   slide.record.ItemEffects = std::string(1, static_cast<char>(effect));
   slide.record.ItemEffectSpeed = speed;
   return slide;
@@ -243,16 +213,13 @@ class ExportTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    runtime_ = dir_ / "runtime";
-    std::ofstream(runtime_, std::ios::binary) << "\x7F"
-                                                 "ELF pretend run-time";
+    runtime_ = testsupport::StandInRuntime(Q(dir_));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   fs::path WriteShow(const package::PackageDescription& d, const std::string& name = "Show.scr") {
     const fs::path path = dir_ / name;
-    const base::Status written = package::WriteSaver(runtime_.string(), path.string(), d);
-    EXPECT_TRUE(written.ok()) << written.error();
+    testsupport::WriteSaverFile(path.string(), d, runtime_.string());
     return path;
   }
 

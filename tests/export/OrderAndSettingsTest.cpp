@@ -7,6 +7,7 @@
 
 #include "export/ExportFixture.h"
 #include "package/Settings.h"
+#include "support/EnvGuard.h"
 
 namespace exporttest {
 namespace {
@@ -68,12 +69,14 @@ TEST_F(OrderAndSettingsTest, FromSettingsTakesTheUsersStoredSettings) {
   const fs::path show = WriteShow(d);
   const fs::path config = dir_ / "config";
   fs::create_directories(config);
-  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
-  package::SaverSettings stored = package::DefaultSettings(d.trailer, d.strings);
-  stored.Seconds = 2;
-  const base::Status written = package::WriteSettings(d.strings.Title, stored);
-  ::unsetenv("XDG_CONFIG_HOME");
-  ASSERT_TRUE(written.ok()) << written.error();
+  {
+    testsupport::EnvGuard env;
+    env.Set("XDG_CONFIG_HOME", config.string());
+    package::SaverSettings stored = package::DefaultSettings(d.trailer, d.strings);
+    stored.Seconds = 2;
+    const base::Status written = package::WriteSettings(d.strings.Title, stored);
+    ASSERT_TRUE(written.ok()) << written.error();
+  }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_CONFIG_HOME", Q(config));
 

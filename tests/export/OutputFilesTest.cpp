@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-#include "common/ForeignSaver.h"
 #include "export/ExportFixture.h"
+#include "support/ForeignSaver.h"
 
 namespace exporttest {
 namespace {
@@ -85,7 +85,7 @@ package::PackageDescription TwoSlidesWithMusic(int seconds) {
     out << quint32(data.size());
     out.writeRawData(data.constData(), data.size());
   }
-  melody.media.bytes = FileBytes(wav);
+  melody.media.bytes = Bytes(wav);
   d.melodies.push_back(melody);
   d.trailer.Loop = true;
   return d;

@@ -1,7 +1,7 @@
 // The exported sound: the music from the first frame, a slide's enter sound when the slide
 // begins, nothing when the show is muted.
-#include "common/TestMedia.h"
 #include "export/ExportFixture.h"
+#include "support/TestMedia.h"
 
 namespace exporttest {
 namespace {
@@ -26,11 +26,11 @@ TEST_P(ShowSoundTest, MelodyFromTheStartAndEnterSoundWithItsSlide) {
   d.trailer.Mute = GetParam().mute;
   package::MelodyEntry melody;
   melody.record.FileExt = ".WAV";
-  melody.media.bytes = FileBytes(testsupport::WavBytes(10.0, kMelodyHz));
+  melody.media.bytes = Bytes(testsupport::WavBytes(10.0, kMelodyHz));
   d.melodies.push_back(melody);
   package::EnterSoundEntry enter;
   enter.record.FileExt = ".WAV";
-  enter.media.bytes = FileBytes(testsupport::WavBytes(0.5, kEnterHz));
+  enter.media.bytes = Bytes(testsupport::WavBytes(0.5, kEnterHz));
   d.enter_sounds.push_back(enter);
   d.slides[1].record.EnterSoundIndex = 0;
   const fs::path show = WriteShow(d);

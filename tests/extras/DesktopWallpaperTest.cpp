@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "platform/EnvGuard.h"
 #include "platform/Process.h"
+#include "support/EnvGuard.h"
 
 namespace extras {
 namespace {
@@ -152,7 +152,7 @@ TEST(TellDesktop, MissingOrFailingToolsAndOtherDesktopsChangeNothing) {
 TEST(TellDesktop, RealGsettingsStoresThePictureInItsKeyfile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  testing_support::EnvGuard env;
+  testsupport::EnvGuard env;
   env.Set("GSETTINGS_BACKEND", "keyfile");
   env.Set("XDG_CONFIG_HOME", dir.path().toStdString());
   const QString file = dir.filePath("it's a \\ wallpaper.bmp");

@@ -10,14 +10,14 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "SaverFiles.h"
 #include "StandInOpener.h"
-#include "common/PictureFiles.h"
-#include "common/QtTestApp.h"
 #include "extras/ExitLink.h"
 #include "extras/ExitWindowControls.h"
 #include "extras/TExitWindow.h"
 #include "platform/TempFolder.h"
+#include "support/Application.h"
+#include "support/PictureFiles.h"
+#include "support/Saver.h"
 
 namespace extras {
 namespace {
@@ -29,7 +29,7 @@ std::vector<uint8_t> BannerPng() {
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgba(0, 0, 0, 0));
   }
-  return testing::Encode(image, "PNG");
+  return testsupport::EncodeBytes(image, "png");
 }
 
 void Click(QWidget* widget, QPoint at) {
@@ -58,12 +58,10 @@ class ExitBannerTest : public ::testing::Test {
     d.strings.ExitBannerLink = link;
     d.trailer.ExitBannerExt = ext;
     d.exit_banner = std::move(banner);
-    std::optional<testing::TestSaver> saver = testing::WriteTestSaver(dir_, d);
+    std::optional<package::PackageFile> saver =
+        testsupport::WriteAndReadSaver(dir_.path(), d, package::ReadForm::Full, &exe_);
     EXPECT_TRUE(saver.has_value());
-    if (saver) {
-      exe_ = saver->exe;
-      package_ = std::move(saver->package);
-    }
+    if (saver) package_ = std::move(*saver);
     return {&package_};
   }
 
@@ -74,7 +72,7 @@ class ExitBannerTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  testing_support::EnvGuard env_;
+  testsupport::EnvGuard env_;
   testing::StandInOpener opener_;
   std::string exe_;
   package::PackageFile package_;

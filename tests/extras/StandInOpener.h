@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "platform/EnvGuard.h"
+#include "support/EnvGuard.h"
+#include "support/Wait.h"
 
 namespace extras::testing {
 
@@ -41,20 +42,19 @@ class StandInOpener {
 
   // Waits (bounded) until at least `n` starts are recorded; the opener runs on its own.
   QStringList WaitForCalls(int n, int timeout_ms = 10000) const {
-    QElapsedTimer timer;
-    timer.start();
-    QStringList calls = Calls();
-    while (calls.size() < n && timer.elapsed() < timeout_ms) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      QThread::msleep(20);
-      calls = Calls();
-    }
+    QStringList calls;
+    testsupport::WaitUntil(
+        [&] {
+          calls = Calls();
+          return calls.size() >= n;
+        },
+        timeout_ms);
     return calls;
   }
 
  private:
   QTemporaryDir dir_;
-  testing_support::EnvGuard env_;
+  testsupport::EnvGuard env_;
 };
 
 }  // namespace extras::testing

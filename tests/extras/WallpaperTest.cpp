@@ -15,19 +15,18 @@
 #include <future>
 #include <thread>
 
-#include "SaverFiles.h"
-#include "common/QtTestApp.h"
 #include "gfx/DisplayWidget.h"
-#include "platform/EnvGuard.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "slideshow/ExifTestJpeg.h"
 #include "slideshow/PictureLoader.h"
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
 
 namespace extras {
 namespace {
-
-using testing::Encode;
 
 // A picture whose every pixel differs from its neighbours, so a lossy or shifted copy shows.
 QImage Pattern(int w, int h) {
@@ -90,10 +89,10 @@ class WallpaperTest : public ::testing::Test {
       e.media.compressed = compressed;
       d.slides.push_back(e);
     }
-    std::optional<testing::TestSaver> saver = testing::WriteTestSaver(dir_, d);
+    std::optional<package::PackageFile> saver =
+        testsupport::WriteAndReadSaver(dir_.path(), d, package::ReadForm::Full, &exe_);
     ASSERT_TRUE(saver.has_value());
-    exe_ = saver->exe;
-    package_ = std::move(saver->package);
+    package_ = std::move(*saver);
   }
 
   WallpaperResult SetFrom(int item, int stretch, gfx::DisplayWidget* display = nullptr) {
@@ -115,7 +114,7 @@ class WallpaperTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  testing_support::EnvGuard env_;
+  testsupport::EnvGuard env_;
   std::string exe_;
   package::PackageFile package_;
   std::vector<QString> tool_calls_;
@@ -126,9 +125,12 @@ TEST_F(WallpaperTest, BmpIsCopiedByteForByteOtherPicturesAreConverted) {
   QImage transparent(4, 2, QImage::Format_ARGB32);
   transparent.fill(Qt::transparent);
   transparent.setPixel(1, 0, qRgba(10, 20, 30, 255));
-  const std::vector<uint8_t> bmp = Encode(pattern, "BMP");
-  const std::vector<uint8_t> jpeg = Encode(pattern, "JPG", 60);
-  MakeSaver({{".BMP", bmp}, {".JPG", jpeg}, {".png", Encode(transparent, "PNG")}, {".bmp", bmp}},
+  const std::vector<uint8_t> bmp = testsupport::EncodeBytes(pattern, "BMP");
+  const std::vector<uint8_t> jpeg = testsupport::EncodeBytes(pattern, "JPG", 60);
+  MakeSaver({{".BMP", bmp},
+             {".JPG", jpeg},
+             {".png", testsupport::EncodeBytes(transparent, "PNG")},
+             {".bmp", bmp}},
             true);
 
   // The ".BMP" slide: the very bytes, whatever its letter case.
@@ -195,7 +197,7 @@ TEST_F(WallpaperTest, ALinkAtTheWallpapersNameIsReplacedNotWrittenThrough) {
 
 TEST_F(WallpaperTest, JpegIsTurnedAsItsOrientationSays) {
   // Stored 40 x 20 on its side; orientation 6 shows it 20 x 40.
-  std::vector<uint8_t> jpeg = Encode(Pattern(40, 20), "JPG");
+  std::vector<uint8_t> jpeg = testsupport::EncodeBytes(Pattern(40, 20), "JPG");
   const std::string exif = testsupport::ExifSegment(6, false);
   jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());  // right after the start marker
   MakeSaver({{".jpg", jpeg}});
@@ -204,7 +206,7 @@ TEST_F(WallpaperTest, JpegIsTurnedAsItsOrientationSays) {
 }
 
 TEST_F(WallpaperTest, StoredValuesFollowTheStretchSettingAndTheDesktopIsTold) {
-  MakeSaver({{".BMP", Encode(Pattern(3, 3), "BMP")}});
+  MakeSaver({{".BMP", testsupport::EncodeBytes(Pattern(3, 3), "BMP")}});
   const struct {
     int stretch;
     const char* style;
@@ -248,8 +250,7 @@ TEST_F(WallpaperTest, DesktopToolsInTheBackgroundDoNotHoldTheShow) {
   EXPECT_EQ(ReadStoredValues()->wallpaper, "/w.bmp");
   EXPECT_EQ(first_call.get_future().get().value(2), "picture-uri");
   release.set_value();
-  for (int i = 0; i < 500 && calls.load() < 3; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return calls.load() >= 3; }, 5000);
   EXPECT_EQ(calls.load(), 3);
 }
 
@@ -277,7 +278,7 @@ TEST_F(WallpaperTest, ApplyWallpaperStyleTable) {
 }
 
 TEST_F(WallpaperTest, NoPictureSlideChangesNothing) {
-  MakeSaver({{".BMP", Encode(Pattern(3, 3), "BMP")}});
+  MakeSaver({{".BMP", testsupport::EncodeBytes(Pattern(3, 3), "BMP")}});
   gfx::DisplayWidget display;
   display.Bitmap().SetSize(400, 300);
   display.Bitmap().Clear(0xFF000000u);
@@ -291,7 +292,8 @@ TEST_F(WallpaperTest, NoPictureSlideChangesNothing) {
 }
 
 TEST_F(WallpaperTest, UnreadablePictureKeepsThePreviousWallpaperButShowsTheNotice) {
-  MakeSaver({{".BMP", Encode(Pattern(5, 5), "BMP")}, {".JPG", std::vector<uint8_t>(300, 0x5A)}});
+  MakeSaver({{".BMP", testsupport::EncodeBytes(Pattern(5, 5), "BMP")},
+             {".JPG", std::vector<uint8_t>(300, 0x5A)}});
   ASSERT_EQ(SetFrom(0, 1).outcome, WallpaperOutcome::kApplied);
   const QByteArray before = ReadAll(WallpaperFile());
   tool_calls_.clear();

@@ -12,10 +12,10 @@
 #include <QUrl>
 
 #include "LocalOnlyInterceptor.h"
-#include "common/QtTestApp.h"
-#include "common/SwfWriter.h"
-#include "common/Xvfb.h"
 #include "platform/FlashControl.h"
+#include "support/Application.h"
+#include "support/SwfWriter.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -33,13 +33,6 @@ QString WaitForLine(QProcess& p, const QString& prefix, int timeout_ms, QStringL
     p.waitForReadyRead(200);
   }
   return QString();
-}
-
-QImage Screenshot(const QString& display) {
-  QProcess import;
-  import.start("import", {"-display", display, "-window", "root", "png:-"});
-  import.waitForFinished(30000);
-  return QImage::fromData(import.readAllStandardOutput(), "PNG");
 }
 
 bool Near(QRgb a, QColor b) {
@@ -88,7 +81,7 @@ class FlashHostTest : public ::testing::Test {
   }
 
   const QString player_ = platform::FlashPlayerDir();
-  testsupport::Xvfb x_;
+  testsupport::XServer x_{800, 600};
   QTemporaryDir dir_;
   QProcess host_;
 };
@@ -106,7 +99,7 @@ TEST_F(FlashHostTest, PlaysAMovieAndReportsItsEnd) {
 
   // Without a window manager the helper's window sits at the top-left corner. Above the
   // moving square the movie's background shows.
-  const QImage shot = Screenshot(x_.Display());
+  const QImage shot = x_.Grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(Near(shot.pixel(160, 20), m.background)) << std::hex << shot.pixel(160, 20);
 
@@ -131,7 +124,7 @@ TEST_F(FlashHostTest, GetsReadyWithoutAMovieThenPlaysOneMovieAfterAnother) {
     host_.write(("load " + movie + "\n").toUtf8());
     EXPECT_EQ(WaitForLine(host_, "loading", 10000, &seen), "loading");
     ASSERT_EQ(WaitForLine(host_, "shown", 60000, &seen), "shown") << seen.join('|').toStdString();
-    const QImage shot = Screenshot(x_.Display());
+    const QImage shot = x_.Grab();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(Near(shot.pixel(160, 20), colour)) << std::hex << shot.pixel(160, 20);
   }

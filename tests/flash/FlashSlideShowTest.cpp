@@ -14,26 +14,23 @@
 #include <QThread>
 #include <functional>
 
-#include "common/QtTestApp.h"
-#include "common/SwfWriter.h"
-#include "common/Xvfb.h"
 #include "package/format/PackageWriter.h"
+#include "support/Application.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/SwfWriter.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace {
 
-std::vector<uint8_t> Bytes(const QByteArray& b) { return {b.begin(), b.end()}; }
+using testsupport::Bytes;
 
 package::SlideEntry PictureSlide(int duration = 0) {
-  QImage image(320, 240, QImage::Format_RGB32);
-  image.fill(Qt::yellow);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
   package::SlideEntry picture;
   picture.record.FileExt = ".PNG";
   picture.record.Duration = duration;
-  picture.media.bytes = Bytes(bytes);
+  picture.media.bytes = testsupport::EncodeBytes(testsupport::Plain(Qt::yellow, 320, 240), "png");
   return picture;
 }
 
@@ -79,9 +76,7 @@ class SaverOnX {
     if (x_.Display().isEmpty()) return "Xvfb did not start";
     // Without arguments a saver named .exe runs as a presentation.
     const std::string saver = dir_.filePath(args.isEmpty() ? "show.exe" : "show.scr").toStdString();
-    const base::Status written =
-        package::WriteSaver(SLIDESAVER_BINARY_DIR "/src/slidesaver", saver, d);
-    if (!written.ok()) return written.error();
+    if (!testsupport::WriteSaverFile(saver, d)) return "the saver could not be written";
     run_.setProcessEnvironment(env_);
     run_.setProcessChannelMode(QProcess::ForwardedChannels);
     run_.start(QString::fromStdString(saver), args);
@@ -90,13 +85,13 @@ class SaverOnX {
   // The trace once `done` holds for it, or the last one read when the saver ended or the
   // generous deadline of a busy machine passed.
   QString WaitForTrace(const std::function<bool(const QString&)>& done) {
-    QDeadlineTimer deadline(150000);
     QString text;
-    while (!deadline.hasExpired() && run_.state() != QProcess::NotRunning) {
-      text = Trace();
-      if (done(text)) break;
-      QThread::msleep(200);
-    }
+    testsupport::WaitUntil(
+        [&] {
+          text = Trace();
+          return done(text) || run_.state() == QProcess::NotRunning;
+        },
+        150000);
     return text;
   }
   QString Trace() const {
@@ -111,18 +106,12 @@ class SaverOnX {
   }
   // The screen now, read from the server's shared screen file: quick enough to sample often.
   QImage Screen() { return x_.Screen(); }
-  QImage Screenshot() {
-    QProcess import;
-    import.setProcessEnvironment(env_);
-    import.start("import", {"-window", "root", "png:-"});
-    import.waitForFinished(30000);
-    return QImage::fromData(import.readAllStandardOutput(), "PNG");
-  }
+  QImage Screenshot() { return x_.Grab(); }
 
   QProcess run_;
 
  private:
-  testsupport::Xvfb x_{QStringLiteral("1024x768x24"), true};
+  testsupport::XServer x_{{1024, 768, {}, /*shared_screen=*/true}};
   QTemporaryDir dir_;
   QProcessEnvironment env_;
 };
@@ -216,10 +205,10 @@ TEST(FlashSlideShowTest, MovingTheMouseOverTheMovieEndsTheSaver) {
   ASSERT_EQ(failure, "");
   ASSERT_TRUE(MovieShown(saver.WaitForTrace(MovieShown))) << saver.Trace().toStdString();
   ASSERT_EQ(saver.run_.state(), QProcess::Running);
-  // Well inside the movie, in steps as a hand moves.
+  // Well inside the movie, in steps as a hand moves; each step is on the server before
+  // the next.
   for (const char* to : {"520 390", "540 400", "560 410", "580 420"}) {
-    saver.Xdotool(QString("mousemove %1").arg(to).split(' '));
-    QThread::msleep(100);
+    saver.Xdotool(QString("mousemove --sync %1").arg(to).split(' '));
   }
   EXPECT_TRUE(saver.run_.waitForFinished(20000)) << saver.Trace().toStdString();
 }
@@ -233,8 +222,8 @@ TEST(FlashSlideShowTest, RightClickOverTheMovieDoesNothing) {
   // Above the moving square, where a menu would open.
   saver.Xdotool({"mousemove", "400", "280"});
   saver.Xdotool({"click", "3"});
-  QThread::msleep(1500);
-  EXPECT_EQ(saver.run_.state(), QProcess::Running) << saver.Trace().toStdString();
+  EXPECT_TRUE(testsupport::HoldsFor([&] { return saver.run_.state() == QProcess::Running; }, 1500))
+      << saver.Trace().toStdString();
   const QImage shot = saver.Screenshot();
   ASSERT_FALSE(shot.isNull());
   const QColor background = testsupport::SwfMovie().background;
@@ -260,8 +249,7 @@ TEST(FlashSlideShowTest, EscWithThePointerOverTheMovieEndsTheRun) {
     const std::string failure = saver.Start(d, presentation ? QStringList{} : QStringList{"/s"});
     ASSERT_EQ(failure, "");
     ASSERT_TRUE(MovieShown(saver.WaitForTrace(MovieShown))) << saver.Trace().toStdString();
-    saver.Xdotool({"mousemove", "512", "384"});
-    QThread::msleep(300);
+    saver.Xdotool({"mousemove", "--sync", "512", "384"});
     saver.Xdotool({"key", "Escape"});
     EXPECT_TRUE(saver.run_.waitForFinished(20000)) << saver.Trace().toStdString();
   }
@@ -297,10 +285,10 @@ TEST(FlashSlideShowTest, ClicksOnTheMovieAreClicksOnTheSlide) {
     ASSERT_TRUE(MovieShown(saver.WaitForTrace(MovieShown))) << saver.Trace().toStdString();
     saver.Xdotool({"mousemove", "512", "384"});
     saver.Xdotool({"click", "1"});
-    QThread::msleep(500);
-    ASSERT_EQ(saver.run_.state(), QProcess::Running) << "a click alone does not end this saver";
-    saver.Xdotool({"mousemove", "700", "600"});  // off the movie: the focus is what counts
-    QThread::msleep(300);
+    ASSERT_TRUE(testsupport::HoldsFor([&] { return saver.run_.state() == QProcess::Running; }, 500))
+        << "a click alone does not end this saver";
+    // Off the movie: the focus is what counts.
+    saver.Xdotool({"mousemove", "--sync", "700", "600"});
     saver.Xdotool({"key", "Escape"});
     EXPECT_TRUE(saver.run_.waitForFinished(20000)) << saver.Trace().toStdString();
   }

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "gfx/BitmapFixtures.h"
+#include "support/Wait.h"
 
 namespace gfx {
 namespace {
@@ -96,15 +97,14 @@ TEST(DisplayWidget, CopiesArePaintedTogetherAndTheLastOneReachesTheWindow) {
   w.SetMinPaintInterval(kIntervalMs);
   w.resize(32, 24);
   w.show();
-  QElapsedTimer clock;
-  clock.start();
-  while (w.PaintCount() == 0 && clock.elapsed() < 5000) QApplication::processEvents();
-  ASSERT_GT(w.PaintCount(), 0) << "the shown widget was never painted";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PaintCount() > 0; }, 5000))
+      << "the shown widget was never painted";
 
   const long before = w.PaintCount();
   Bitmap32 frame(32, 24);
   constexpr int kCopies = 30;
-  clock.restart();
+  QElapsedTimer clock;
+  clock.start();
   for (int i = 1; i <= kCopies; ++i) {
     frame.Clear(0xFF000000u | static_cast<Pixel>(i));
     w.CopyRect(Rect{0, 0, 32, 12 + i % 2}, frame, Rect{0, 0, 32, 12 + i % 2});
@@ -113,9 +113,7 @@ TEST(DisplayWidget, CopiesArePaintedTogetherAndTheLastOneReachesTheWindow) {
   const qint64 copying_ms = clock.elapsed();
   // What the window system holds, not the widget's own surface.
   const auto on_window = [&w] { return w.screen()->grabWindow(w.winId()).toImage(); };
-  clock.restart();
-  while (on_window().pixel(5, 5) != (0xFF000000u | kCopies) && clock.elapsed() < 5000)
-    QApplication::processEvents();
+  testsupport::WaitUntil([&] { return on_window().pixel(5, 5) == (0xFF000000u | kCopies); }, 5000);
   EXPECT_EQ(on_window().pixel(5, 5), 0xFF000000u | kCopies);
   EXPECT_EQ(on_window().pixel(5, 12), 0xFF000000u | (kCopies - 1))
       << "the row only an earlier copy reached";
@@ -140,18 +138,14 @@ TEST(DisplayWidget, PaintsStraightIntoTheWindowImageAroundWhatCoversIt) {
   palette.setColor(QPalette::Window, QColor(0xFF, 0, 0));
   cover->setPalette(palette);
   window.show();
-  QElapsedTimer clock;
-  clock.start();
-  while (display->PaintCount() == 0 && clock.elapsed() < 5000) QApplication::processEvents();
-  ASSERT_GT(display->PaintCount(), 0) << "the shown widget was never painted";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return display->PaintCount() > 0; }, 5000))
+      << "the shown widget was never painted";
 
   display->Bitmap() = testing::NumberedBitmap(20, 15);
   const long before = display->DirectPaintCount();
   display->Changed();
-  clock.restart();
-  while (display->DirectPaintCount() == before && clock.elapsed() < 5000)
-    QApplication::processEvents();
-  ASSERT_GT(display->DirectPaintCount(), before) << "the paint went through the painter";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return display->DirectPaintCount() > before; }, 5000))
+      << "the paint went through the painter";
 
   const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
   const QRect display_rect = display->geometry(), cover_rect = cover->geometry();

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/PictureFiles.h"
 #include "gfx/BitmapImage.h"
+#include "support/PictureFiles.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using testsupport::CutPoints;
 using testsupport::PictureFile;
 using testsupport::PictureFilesOf;
 using testsupport::TestPattern;
-using testsupport::WriteBytes;
+using testsupport::WriteFile;
 
 // Leaves freed blocks of `size` bytes full of 0xAB for the allocator to hand out next, so a
 // picture whose pixels were never written shows it instead of a lucky zero.
@@ -38,7 +38,7 @@ TEST(WholePictureReader, RefusesEveryFormatCutShortAndReadsItWhole) {
     SCOPED_TRACE(picture.name);
     ASSERT_FALSE(picture.bytes.isEmpty()) << "no encoder";
     const QString whole = dir.filePath(QString::fromLatin1(picture.name) + picture.ext);
-    ASSERT_TRUE(WriteBytes(whole, picture.bytes));
+    ASSERT_TRUE(WriteFile(whole, picture.bytes));
     QString error;
     const QImage image = gfx::ReadWholePicture(whole, {}, &error);
     ASSERT_FALSE(image.isNull()) << error.toStdString();
@@ -49,7 +49,7 @@ TEST(WholePictureReader, RefusesEveryFormatCutShortAndReadsItWhole) {
     for (const qsizetype cut : CutPoints(picture.bytes)) {
       SCOPED_TRACE(cut);
       const QString path = dir.filePath(QStringLiteral("cut-%1%2").arg(cut).arg(picture.ext));
-      ASSERT_TRUE(WriteBytes(path, picture.bytes.left(cut)));
+      ASSERT_TRUE(WriteFile(path, picture.bytes.left(cut)));
       QString why;
       EXPECT_TRUE(gfx::ReadWholePicture(path, {}, &why).isNull());
       EXPECT_FALSE(why.isEmpty());
@@ -78,7 +78,7 @@ TEST(WholePictureReader, RefusesACutPictureHeldInMemory) {
 TEST(WholePictureReader, PixelsARunLengthBitmapSkipsAreColourZero) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("skips.bmp"));
-  ASSERT_TRUE(WriteBytes(path, testsupport::RunLengthBitmapWithSkippedPixels()));
+  ASSERT_TRUE(WriteFile(path, testsupport::RunLengthBitmapWithSkippedPixels()));
   for (int run = 0; run < 3; ++run) {
     PoisonFreedMemory(300 * 2);
     QString error;

@@ -10,6 +10,8 @@
 
 #include "gfx/DisplayWidget.h"
 #include "gfx/RecordingCanvas.h"
+#include "support/Application.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 #include "trans/Synchronizer.h"
@@ -18,23 +20,8 @@
 namespace gfx {
 namespace {
 
-class QtAppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_gfx_display";
-    static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
-
- private:
-  QApplication* app_ = nullptr;
-};
-
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment);
 
 // Remembers which thread each copy ran on.
 class WatchedDisplay : public DisplayWidget {
@@ -87,10 +74,7 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     ASSERT_TRUE(trans::StartTransition(
         w, frame, effect, 1, 8, [&] { finished = true; }, sync));
     ASSERT_TRUE(trans::WaitForTransitionEnd(20000)) << effect;
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && clock.elapsed() < 20000) QApplication::processEvents();
-    ASSERT_TRUE(finished) << effect;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return finished; }, 20000)) << effect;
 
     EXPECT_GT(w.copies, 1) << effect;
     EXPECT_EQ(w.off_thread, 0) << effect;

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include "support/EnvGuard.h"
 
 namespace idle {
 namespace {
@@ -70,15 +71,12 @@ TEST(IdleConfig, WrittenFileReadsBackTheSame) {
 }
 
 TEST(IdleConfig, PathFollowsTheConfigHome) {
-  const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
-  const QByteArray saved_home = qgetenv("HOME");
-  qputenv("XDG_CONFIG_HOME", "/c");
+  testsupport::EnvGuard env;
+  env.Set("XDG_CONFIG_HOME", "/c");
   EXPECT_EQ(IdleConfigPath(), "/c/slidesaver/idle.conf");
-  qunsetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", "/h");
+  env.Unset("XDG_CONFIG_HOME");
+  env.Set("HOME", "/h");
   EXPECT_EQ(IdleConfigPath(), "/h/.config/slidesaver/idle.conf");
-  qputenv("HOME", saved_home);
-  if (!saved_config.isNull()) qputenv("XDG_CONFIG_HOME", saved_config);
 }
 
 }  // namespace

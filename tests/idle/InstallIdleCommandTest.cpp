@@ -4,9 +4,11 @@
 
 #include <QTemporaryDir>
 
-#include "SaverFiles.h"
 #include "WatcherHarness.h"
 #include "idle/IdleConfig.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
 
 namespace idletest {
 namespace {
@@ -15,7 +17,8 @@ class InstallIdleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QDir().mkpath(home));
-    ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+    ASSERT_TRUE(testsupport::WriteSaverFile(
+        show, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
   }
   int Tool(const QStringList& args, QByteArray* output = nullptr,
            const QString& program = kSaverpack) {
@@ -53,7 +56,8 @@ TEST_F(InstallIdleTest, RefusesBadInputAndWritesNothing) {
     QByteArray output;
     EXPECT_EQ(Tool(args, &output), code) << args.join(' ').toStdString() << output.toStdString();
   }
-  EXPECT_TRUE(desktop::FilesIn(home).isEmpty()) << desktop::FilesIn(home).join(' ').toStdString();
+  EXPECT_TRUE(testsupport::FilesIn(home).isEmpty())
+      << testsupport::FilesIn(home).join(' ').toStdString();
 }
 
 TEST_F(InstallIdleTest, InstallsTheSaverSettingsAndAnAutostartEntryThenTurnsOff) {

@@ -16,8 +16,11 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "SaverFiles.h"
 #include "WatcherHarness.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
 
 namespace idletest {
 namespace {
@@ -81,7 +84,8 @@ class MutterSession : public ::testing::Test {
     EnsureCoreApplication();
     ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(run));
     ::chmod(QFile::encodeName(run).constData(), 0700);
-    ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+    ASSERT_TRUE(testsupport::WriteSaverFile(
+        show, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
     bus_daemon.Process().start("dbus-daemon",
                                {"--session", "--nofork", "--print-address=1", "--nopidfile"});
     ASSERT_TRUE(bus_daemon.WaitForLine("unix:")) << bus_daemon.All().toStdString();
@@ -93,12 +97,12 @@ class MutterSession : public ::testing::Test {
            "--wayland-display", "slidesaver-test"});
     bus = QDBusConnection::connectToBus(address, "test-client");
     ASSERT_TRUE(bus.isConnected());
-    bool monitor = false;
-    for (QDeadlineTimer deadline(30000); !monitor && !deadline.hasExpired();) {
-      monitor = bus.interface()->isServiceRegistered("org.gnome.Mutter.IdleMonitor").value();
-      if (!monitor) QThread::msleep(100);
-    }
-    ASSERT_TRUE(monitor) << mutter.All().toStdString();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+          return bus.interface()->isServiceRegistered("org.gnome.Mutter.IdleMonitor").value();
+        },
+        30000))
+        << mutter.All().toStdString();
     env = session + QStringList{"WAYLAND_DISPLAY=slidesaver-test", "QT_QPA_PLATFORM=wayland"};
   }
   void TearDown() override {
@@ -181,8 +185,8 @@ TEST_F(MutterSession, InhibitedSessionKeepsTheSaverAwayThenIdleStartsItAndInputE
   PressKey(kKeySpace);
   ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
   EXPECT_TRUE(ProcessesOf(installed).isEmpty());
-  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
-      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
+      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
 
   manager_bus.unregisterService("org.gnome.SessionManager");
@@ -212,8 +216,8 @@ TEST_F(MutterSession, PresentationRunsAndEscEndsIt) {
   ASSERT_TRUE(ended) << shown.All().toStdString();
   EXPECT_EQ(shown.Process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(shown.Process().exitCode(), 0);
-  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
-      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
+      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "SaverFiles.h"
 #include "WatcherHarness.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
 
 namespace idletest {
 namespace {
@@ -30,7 +33,8 @@ class SwaySession : public ::testing::Test {
                                                       QFileDevice::ReadOther));
     ASSERT_TRUE(QDir().mkpath(run));
     ::chmod(QFile::encodeName(run).constData(), 0700);
-    ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+    ASSERT_TRUE(testsupport::WriteSaverFile(
+        show, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
     // The programs as the user would run them, from a place the user may read.
     ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
     ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
@@ -47,13 +51,15 @@ class SwaySession : public ::testing::Test {
           {"sway", "-c", home + "/sway.conf"});
     // The compositor is ready when its socket is there.
     QString socket;
-    for (QDeadlineTimer deadline(30000); socket.isEmpty() && !deadline.hasExpired();) {
-      for (const QString& name : QDir(run).entryList({"wayland-*"}, QDir::System)) {
-        if (!name.endsWith(".lock")) socket = name;
-      }
-      if (socket.isEmpty()) QThread::msleep(100);
-    }
-    ASSERT_FALSE(socket.isEmpty()) << sway.All().toStdString();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+          for (const QString& name : QDir(run).entryList({"wayland-*"}, QDir::System)) {
+            if (!name.endsWith(".lock")) socket = name;
+          }
+          return !socket.isEmpty();
+        },
+        30000))
+        << sway.All().toStdString();
     env = session + QStringList{"WAYLAND_DISPLAY=" + socket, "QT_QPA_PLATFORM=wayland",
                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.filePath("no-bus")};
   }
@@ -99,8 +105,8 @@ TEST_F(SwaySession, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
   ASSERT_EQ(RunToEnd(user, env, {"wtype", "-k", "space"}), 0);
   ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
   EXPECT_TRUE(ProcessesOf(installed).isEmpty());
-  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
-      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
+      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
 }
 
@@ -133,27 +139,29 @@ TEST_F(SwaySession, PresentationFillsTheOutputAndEscEndsIt) {
   ASSERT_TRUE(ended) << shown.All().toStdString();
   EXPECT_EQ(shown.Process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(shown.Process().exitCode(), 0);
-  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
-      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
+      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
 }
 
 // Wayland lets no client read the screen: a saver that opens on the desktop (and shows
 // slides over it) opens on its backdrop instead, and runs as any other.
 TEST_F(SwaySession, DesktopStartSaverOpensOnItsBackdropAndRuns) {
-  package::PackageDescription description = desktop::SlidesPackage({desktop::Plain(Qt::red)});
+  package::PackageDescription description =
+      testsupport::SlidesPackage({testsupport::Plain(Qt::red)});
   description.trailer.DesktopStart = true;
   description.trailer.DesktopBackground = true;
   const QString saver = home + "/Desktop.scr";
-  ASSERT_TRUE(desktop::WriteSaverFile(saver, description));
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver, description));
   Chown(saver, user);
   LineReader shown;
   Start(shown.Process(), user, env, {saver, "/s"});
   QImage screen;
-  EXPECT_TRUE(WaitForCentre(Qt::red, [&] { return Grab(); }, 30000, &screen))
+  EXPECT_TRUE(WaitForCentre(
+      Qt::red, [&] { return Grab(); }, 30000, &screen))
       << shown.All().toStdString();
   EXPECT_EQ(shown.Stop(), 0) << shown.All().toStdString();
-  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
-      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
+      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
 }
 
 }  // namespace

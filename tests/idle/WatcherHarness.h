@@ -1,8 +1,7 @@
 #pragma once
 
-// Runs programs for the idle watcher's desktop tests: the watcher itself (its standard
-// error read line by line), optionally as an unprivileged user (sway refuses root), and
-// checks for what a saver may leave behind.
+// Runs the watcher for the idle watcher's desktop tests, its standard error read line by
+// line, and looks at the screen.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -19,80 +18,20 @@
 #include <QThread>
 #include <optional>
 
+#include "support/UserProcesses.h"
+#include "support/Wait.h"
+
 namespace idletest {
 
 inline const QString kSaverpack = SLIDESAVER_BINARY_DIR "/tools/saverpack/saverpack";
 inline const QString kWatcher = SLIDESAVER_BINARY_DIR "/tools/idle/slidesaver-idle";
 
-// Whom the programs run as: ourselves, or under root an unprivileged user of the tests'.
-struct RunAs {
-  uid_t uid = ::getuid();
-  gid_t gid = ::getgid();
-  bool switch_to = false;
-};
-
-inline std::optional<RunAs> UnprivilegedUser(const char* name, std::string* why) {
-  if (::geteuid() != 0) return RunAs{};
-  if (!::getpwnam(name)) {
-    const QString useradd =
-        QFile::exists("/usr/sbin/useradd") ? QString("/usr/sbin/useradd") : QString("useradd");
-    QProcess::execute(useradd, {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
-                                QString::fromLatin1(name)});
-  }
-  const passwd* pw = ::getpwnam(name);
-  if (!pw) {
-    *why = std::string("running as root and the user ") + name + " cannot be created";
-    return std::nullopt;
-  }
-  return RunAs{pw->pw_uid, pw->pw_gid, true};
-}
-
-// Starts `command` with exactly `env` (KEY=VALUE) as its environment.
-inline void Start(QProcess& process, const RunAs& user, const QStringList& env,
-                  const QStringList& command) {
-  QStringList args;
-  QString program = "env";
-  if (user.switch_to) {
-    program = "setpriv";
-    args << QString("--reuid=%1").arg(user.uid) << QString("--regid=%1").arg(user.gid)
-         << "--clear-groups"
-         << "env";
-  }
-  // A sanitizer build's settings (its suppressions of what libraries keep) reach the child.
-  QStringList full_env = env;
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
-    const QByteArray value = qgetenv(name);
-    if (!value.isEmpty()) full_env << QString("%1=%2").arg(name, QString::fromLocal8Bit(value));
-  }
-  args << "-i" << full_env << command;
-  process.start(program, args);
-}
-
-// Runs to the end (bounded); the exit code, or -1. Both output channels into `output`.
-inline int RunToEnd(const RunAs& user, const QStringList& env, const QStringList& command,
-                    QByteArray* output = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  Start(process, user, env, command);
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished(2000);
-    return -1;
-  }
-  if (output) *output = process.readAll();
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-inline void Chown(const QString& path, const RunAs& user) {
-  if (!user.switch_to) return;
-  ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user.uid, user.gid), 0)
-      << path.toStdString();
-  if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) return;
-  for (const QString& name :
-       QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-    Chown(path + "/" + name, user);
-  }
-}
+using testsupport::Chown;
+using testsupport::ProcessesOf;
+using testsupport::RunAs;
+using testsupport::RunToEnd;
+using testsupport::Start;
+using testsupport::UnprivilegedUser;
 
 // The watcher (or any program) whose standard error is read line by line.
 class LineReader {
@@ -147,39 +86,17 @@ class LineReader {
   QString all_;
 };
 
-// Live processes whose executable is `path` (zombies have ended).
-inline QList<pid_t> ProcessesOf(const QString& path) {
-  QList<pid_t> found;
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    bool ok = false;
-    const pid_t pid = entry.toInt(&ok);
-    if (!ok) continue;
-    if (QFile::symLinkTarget("/proc/" + entry + "/exe") != path) continue;
-    QFile stat("/proc/" + entry + "/stat");
-    if (stat.open(QIODevice::ReadOnly)) {
-      const QByteArray text = stat.readAll();
-      const qsizetype close = text.lastIndexOf(')');
-      if (close > 0 && text.mid(close + 2, 1) == "Z") continue;
-    }
-    found << pid;
-  }
-  return found;
-}
-
 // Waits (bounded) until `grab` gives a picture whose centre is `colour`.
 template <typename Grab>
 bool WaitForCentre(QColor colour, Grab grab, int timeout_ms = 30000, QImage* last = nullptr) {
-  QDeadlineTimer deadline(timeout_ms);
-  do {
-    const QImage picture = grab();
-    if (last) *last = picture;
-    if (!picture.isNull() &&
-        picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb() == colour.rgb()) {
-      return true;
-    }
-    QThread::msleep(200);  // between screenshots: let the screen change
-  } while (!deadline.hasExpired());
-  return false;
+  return testsupport::WaitUntil(
+      [&] {
+        const QImage picture = grab();
+        if (last) *last = picture;
+        return !picture.isNull() &&
+               picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb() == colour.rgb();
+      },
+      timeout_ms);
 }
 
 }  // namespace idletest

@@ -6,26 +6,18 @@
 
 #include <QTemporaryDir>
 
-#include "SaverFiles.h"
 #include "WatcherHarness.h"
-#include "common/PrivateXServer.h"
-#include "common/Xvfb.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 namespace idletest {
 namespace {
 
-QImage GrabRoot(const QString& display) {
-  QProcess import;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", display);
-  import.setProcessEnvironment(env);
-  import.start("import", {"-window", "root", "png:-"});
-  if (!import.waitForFinished(20000)) return {};
-  return QImage::fromData(import.readAllStandardOutput(), "PNG");
-}
-
 TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
-  testsupport::Xvfb x("640x480x24");
+  testsupport::XServer x(640, 480);
   ASSERT_FALSE(x.Display().isEmpty());
   QTemporaryDir dir;
   const QString home = dir.filePath("home");
@@ -33,7 +25,8 @@ TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
   ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(run));
   ::chmod(QFile::encodeName(run).constData(), 0700);
   const QString show = dir.filePath("Show.scr");
-  ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+  ASSERT_TRUE(
+      testsupport::WriteSaverFile(show, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
 
   const QStringList env = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run,
                            "DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb",
@@ -60,7 +53,7 @@ TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
   EXPECT_FALSE(ProcessesOf(installed).isEmpty());
   QImage screen;
   EXPECT_TRUE(WaitForCentre(
-      Qt::red, [&] { return GrabRoot(x.Display()); }, 30000, &screen));
+      Qt::red, [&] { return x.Grab(); }, 30000, &screen));
   EXPECT_EQ(screen.size(), QSize(640, 480));
   EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
 
@@ -72,8 +65,8 @@ TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
   ASSERT_TRUE(xdotool.waitForFinished(10000));
   ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
   EXPECT_TRUE(ProcessesOf(installed).isEmpty());
-  EXPECT_TRUE(desktop::FilesIn(run + "/slidesaver").isEmpty())
-      << desktop::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
+      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
 }
 
@@ -83,16 +76,16 @@ TEST(X11Idle, TheWatcherStepsAsideForARunningXScreenSaver) {
   std::string why;
   const std::optional<RunAs> user = UnprivilegedUser("slidesaver-xs", &why);
   if (!user) GTEST_SKIP() << why;
-  testsupport::PrivateXServer x({"-ac"}, "640x480x24");
+  testsupport::XServer x(640, 480, {"-ac"});
   ASSERT_FALSE(x.Display().isEmpty());
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) |
-                                                    QFileDevice::ExeOther |
-                                                    QFileDevice::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      dir.path(), QFile::permissions(dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther));
   const QString home = dir.filePath("home");
   ASSERT_TRUE(QDir().mkpath(home));
   const QString show = home + "/Show.scr";
-  ASSERT_TRUE(desktop::WriteSaverFile(show, desktop::SlidesPackage({desktop::Plain(Qt::red)})));
+  ASSERT_TRUE(
+      testsupport::WriteSaverFile(show, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
   ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
   ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
   QFile locker_settings(home + "/.xscreensaver");
@@ -109,12 +102,12 @@ TEST(X11Idle, TheWatcherStepsAsideForARunningXScreenSaver) {
 
   LineReader daemon;
   Start(daemon.Process(), *user, env, {"xscreensaver", "--no-splash", "--verbose"});
-  bool up = false;
-  for (QDeadlineTimer deadline(30000); !up && !deadline.hasExpired();) {
-    up = RunToEnd(*user, env, {"xscreensaver-command", "-version"}) == 0;
-    if (!up) QThread::msleep(100);
-  }
-  ASSERT_TRUE(up) << daemon.All().toStdString();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return RunToEnd(*user, env, {"xscreensaver-command", "-version"}) == 0;
+      },
+      30000))
+      << daemon.All().toStdString();
 
   output.clear();
   EXPECT_EQ(RunToEnd(*user, env, {home + "/slidesaver-idle"}, &output), 1);

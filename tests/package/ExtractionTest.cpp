@@ -14,13 +14,13 @@
 #include "package/TempFiles.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
-#include "platform/EnvGuard.h"
 #include "platform/TempFolder.h"
+#include "support/EnvGuard.h"
 
 namespace {
 
-using testing_support::EnvGuard;
-using testing_support::ScratchDir;
+using testsupport::EnvGuard;
+using testsupport::ScratchDir;
 
 std::string RandomBytes(size_t length, unsigned seed) {
   std::mt19937 generator(seed);

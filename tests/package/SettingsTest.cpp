@@ -9,16 +9,16 @@
 #include "package/EffectSelection.h"
 #include "package/StretchCode.h"
 #include "package/UserPlaylist.h"
-#include "platform/EnvGuard.h"
 #include "platform/Registry.h"
+#include "support/EnvGuard.h"
 
 namespace {
 
 using package::SaverSettings;
 using platform::RegistryKey;
 using platform::RegOpenStatus;
-using testing_support::EnvGuard;
-using testing_support::ScratchDir;
+using testsupport::EnvGuard;
+using testsupport::ScratchDir;
 
 constexpr std::string_view kTitle = "Sunset Saver";
 

@@ -11,15 +11,15 @@
 #include <random>
 
 #include "base/FileSizeLimit.h"
-#include "platform/EnvGuard.h"
+#include "support/EnvGuard.h"
 
 namespace {
 
 using platform::RegistryKey;
 using platform::RegOpenStatus;
 using platform::RegType;
-using testing_support::EnvGuard;
-using testing_support::ScratchDir;
+using testsupport::EnvGuard;
+using testsupport::ScratchDir;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/StderrCapture.h"
-#include "platform/EnvGuard.h"
+#include "support/EnvGuard.h"
+#include "support/StderrCapture.h"
 
 namespace platform {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // One line each on standard error, the reason after the item, and the same in the trace.
 TEST(SkipReport, OneLineOnStandardErrorAndInTheTrace) {
   QTemporaryDir dir;
-  testing_support::EnvGuard env;
+  testsupport::EnvGuard env;
   const QString trace = dir.filePath("trace.txt");
   env.Set("SLIDESAVER_TRACE", trace.toStdString());
   testsupport::StderrCapture err;

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/EnvGuard.h"
+#include "support/EnvGuard.h"
 
 namespace {
 
-using testing_support::EnvGuard;
-using testing_support::ScratchDir;
+using testsupport::EnvGuard;
+using testsupport::ScratchDir;
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

@@ -7,8 +7,6 @@
 #include <deque>
 #include <limits>
 
-#include "common/QtTestApp.h"
-#include "common/StderrCapture.h"
 #include "gfx/Color.h"
 #include "package/PackageText.h"
 #include "package/TempFiles.h"
@@ -20,6 +18,10 @@
 #include "slideshow/Logo.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/TextBlock.h"
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Images.h"
+#include "support/StderrCapture.h"
 
 namespace slideshow {
 namespace {
@@ -68,16 +70,7 @@ class BackdropTest : public ::testing::Test {
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    if (old) old_runtime_ = old;
-    setenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit().constData(), 1);
-  }
-  void TearDown() override {
-    if (old_runtime_) {
-      setenv("XDG_RUNTIME_DIR", old_runtime_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
+    env_.Set("XDG_RUNTIME_DIR", dir_.path().toStdString());
   }
 
   // A stand-in saver: some leading bytes, then one zlib stream per picture given.
@@ -97,13 +90,7 @@ class BackdropTest : public ::testing::Test {
     range.ext = ext;
     return range;
   }
-  static QByteArray Png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-  }
+  static QByteArray Png(const QImage& image) { return testsupport::Encode(image, "png"); }
   std::string ExePath() const { return dir_.filePath("saver.scr").toStdString(); }
   // The stand-in saver, open: sections written later are read from it all the same.
   const package::PackageFile* Saver() {
@@ -121,7 +108,7 @@ class BackdropTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  std::optional<std::string> old_runtime_;
+  testsupport::EnvGuard env_;
   std::optional<package::PackageFile> saver_;
 };
 

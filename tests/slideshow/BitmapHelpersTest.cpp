@@ -5,8 +5,8 @@
 #include <QImage>
 #include <vector>
 
-#include "common/QtTestApp.h"
 #include "slideshow/BitmapHelpers.h"
+#include "support/Application.h"
 
 namespace slideshow {
 namespace {

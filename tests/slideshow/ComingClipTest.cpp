@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/QtTestApp.h"
+#include "support/Application.h"
 #include "package/TempFiles.h"
 #include "platform/TempFolder.h"
 #include "sound/FakeMediaControl.h"

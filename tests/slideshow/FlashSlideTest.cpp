@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "common/QtTestApp.h"
-#include "common/SwfWriter.h"
+#include "support/Application.h"
+#include "support/SwfWriter.h"
 
 namespace slideshow {
 namespace {

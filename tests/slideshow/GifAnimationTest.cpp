@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <vector>
 
-#include "common/GifMaker.h"
-#include "common/PictureFiles.h"
-#include "common/QtTestApp.h"
 #include "gfx/Color.h"
+#include "support/Application.h"
+#include "support/GifMaker.h"
+#include "support/PictureFiles.h"
 
 namespace slideshow {
 namespace {

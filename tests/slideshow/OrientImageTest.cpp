@@ -6,9 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/QtTestApp.h"
 #include "slideshow/ExifTestJpeg.h"
 #include "slideshow/PictureLoader.h"
+#include "support/Application.h"
+#include "support/Images.h"
 
 namespace slideshow {
 namespace {
@@ -78,10 +79,8 @@ TEST(OrientImage, JpegsOfEveryOrientationLoadAlike) {
   QTemporaryDir dir;
   const QImage view = View(256, 128);
   for (int orientation = 1; orientation <= 8; ++orientation) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(Stored(view, orientation).save(&buffer, "JPEG", 100));
+    QByteArray jpeg = testsupport::Encode(Stored(view, orientation), "jpeg", 100);
+    ASSERT_FALSE(jpeg.isEmpty());
     const std::string exif = testsupport::ExifSegment(orientation, orientation % 2 == 0);
     jpeg.insert(2, exif.data(), static_cast<qsizetype>(exif.size()));
     const QString path = dir.filePath(QString("o%1.jpg").arg(orientation));

@@ -15,11 +15,11 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "common/PictureFiles.h"
-#include "common/QtTestApp.h"
 #include "slideshow/JpegDecoder.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
+#include "support/Application.h"
+#include "support/PictureFiles.h"
 
 namespace slideshow {
 namespace {
@@ -82,7 +82,7 @@ QByteArray ReadBytes(const QString& path) {
   return file.readAll();
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
+void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   ASSERT_EQ(file.write(bytes), bytes.size());
@@ -380,7 +380,7 @@ TEST_F(PictureLoaderTest, OtherFormatsThroughQtReaders) {
 TEST_F(PictureLoaderTest, AnimatedGifGivesItsFirstFrame) {
   QImage first;
   const QString path = Path("anim.gif");
-  WriteBytes(path, TwoFrameGif(40, 30, &first));
+  WriteFile(path, TwoFrameGif(40, 30, &first));
   ASSERT_EQ(QImageReader(path).imageCount(), 2);
   const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
   ASSERT_TRUE(picture);
@@ -432,7 +432,7 @@ TEST_F(PictureLoaderTest, BrokenFilesGiveNothing) {
   };
   for (const Case& c : cases) {
     const QString path = Path(c.name);
-    WriteBytes(path, c.bytes);
+    WriteFile(path, c.bytes);
     for (int box : {0, 100}) {
       EXPECT_FALSE(LoadPicture(path.toStdString(), box, box)) << c.name << " box " << box;
     }
@@ -452,14 +452,14 @@ TEST_F(PictureLoaderTest, PicturesCutShortAreRefusedInEveryFormat) {
     SCOPED_TRACE(picture.name);
     ASSERT_FALSE(picture.bytes.isEmpty()) << "no encoder";
     const QString whole = Path(QString::fromLatin1(picture.name) + picture.ext);
-    ASSERT_TRUE(testsupport::WriteBytes(whole, picture.bytes));
+    ASSERT_TRUE(testsupport::WriteFile(whole, picture.bytes));
     ASSERT_TRUE(LoadPicture(whole.toStdString(), 0, 0));
     ASSERT_TRUE(LoadFullPicture(whole.toStdString()));
     for (const qsizetype cut : testsupport::CutPoints(picture.bytes)) {
       SCOPED_TRACE(cut);
       const QString path =
           Path(QStringLiteral("cut-%1-%2%3").arg(picture.name).arg(cut).arg(picture.ext));
-      ASSERT_TRUE(testsupport::WriteBytes(path, picture.bytes.left(cut)));
+      ASSERT_TRUE(testsupport::WriteFile(path, picture.bytes.left(cut)));
       for (const int box : {0, 100}) EXPECT_FALSE(LoadPicture(path.toStdString(), box, box));
       EXPECT_FALSE(LoadFullPicture(path.toStdString()));
       EXPECT_FALSE(LoadPictureWithQt(path.toStdString()));
@@ -525,7 +525,7 @@ TEST_F(PictureLoaderTest, PartDecodeFailsWhereTheWholeDecodeFails) {
   const QByteArray jpeg = ReadBytes(Save("tall.jpg", 300, 900));
   // Cut off in the lower half: the top rows alone are intact, but the picture is not.
   const QString cut = Path("cut.jpg");
-  WriteBytes(cut, jpeg.left(jpeg.size() * 2 / 3));
+  WriteFile(cut, jpeg.left(jpeg.size() * 2 / 3));
   ASSERT_FALSE(LoadPicture(cut.toStdString(), 0, 0));
   const auto top = [](QSize) { return gfx::Rect{0, 0, 300, 100}; };
   PicturePart part;
@@ -550,7 +550,7 @@ TEST_F(PictureLoaderTest, FileMissingOnlyItsEndMarkerStillLoads) {
   const QByteArray jpeg = ReadBytes(Save("whole.jpg", 200, 100));
   ASSERT_TRUE(jpeg.endsWith("\xFF\xD9"));
   const QString path = Path("no_eoi.jpg");
-  WriteBytes(path, jpeg.left(jpeg.size() - 2));
+  WriteFile(path, jpeg.left(jpeg.size() - 2));
   const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
   ASSERT_TRUE(picture);
   EXPECT_LE(Compare(picture->image, ReadWithQt(Path("whole.jpg"))).max, 2);
@@ -572,7 +572,7 @@ TEST_F(PictureLoaderTest, AbsurdDimensionsAreRefused) {
   for (int i : {5, 7}) jpeg[sof + i] = '\xEA';  // 60000 x 60000
   for (int i : {6, 8}) jpeg[sof + i] = '\x60';
   const QString path = Path("huge.jpg");
-  WriteBytes(path, jpeg);
+  WriteFile(path, jpeg);
   for (int box : {0, 640}) {
     std::string error;
     EXPECT_FALSE(DecodeJpegFile(path.toStdString(), box, box, &error)) << box;
@@ -590,7 +590,7 @@ TEST_F(PictureLoaderTest, ForgedProgressiveHeaderCannotClaimGiantBuffers) {
   for (int i : {5, 7}) jpeg[sof + i] = '\x4E';
   for (int i : {6, 8}) jpeg[sof + i] = '\x20';
   const QString path = Path("giant_progressive.jpg");
-  WriteBytes(path, jpeg);
+  WriteFile(path, jpeg);
   std::string error;
   EXPECT_FALSE(DecodeJpegFile(path.toStdString(), 640, 640, &error));
   // libjpeg's words for a request over its memory cap (without the cap it would take the

@@ -7,52 +7,37 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "common/QtTestApp.h"
-#include "common/StderrCapture.h"
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
 #include "slideshow/ExifTestJpeg.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/SlideComposer.h"
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Images.h"
+#include "support/Saver.h"
+#include "support/StderrCapture.h"
 
 namespace slideshow {
 namespace {
 
-std::vector<uint8_t> Encode(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, format));
-  return {bytes.begin(), bytes.end()};
-}
-
-QImage Solid(int w, int h, QColor c) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
-  return img;
-}
+using testsupport::EncodeBytes;
+using testsupport::Plain;
 
 class ComposerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
-    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
-    backdrop_ = Solid(400, 300, QColor(0, 255, 0));
+    env_.Set("XDG_RUNTIME_DIR", dir_.path().toStdString());
+    backdrop_ = Plain(QColor(0, 255, 0), 400, 300);
   }
 
-  // A "run-time" of a few bytes is enough: the package sits at the end of any file.
   void Write(package::PackageDescription d) {
-    const QString runtime = dir_.filePath("runtime");
-    QFile f(runtime);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("RUNTIME");
-    f.close();
-    path_ = dir_.filePath("show.scr").toStdString();
-    ASSERT_TRUE(package::WriteSaver(runtime.toStdString(), path_, d).ok());
-    auto read = package::PackageFile::Open(path_, package::ReadForm::Full);
-    ASSERT_TRUE(read.ok()) << read.error();
-    data_ = std::move(read.value());
+    std::optional<package::PackageFile> read =
+        testsupport::WriteAndReadSaver(dir_.path(), d, package::ReadForm::Full, &path_);
+    ASSERT_TRUE(read.has_value());
+    data_ = std::move(*read);
   }
 
   SlideSources Sources() {
@@ -73,6 +58,7 @@ class ComposerTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  testsupport::EnvGuard env_;
   QImage backdrop_;
   std::string path_;
   package::PackageFile data_;
@@ -80,8 +66,8 @@ class ComposerTest : public ::testing::Test {
 
 TEST_F(ComposerTest, PicturePlacedByModeOverTheBackdrop) {
   package::PackageDescription d;
-  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::red), "PNG"), ".png", 2));
-  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::blue), "BMP"), ".bmp", 1));
+  d.slides.push_back(Slide(EncodeBytes(Plain(Qt::red, 200, 100), "PNG"), ".png", 2));
+  d.slides.push_back(Slide(EncodeBytes(Plain(Qt::blue, 200, 100), "BMP"), ".bmp", 1));
   Write(d);
   SlideComposer c;
   ComposedSlide s = c.Compose(Sources(), 0, false, 400, 300);
@@ -99,13 +85,13 @@ TEST_F(ComposerTest, PicturePlacedByModeOverTheBackdrop) {
 
 TEST_F(ComposerTest, BlackMaskHidesThePictureAndWhiteShowsIt) {
   package::PackageDescription d;
-  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::red), "PNG"), ".png", 2));
+  d.slides.push_back(Slide(EncodeBytes(Plain(Qt::red, 200, 100), "PNG"), ".png", 2));
   d.slides.back().record.MaskIndex = 0;
   package::MaskEntry mask;
-  QImage m = Solid(20, 10, Qt::black);
+  QImage m = Plain(Qt::black, 20, 10);
   for (int x = 10; x < 20; ++x)
     for (int y = 0; y < 10; ++y) m.setPixel(x, y, qRgb(255, 255, 255));
-  mask.media.bytes = Encode(m, "PNG");
+  mask.media.bytes = EncodeBytes(m, "PNG");
   mask.record.Format = 1;
   d.masks.push_back(mask);
   Write(d);
@@ -120,10 +106,10 @@ TEST_F(ComposerTest, BlackMaskHidesThePictureAndWhiteShowsIt) {
 // hidden (the backdrop shows), never masked by rows the file did not hold; one line says so.
 TEST_F(ComposerTest, AMaskCutShortIsLeftOutAndSaysSo) {
   package::PackageDescription d;
-  d.slides.push_back(Slide(Encode(Solid(200, 100, Qt::red), "PNG"), ".png", 2));
+  d.slides.push_back(Slide(EncodeBytes(Plain(Qt::red, 200, 100), "PNG"), ".png", 2));
   d.slides.back().record.MaskIndex = 0;
   package::MaskEntry mask;
-  const std::vector<uint8_t> black = Encode(Solid(400, 100, Qt::black), "BMP");
+  const std::vector<uint8_t> black = EncodeBytes(Plain(Qt::black, 400, 100), "BMP");
   mask.media.bytes.assign(black.begin(), black.begin() + black.size() / 2);
   mask.record.Format = 0;
   d.masks.push_back(mask);
@@ -149,7 +135,7 @@ TEST_F(ComposerTest, GifKeepsItsTransparentPixels) {
       0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
   package::PackageDescription d;
   d.slides.push_back(Slide(gif, ".GIF", 1));  // stretched over the whole frame
-  d.slides.push_back(Slide(Encode(Solid(2, 2, Qt::red), "PNG"), ".png", 1));
+  d.slides.push_back(Slide(EncodeBytes(Plain(Qt::red, 2, 2), "PNG"), ".png", 1));
   Write(d);
   SlideComposer c;
   const ComposedSlide s = c.Compose(Sources(), 0, false, 400, 300);
@@ -172,7 +158,7 @@ TEST_F(ComposerTest, TransparentPngPixelsShowBlackNotTheColoursStoredUnderThem) 
     }
   }
   package::PackageDescription d;
-  d.slides.push_back(Slide(Encode(png, "PNG"), ".png", 2));  // unscaled at (180, 140)
+  d.slides.push_back(Slide(EncodeBytes(png, "PNG"), ".png", 2));  // unscaled at (180, 140)
   Write(d);
   SlideComposer c;
   const ComposedSlide s = c.Compose(Sources(), 0, false, 400, 300);
@@ -200,10 +186,10 @@ QImage Photo(int w, int h) {
 // must not change by a single pixel, whatever the image effects, the mask or the place.
 TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
   package::PackageDescription d;
-  d.slides.push_back(Slide(Encode(Photo(701, 517), "JPG"), ".jpg", 2));  // larger than 400x300
-  d.slides.push_back(Slide(Encode(Photo(150, 90), "JPG"), ".jpg", 2));   // fits
+  d.slides.push_back(Slide(EncodeBytes(Photo(701, 517), "JPG"), ".jpg", 2));  // larger than 400x300
+  d.slides.push_back(Slide(EncodeBytes(Photo(150, 90), "JPG"), ".jpg", 2));   // fits
   // Large too, but stored on its side (EXIF orientation 6): decoded whole, then turned.
-  std::vector<uint8_t> turned = Encode(Photo(517, 701), "JPG");
+  std::vector<uint8_t> turned = EncodeBytes(Photo(517, 701), "JPG");
   const std::string exif = testsupport::ExifSegment(6, false);
   turned.insert(turned.begin() + 2, exif.begin(), exif.end());
   d.slides.push_back(Slide(turned, ".jpg", 2));
@@ -211,7 +197,7 @@ TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
   QImage m(37, 23, QImage::Format_RGB32);  // stretched over the picture: never 1:1
   for (int y = 0; y < m.height(); ++y)
     for (int x = 0; x < m.width(); ++x) m.setPixel(x, y, qRgb(0, 0, (x * 40 + y * 13) % 256));
-  mask.media.bytes = Encode(m, "PNG");
+  mask.media.bytes = EncodeBytes(m, "PNG");
   mask.record.Format = 1;
   d.masks.push_back(mask);
   Write(d);
@@ -260,7 +246,7 @@ TEST_F(ComposerTest, VisiblePartDecodeShowsTheSameFrameAsTheWholePicture) {
 
 TEST_F(ComposerTest, UndecodableOrMissingItemsFailWithoutTouchingState) {
   package::PackageDescription d;
-  d.slides.push_back(Slide(Encode(Solid(20, 10, Qt::red), "PNG"), ".png", 0));
+  d.slides.push_back(Slide(EncodeBytes(Plain(Qt::red, 20, 10), "PNG"), ".png", 0));
   d.slides.push_back(Slide(std::vector<uint8_t>(300, 7), ".jpg", 0));
   Write(d);
   SlideComposer c;

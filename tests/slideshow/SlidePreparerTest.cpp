@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "common/QtTestApp.h"
+#include "support/Application.h"
 #include "package/format/PackageWriter.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/SlidePreparer.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/SwfWriter.h"
+#include "support/SwfWriter.h"
 
 namespace slideshow {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "common/QtTestApp.h"
 #include "gfx/Color.h"
 #include "slideshow/BitmapHelpers.h"
 #include "slideshow/TextBlock.h"
+#include "support/Application.h"
 
 namespace slideshow {
 namespace {

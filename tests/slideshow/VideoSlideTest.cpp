@@ -15,10 +15,11 @@
 #include <QVideoSink>
 #include <QWidget>
 
-#include "common/QtTestApp.h"
-#include "common/TestMedia.h"
 #include "sound/FakeMediaControl.h"
 #include "sound/MediaPlayer.h"
+#include "support/Application.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 
 namespace slideshow {
 namespace {
@@ -247,11 +248,11 @@ TEST_F(VideoSlideTest, AClipThatStopsMovingEndsItsSlide) {
   VideoSlide slide(env, player_);
   ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
   EXPECT_FALSE(slide.PictureShown());
-  // Moving: a new frame every 50 ms for more than the stall time.
+  // Moving: a new frame every 50 ms for more than the stall time, and the slide goes on.
   for (int i = 0; i < 16; ++i) {
     ++player_.frames;
     player_.position += 40;
-    testsupport::WaitUntil([] { return false; }, 50);
+    EXPECT_TRUE(testsupport::HoldsFor([&] { return next_slides_ == 0; }, 50));
   }
   EXPECT_EQ(next_slides_, 0);
   EXPECT_TRUE(slide.VideoPlaying());

@@ -11,12 +11,13 @@
 #include <cstring>
 #include <map>
 
-#include "common/StderrCapture.h"
-#include "common/TestMedia.h"
-#include "platform/EnvGuard.h"
 #include "sound/MediaPlayer.h"
 #include "sound/SoundDecoder.h"
-#include "sound/SoundEnvironment.h"
+#include "support/EnvGuard.h"
+#include "support/PulseAudioServer.h"
+#include "support/StderrCapture.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 
 namespace sound {
 namespace {
@@ -43,7 +44,7 @@ class EnterSoundTempTest : public ::testing::Test {
   QString Path(const QString& name) const { return dir_.filePath(name); }
 
   QTemporaryDir dir_;
-  testing_support::EnvGuard env_;
+  testsupport::EnvGuard env_;
 };
 
 struct DecodeCase {
@@ -167,8 +168,8 @@ class EnterSoundPlayerTest : public EnterSoundTempTest {
  protected:
   void SetUp() override {
     EnterSoundTempTest::SetUp();
-    ASSERT_TRUE(soundtest::ServerRunning())
-        << "no sound server: " << soundtest::ServerError().toStdString();
+    ASSERT_TRUE(testsupport::SharedPulseAudio().running)
+        << "no sound server: " << testsupport::SharedPulseAudio().error.toStdString();
   }
 
   // Waits until every sound has left the decoder.

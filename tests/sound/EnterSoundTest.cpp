@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/StderrCapture.h"
 #include "package/TempFiles.h"
-#include "platform/EnvGuard.h"
 #include "sound/FakeMediaControl.h"
+#include "support/EnvGuard.h"
+#include "support/StderrCapture.h"
 
 namespace sound {
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 TEST(EnterSoundTest, EachSoundReplacesThePreviousAndItsFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  testing_support::EnvGuard env;
+  testsupport::EnvGuard env;
   env.Set("XDG_RUNTIME_DIR", dir.path().toStdString());
   soundtest::FakeMediaControl player;
   EnterSound sound(player);
@@ -57,7 +57,7 @@ TEST(EnterSoundTest, EachSoundReplacesThePreviousAndItsFile) {
 TEST(EnterSoundTest, ASoundLeftOutSaysSoOnStandardError) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  testing_support::EnvGuard env;
+  testsupport::EnvGuard env;
   env.Set("XDG_RUNTIME_DIR", dir.path().toStdString());
   soundtest::FakeMediaControl player;
   EnterSound sound(player);

@@ -8,8 +8,9 @@
 #include <QWidget>
 #include <optional>
 
-#include "common/TestMedia.h"
-#include "sound/SoundEnvironment.h"
+#include "support/PulseAudioServer.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 
 namespace sound {
 namespace {
@@ -20,8 +21,8 @@ using testsupport::WaitUntil;
 class MediaPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(soundtest::ServerRunning())
-        << "no sound server: " << soundtest::ServerError().toStdString();
+    ASSERT_TRUE(testsupport::SharedPulseAudio().running)
+        << "no sound server: " << testsupport::SharedPulseAudio().error.toStdString();
     ASSERT_TRUE(dir_.isValid());
     player_.SetNotify([this](NotifyCode code) { codes_.push_back(code); });
   }
@@ -36,7 +37,7 @@ class MediaPlayerTest : public ::testing::Test {
     player_.Play();
     WaitUntil([this] { return !codes_.empty(); }, timeout_ms);
     // A second notification for one Play would be a fault: give it the chance to come.
-    WaitUntil([] { return false; }, 100);
+    testsupport::HoldsFor([this] { return codes_.size() <= 1; }, 100);
     return codes_;
   }
 
@@ -118,9 +119,9 @@ TEST_F(MediaPlayerTest, CloseReportsNothing) {
   player_.SetFileName(file);
   ASSERT_TRUE(player_.Open());
   player_.Play();
-  WaitUntil([] { return false; }, 100);  // playing by now
+  ASSERT_TRUE(WaitUntil([this] { return player_.Position() > 0; }, 10000));
   player_.Close();
-  WaitUntil([] { return false; }, 1000);
+  EXPECT_TRUE(testsupport::HoldsFor([this] { return codes_.empty(); }, 1000));
   EXPECT_TRUE(codes_.empty());
   EXPECT_EQ(player_.FileName(), file) << "the name stays for its owner to delete the file";
   player_.Close();  // closing twice is harmless

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <set>
 
-#include "common/StderrCapture.h"
 #include "package/TempFiles.h"
-#include "platform/EnvGuard.h"
 #include "sound/FakeMediaControl.h"
+#include "support/EnvGuard.h"
+#include "support/StderrCapture.h"
 
 namespace sound {
 namespace {
@@ -81,7 +81,7 @@ class MusicPlaylistTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  testing_support::EnvGuard env_;
+  testsupport::EnvGuard env_;
   FakeMediaControl player_;
   ScriptedRandom random_;
   MusicPlaylist music_{player_, [this](int n) { return random_(n); }};

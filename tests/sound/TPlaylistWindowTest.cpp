@@ -11,13 +11,14 @@
 #include <QTimer>
 #include <fstream>
 
-#include "common/TestMedia.h"
 #include "package/UserPlaylist.h"
-#include "platform/EnvGuard.h"
 #include "platform/Registry.h"
 #include "sound/FakeMediaControl.h"
 #include "sound/MediaPlayer.h"
-#include "sound/SoundEnvironment.h"
+#include "support/EnvGuard.h"
+#include "support/PulseAudioServer.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 
 namespace sound {
 namespace {
@@ -94,7 +95,7 @@ class TPlaylistWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  testing_support::EnvGuard env_;
+  testsupport::EnvGuard env_;
   soundtest::FakeMediaControl player_;
   TPlaylistWindow editor_{player_, kTitle};
   QStringList next_files_;
@@ -263,7 +264,8 @@ TEST_F(TPlaylistWindowTest, OpensCentredAndGivesTheKeyboardBack) {
 // Through the real player: a file that exists but is no sound shows the player's error,
 // and the editor goes on working.
 TEST(TPlaylistWindowRealPlayerTest, UnplayableFileShowsThePlayersError) {
-  ASSERT_TRUE(soundtest::ServerRunning()) << soundtest::ServerError().toStdString();
+  ASSERT_TRUE(testsupport::SharedPulseAudio().running)
+      << testsupport::SharedPulseAudio().error.toStdString();
   QTemporaryDir dir;
   const QString junk = dir.filePath("junk.wav");
   const QString tone = dir.filePath("tone.wav");
@@ -285,7 +287,7 @@ TEST(TPlaylistWindowRealPlayerTest, UnplayableFileShowsThePlayersError) {
   ASSERT_TRUE(rec.Start(&error)) << error.toStdString();
   editor.lbMelodies->setCurrentRow(1);
   editor.btnPlay->click();
-  testsupport::WaitUntil([] { return false; }, 700);
+  EXPECT_TRUE(rec.WaitUntilHeard(1000, 10000));
   editor.btnStop->click();
   EXPECT_GT(testsupport::Peak(rec.Stop()), 1000);
   EXPECT_EQ(texts.size(), 1u);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "common/QtTestApp.h"
+#include "support/Application.h"
 
 namespace sound {
 namespace {

@@ -8,8 +8,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "common/QtTestApp.h"
-#include "common/TestMedia.h"
+#include "support/Application.h"
+#include "support/TestMedia.h"
+#include "support/Wait.h"
 #include "sound/MediaPlayer.h"
 
 namespace sound {

@@ -4,8 +4,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "common/ForeignSaver.h"
 #include "package/format/PackageWriter.h"
+#include "support/ForeignSaver.h"
+#include "support/Saver.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(FileSafetyTest, ExtractReplacesLinksInTheFolderAndNeverWritesThroughThem)
   packed.media.compressed = true;
   d.slides.push_back(packed);
   const fs::path saver = dir_ / "show.scr";
-  ASSERT_TRUE(package::WriteSaver(runtime_.string(), saver.string(), d).ok());
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver.string(), d, runtime_.string()));
 
   const fs::path out = dir_ / "out";
   fs::create_directories(out);

@@ -10,6 +10,7 @@
 
 #include "SlidesaverVersion.h"
 #include "package/format/PackageWriter.h"
+#include "support/Saver.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST(Help, TheRunTimeAnswersHelpAndVersionWithoutADisplayOrAPackage) {
   const std::string saver = dir.filePath("Show.scr").toStdString();
   package::PackageDescription d;
   d.strings.Title = "Show";
-  ASSERT_TRUE(package::WriteSaver(kRuntime, saver, d).ok());
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver, d, kRuntime));
   for (const std::string& program : {std::string(kRuntime), saver}) {
     SCOPED_TRACE(program);
     for (const QStringList& args : {QStringList{"--help"}, QStringList{"/s", "--help"},

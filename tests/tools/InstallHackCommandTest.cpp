@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "package/format/PackageWriter.h"
+#include "support/Saver.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {
@@ -50,7 +51,7 @@ class InstallHackTest : public ::testing::Test {
     package::PackageDescription d;
     d.strings.Title = title;
     const fs::path path = fs::path(dir_.path().toStdString()) / name;
-    EXPECT_TRUE(package::WriteSaver(kRuntime, path.string(), d).ok());
+    EXPECT_TRUE(testsupport::WriteSaverFile(path.string(), d, kRuntime));
     return path;
   }
 

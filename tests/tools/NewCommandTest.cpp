@@ -1,7 +1,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "common/ForeignSaver.h"
+#include "support/ForeignSaver.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {

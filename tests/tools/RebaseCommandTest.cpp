@@ -1,7 +1,7 @@
 #include <QJsonDocument>
 
-#include "common/ForeignSaver.h"
 #include "package/format/PackageReader.h"
+#include "support/ForeignSaver.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {

@@ -13,27 +13,17 @@
 #include <iterator>
 #include <string>
 
+#include "support/Programs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSaverpack = SLIDESAVER_BINARY_DIR "/tools/saverpack/saverpack";
-
-struct ToolRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using testsupport::kSaverpack;
+using testsupport::ToolRun;
 
 inline ToolRun Saverpack(const QStringList& args, const fs::path& program = kSaverpack) {
-  QProcess process;
-  process.start(QString::fromStdString(program.string()), args);
-  ToolRun run;
-  if (!process.waitForFinished(60000)) return run;
-  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+  return testsupport::RunProgram(QString::fromStdString(program.string()), args);
 }
 
 inline std::string Load(const fs::path& path) {

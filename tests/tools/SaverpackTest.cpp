@@ -15,6 +15,7 @@
 #include "package/format/PackageReader.h"
 #include "package/format/PackageWriter.h"
 #include "package/format/RecordLayout.h"
+#include "support/Saver.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {
@@ -331,7 +332,7 @@ TEST_F(SaverpackTest, ExtractKeepsHostileExtensionsInsideTheFolder) {
   d.logo = {6};
   d.trailer.LogoExt = "../..";
   const fs::path saver = dir_ / "hostile.scr";
-  ASSERT_TRUE(package::WriteSaver(runtime_.string(), saver.string(), d).ok());
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver.string(), d, runtime_.string()));
 
   const fs::path out = dir_ / "deep" / "out";
   const ToolRun run = Saverpack({"extract", Q(saver), "-o", Q(out)});
@@ -359,7 +360,7 @@ TEST_F(SaverpackTest, InfoAndExtractNameTheOneUnusableRecord) {
     d.slides.push_back(slide);
   }
   const fs::path saver = dir_ / "one-bad.scr";
-  ASSERT_TRUE(package::WriteSaver(runtime_.string(), saver.string(), d).ok());
+  ASSERT_TRUE(testsupport::WriteSaverFile(saver.string(), d, runtime_.string()));
   auto read = package::ReadPackageFile(saver.string(), package::ReadForm::Full);
   ASSERT_TRUE(read.ok());
   std::string bytes = Load(saver);

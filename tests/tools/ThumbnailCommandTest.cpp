@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "support/Images.h"
 #include "tools/SaverpackFixture.h"
 
 namespace {
@@ -17,13 +18,7 @@ constexpr QRgb kPicture = 0xFF0000FF;
 constexpr QRgb kCaptionBox = 0xFFFF0000;  // CaptionBackColor 0x000000FF
 
 std::string Png(int w, int h, QRgb color) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
+  return testsupport::Encode(testsupport::Plain(color, w, h), "png").toStdString();
 }
 
 // Within a few steps of each channel: scaling and PNG keep solid areas exact, but edges

@@ -7,6 +7,7 @@
 
 #include "EffectHarness.h"
 #include "EngineTestSupport.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 #include "trans/TransThread.h"
 
@@ -204,9 +205,7 @@ bool WaitFrameReturns(int delay, uint32_t start_tick) {
     worker.WaitFrame();
     returned = true;
   });
-  for (int i = 0; i < 10000 && !returned; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const bool by_itself = returned.load();
+  const bool by_itself = testsupport::WaitUntil([&] { return returned.load(); }, 10000);
   TransitionAbort.store(true);
   waiter.join();
   TransitionAbort.store(false);
@@ -238,9 +237,7 @@ TEST(FramePacing, StopFlagsEndTheWait) {
       returned = true;
     });
     flag->store(true);
-    for (int i = 0; i < 10000 && !returned; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(returned.load());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return returned.load(); }, 10000));
     TransitionAbort.store(true);  // release it in any case
     waiter.join();
     TransitionAbort.store(false);

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
+#include "support/Application.h"
+#include "support/Wait.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 
@@ -19,27 +21,11 @@ using engine_test::Filled;
 using engine_test::SameImage;
 using engine_test::ThreadCheckingCanvas;
 
-QCoreApplication& App() {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_trans";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-  }
-  return *QCoreApplication::instance();
-}
-
-// Processes events until pred holds; false when it never did within a generous bound.
-bool ProcessEventsUntil(const std::function<bool()>& pred) {
-  for (int i = 0; i < 20000 && !pred(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!pred()) QThread::msleep(1);
-  }
-  return pred();
-}
+// A generous bound on waits for the main thread's events: the sanitizer stages are slow.
+constexpr int kEventsMs = 20000;
 
 TEST(QtSynchronizer, CopiesRunOnTheMainThreadAndTheHandlerIsPosted) {
-  App();
+  testsupport::EnsureQtApplication();
   ThreadCheckingCanvas canvas(Filled(64, 48, 0xFFFF0000u));
   QtSynchronizer sync;
   int calls = 0;
@@ -51,7 +37,7 @@ TEST(QtSynchronizer, CopiesRunOnTheMainThreadAndTheHandlerIsPosted) {
         busy_in_handler = TransitionBusy.load();
       },
       sync));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return calls > 0; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return calls > 0; }, kEventsMs));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(busy_in_handler);
   ASSERT_FALSE(canvas.threads.empty());
@@ -63,7 +49,7 @@ TEST(QtSynchronizer, CopiesRunOnTheMainThreadAndTheHandlerIsPosted) {
 // Waiting on the main thread without an event loop must still let the worker's blocked
 // copies through, or the two threads would wait for each other forever.
 TEST(QtSynchronizer, WaitingForTheWorkerRunsItsCopies) {
-  App();
+  testsupport::EnsureQtApplication();
   ThreadCheckingCanvas canvas(Filled(64, 48, 0xFFFF0000u));
   QtSynchronizer sync;
   bool handler_ran = false;
@@ -74,11 +60,11 @@ TEST(QtSynchronizer, WaitingForTheWorkerRunsItsCopies) {
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(64, 48, 0xFF00FF00u)));
   // Only the copies ran during the wait; the completion handler waits for the loop.
   EXPECT_FALSE(handler_ran);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return handler_ran; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return handler_ran; }, kEventsMs));
 }
 
 TEST(QtSynchronizer, RunFromTheOwnerThreadRunsAtOnce) {
-  App();
+  testsupport::EnsureQtApplication();
   QtSynchronizer sync;
   int ran = 0;
   sync.Run([&] { ++ran; });
@@ -86,7 +72,7 @@ TEST(QtSynchronizer, RunFromTheOwnerThreadRunsAtOnce) {
 }
 
 TEST(QtSynchronizer, ExceptionOfACopyReachesTheWorker) {
-  App();
+  testsupport::EnsureQtApplication();
   QtSynchronizer sync;
   std::atomic<bool> caught{false};
   std::thread worker([&] {
@@ -96,7 +82,7 @@ TEST(QtSynchronizer, ExceptionOfACopyReachesTheWorker) {
       caught = true;
     }
   });
-  EXPECT_TRUE(ProcessEventsUntil([&] { return caught.load(); }));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return caught.load(); }, kEventsMs));
   worker.join();
 }
 

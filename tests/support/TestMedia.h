@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QString>
-#include <QThread>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "ToolRun.h"
+#include "support/Files.h"
+#include "support/Programs.h"
 
 namespace testsupport {
 
@@ -67,31 +63,19 @@ inline QByteArray MidiBytes(int notes = 2) {
   return out;
 }
 
-inline bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // Runs a GStreamer pipeline with its command-line tool; each word is one argument, no
 // shell (the temporary paths hold no spaces).
 inline bool RunGstLaunch(const QString& pipeline, QString* error) {
   const ToolRun run =
-      RunTool(QStringLiteral("gst-launch-1.0"),
-              QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts), 60000);
-  if (!run.Succeeded()) {
-    *error = QStringLiteral("gst-launch-1.0 failed: ") + run.error +
-             QString::fromLocal8Bit(run.output);
+      RunProgram(QStringLiteral("gst-launch-1.0"),
+                 QStringList{QStringLiteral("-q")} + pipeline.split(' ', Qt::SkipEmptyParts),
+                 QProcessEnvironment::systemEnvironment(), 60000);
+  if (run.code != 0) {
+    *error = QStringLiteral("gst-launch-1.0 failed (status %1): ").arg(run.code) +
+             QString::fromStdString(run.out + run.err);
     return false;
   }
   return true;
-}
-
-// The whole file; empty when it cannot be read.
-inline std::vector<uint8_t> ReadFileBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.readAll();
-  return {bytes.begin(), bytes.end()};
 }
 
 // Encodes a tone with GStreamer's command-line tool: `encoder` is the element chain after
@@ -124,18 +108,6 @@ inline bool EncodeClip(const QString& path, const QString& encoder, double secon
           .arg(kRate)
           .arg(encoder, path);
   return RunGstLaunch(pipeline, error);
-}
-
-// Runs the event loop until `done` holds or `ms` pass; returns `done`'s last value.
-inline bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
 }
 
 }  // namespace testsupport

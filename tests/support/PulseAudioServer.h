@@ -10,7 +10,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "ToolRun.h"
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,11 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "support/Application.h"
+#include "support/EnvGuard.h"
+#include "support/Programs.h"
+#include "support/Wait.h"
 
 namespace testsupport {
 
@@ -70,9 +74,12 @@ class PulseAudioServer {
       return false;
     }
     address_ = QStringLiteral("unix:") + socket;
-    qputenv("PULSE_SERVER", address_.toLocal8Bit());
+    env_.Set("PULSE_SERVER", address_.toStdString());
     for (int attempt = 0; attempt < 100; ++attempt) {
-      if (RunTool(QStringLiteral("pactl"), {QStringLiteral("info")}, 2000).Succeeded()) return true;
+      if (RunProgram(QStringLiteral("pactl"), {QStringLiteral("info")},
+                     QProcessEnvironment::systemEnvironment(), 2000)
+              .code == 0)
+        return true;
       if (server_->state() == QProcess::NotRunning) break;
       QThread::msleep(50);
     }
@@ -102,9 +109,49 @@ class PulseAudioServer {
 
  private:
   QTemporaryDir dir_;
+  EnvGuard env_;  // PULSE_SERVER, put back when the server goes
   std::unique_ptr<QProcess> server_;
   QString address_;
 };
+
+// The one sound server of a test program: started by the first caller, which must come
+// before any player of the program exists, and stopped when the program ends.
+struct SharedSoundServer {
+  PulseAudioServer server;
+  bool running = false;
+  QString error;  // why it did not start
+};
+inline SharedSoundServer& SharedPulseAudio() {
+  static SharedSoundServer shared;
+  static const bool started = (shared.running = shared.server.Start(&shared.error), true);
+  (void)started;
+  return shared;
+}
+
+// For a test program whose every test plays sound: the server is this process's before the
+// application object exists and Qt Multimedia looks for audio devices. Registered with
+// ::testing::AddGlobalTestEnvironment.
+class PulseAudioEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    SharedPulseAudio();
+    EnsureQtApplication();
+  }
+};
+
+// The loudest sample's magnitude; the null sink's silence is exactly 0.
+inline int Peak(const std::vector<int16_t>& samples, size_t from = 0) {
+  int peak = 0;
+  for (size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(samples[i]));
+  return peak;
+}
+
+// Index of the first sample louder than `threshold`, or -1.
+inline long FirstLoudSample(const std::vector<int16_t>& samples, int threshold) {
+  for (size_t i = 0; i < samples.size(); ++i)
+    if (std::abs(samples[i]) > threshold) return static_cast<long>(i);
+  return -1;
+}
 
 // Records the null sink's monitor with parec while it lives; Stop gives the samples.
 class MonitorRecording {
@@ -128,6 +175,12 @@ class MonitorRecording {
     return true;
   }
 
+  // Waits (running the event loop) until a sample louder than `threshold` has been
+  // recorded; false when none came within `ms`.
+  bool WaitUntilHeard(int threshold, int ms) {
+    return WaitUntil([&] { return FirstLoudSample(Samples(), threshold) >= 0; }, ms);
+  }
+
   std::vector<int16_t> Stop() {
     if (process_.state() != QProcess::NotRunning) {
       process_.terminate();
@@ -136,6 +189,12 @@ class MonitorRecording {
         process_.waitForFinished(3000);
       }
     }
+    return Samples();
+  }
+
+ private:
+  // What was recorded so far.
+  std::vector<int16_t> Samples() const {
     std::vector<int16_t> samples;
     QFile f(file_);
     if (!f.open(QIODevice::ReadOnly)) return samples;
@@ -145,23 +204,8 @@ class MonitorRecording {
     return samples;
   }
 
- private:
   QString file_;
   QProcess process_;
 };
-
-// The loudest sample's magnitude; the null sink's silence is exactly 0.
-inline int Peak(const std::vector<int16_t>& samples, size_t from = 0) {
-  int peak = 0;
-  for (size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(samples[i]));
-  return peak;
-}
-
-// Index of the first sample louder than `threshold`, or -1.
-inline long FirstLoudSample(const std::vector<int16_t>& samples, int threshold) {
-  for (size_t i = 0; i < samples.size(); ++i)
-    if (std::abs(samples[i]) > threshold) return static_cast<long>(i);
-  return -1;
-}
 
 }  // namespace testsupport

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ToolRun.h"
+#include "support/Programs.h"
 
 namespace testsupport {
 
@@ -22,9 +22,11 @@ inline QString MakeGif(const QString& path, int w, int h, const QStringList& col
   }
   // ImageMagick writes no loop extension for "-loop 1" and loops forever for "-loop 0".
   args << "-loop" << (loop ? "0" : "1") << path;
-  const ToolRun run = RunTool(QStringLiteral("convert"), args, 30000);
-  if (!run.finished) return run.error;
-  if (run.exit_code != 0) return QString::fromLocal8Bit(run.output);
+  const ToolRun run =
+      RunProgram(QStringLiteral("convert"), args, QProcessEnvironment::systemEnvironment(), 30000);
+  if (run.code != 0)
+    return QStringLiteral("convert failed (status %1): ").arg(run.code) +
+           QString::fromStdString(run.err);
   return {};
 }
 

@@ -8,7 +8,9 @@
 
 #include <stdlib.h>
 
-namespace testing_support {
+#include <QTemporaryDir>
+
+namespace testsupport {
 
 // Points environment variables at test values and puts the old ones back when it goes.
 class EnvGuard {
@@ -44,6 +46,14 @@ class EnvGuard {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// Points the settings store (XDG_CONFIG_HOME) and the private temporary folder
+// (XDG_RUNTIME_DIR) into `dir` for as long as `env` lives, so a test neither reads nor
+// leaves anything of the user's.
+inline void UseTemporaryUserDirs(EnvGuard& env, const QTemporaryDir& dir) {
+  env.Set("XDG_CONFIG_HOME", dir.filePath("config").toStdString());
+  env.Set("XDG_RUNTIME_DIR", dir.path().toStdString());
+}
+
 // A fresh folder under the system's temporary directory, removed with everything in it.
 class ScratchDir {
  public:
@@ -64,4 +74,4 @@ class ScratchDir {
   std::string path_;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport

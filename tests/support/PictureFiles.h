@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -11,7 +10,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ToolRun.h"
+#include "support/Files.h"
+#include "support/Images.h"
+#include "support/Programs.h"
 
 namespace testsupport {
 
@@ -37,25 +38,16 @@ struct PictureFile {
   bool lossless;  // decodes to exactly TestPattern
 };
 
-inline QByteArray Encode(const QImage& image, const char* format, int quality = -1,
-                         bool progressive = false) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  writer.setQuality(quality);
-  writer.setProgressiveScanWrite(progressive);
-  if (!writer.write(image)) return {};
-  return bytes;
-}
-
 // ImageMagick's GIF of the picture (Qt writes no GIF); empty when convert is missing.
 inline QByteArray EncodeGif(const QImage& image) {
   QTemporaryDir dir;
   const QString png = dir.filePath(QStringLiteral("in.png"));
   const QString gif = dir.filePath(QStringLiteral("out.gif"));
   if (!image.save(png)) return {};
-  if (!RunTool(QStringLiteral("convert"), {png, gif}, 30000).Succeeded()) return {};
+  if (RunProgram(QStringLiteral("convert"), {png, gif}, QProcessEnvironment::systemEnvironment(),
+                 30000)
+          .code != 0)
+    return {};
   QFile file(gif);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
@@ -88,11 +80,6 @@ inline std::vector<PictureFile> PictureFilesOf(const QImage& pattern) {
 // Where a file is cut for the tests: its first 600 bytes, half of it and nine tenths.
 inline std::vector<qsizetype> CutPoints(const QByteArray& bytes) {
   return {600, bytes.size() / 2, bytes.size() * 9 / 10};
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A 300 x 2 bitmap stored run-length encoded (8 bits) whose first stored row (the bottom
