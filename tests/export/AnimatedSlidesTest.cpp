@@ -2,11 +2,10 @@
 // Flash movie plays in the run-time's own player, frame by frame at the output rate.
 #include <QFile>
 
-#include "support/GifMaker.h"
-#include "support/SwfWriter.h"
-#include "support/TestMedia.h"
 #include "export/ExportFixture.h"
 #include "support/GifMaker.h"
+#include "support/Images.h"
+#include "support/SwfWriter.h"
 #include "support/TestMedia.h"
 
 namespace exporttest {
@@ -123,7 +122,7 @@ TEST_F(ExportTest, FlashMoviePlaysFrameByFrameInTheRealPlayerAndItsEndMovesTheSh
   movie.stop_at_end = true;
   package::SlideEntry flash;
   flash.record.FileExt = ".SWF";
-  flash.media.bytes = FileBytes(testsupport::WriteSwf(movie));
+  flash.media.bytes = testsupport::Bytes(testsupport::WriteSwf(movie));
   package::SlideEntry after = PictureSlide(Plain(qRgb(0, 255, 0)), 0, -1);
   after.record.ItemEffects.clear();
   // An interval of 4 s: only the movie's end can bring the next slide at about 2 s.

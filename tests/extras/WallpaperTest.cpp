@@ -175,7 +175,8 @@ TEST_F(WallpaperTest, BmpIsCopiedByteForByteOtherPicturesAreConverted) {
 // writing it; the file it pointed to stays as it was.
 TEST_F(WallpaperTest, ALinkAtTheWallpapersNameIsReplacedNotWrittenThrough) {
   const QImage pattern = Pattern(5, 3);
-  MakeSaver({{".bmp", Encode(pattern, "BMP")}, {".png", Encode(pattern, "PNG")}});
+  MakeSaver({{".bmp", testsupport::EncodeBytes(pattern, "BMP")},
+             {".png", testsupport::EncodeBytes(pattern, "PNG")}});
   const QString victim = dir_.filePath("victim");
   for (int item : {0, 1}) {
     QFile::remove(victim);
