@@ -50,9 +50,9 @@ case "${1:-}" in
     # checked by their own tests below, which set the band count themselves.
     export SLIDESAVER_ROW_BANDS=1
     # Only what the engine and the window need; the rest has no threads of its own.
-    cmake --build build-tsan -j2 --target test_trans test_gfx_display test_app slidesaver
+    cmake --build build-tsan -j2 --target test_trans test_display test_app slidesaver
     ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 \
-      -R '^(StartTransition|TTransThread|WorkerBody|FramePacing|QtSynchronizer|BandedEffects|DisplayTransition|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
+      -R '^(StartTransition|EngineEnd|TTransThread|WorkerBody|FramePacing|QtSynchronizer|BandedEffects|DisplayTransition|SlideshowWindowTest|GifSlideWindowTest|StartupTest|RuntimeProcess)\.'
     ;;
   *)
     echo "usage: scripts/test.sh [--sanitize|--tsan]" >&2

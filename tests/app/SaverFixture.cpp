@@ -6,7 +6,6 @@
 
 #include "app/RunModeFlags.h"
 #include "common/QtTestApp.h"
-#include "trans/Engine.h"
 
 namespace app::testing {
 namespace {
@@ -48,15 +47,7 @@ void WindowTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
-  trans::TransitionAbort = false;
-  trans::TransitionNoFinalCopy = false;
   Flags() = RunModeFlags{};
-}
-
-void WindowTest::TearDown() {
-  trans::WaitForTransitionEnd(10000);
-  trans::TransitionAbort = false;
-  trans::TransitionNoFinalCopy = false;
 }
 
 }  // namespace app::testing

@@ -19,12 +19,11 @@ package::PackageDescription TwoSlidePackage();
 std::string WriteTestSaver(const QTemporaryDir& dir, const std::string& name,
                            const package::PackageDescription& description);
 
-// A test of the main window: settings and temporary files in a folder of its own, the
-// run-mode and transition flags reset, and a transition still running waited for at the end.
+// A test of the main window: settings and temporary files in a folder of its own, and the
+// run-mode flags reset. Each window has its own transition engine, which ends with it.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
   QTemporaryDir dir_;
 };
 

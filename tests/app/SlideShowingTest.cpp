@@ -24,8 +24,8 @@
 #include "common/QtTestApp.h"
 #include "common/StderrCapture.h"
 #include "common/TestMedia.h"
+#include "display/DisplayWidget.h"
 #include "gfx/BitmapImage.h"
-#include "gfx/DisplayWidget.h"
 #include "package/format/PackageReader.h"
 #include "package/format/RecordLayout.h"
 #include "platform/TempFolder.h"
@@ -163,14 +163,15 @@ TEST_F(SlideshowWindowTest, CloseDuringATransitionCompletesAfterIt) {
   d.trailer.EffectSpeed = 1;                         // many steps: still running below
   auto w = StartShow(d);
   w->TimerTimer();
-  ASSERT_TRUE(trans::TransitionBusy.load());
+  trans::Engine& engine = w->TransitionEngine();
+  ASSERT_TRUE(engine.TransitionBusy());
 
   w->FinishScreenSaver(true);
-  EXPECT_TRUE(trans::TransitionAbort.load());
-  EXPECT_TRUE(trans::TransitionNoFinalCopy.load());
+  EXPECT_TRUE(engine.TransitionAbort());
+  EXPECT_TRUE(engine.TransitionNoFinalCopy());
   EXPECT_TRUE(w->isVisible());  // not yet: the effect must stop first
 
-  ASSERT_TRUE(trans::WaitForTransitionEnd(10000));
+  ASSERT_TRUE(engine.WaitForTransitionEnd(10000));
   for (int i = 0; i < 50 && w->isVisible(); ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // the completion handler
   }

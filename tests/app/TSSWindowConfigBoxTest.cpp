@@ -22,7 +22,7 @@
 #include "common/TempUserDirs.h"
 #include "config/CfgBox.h"
 #include "config/TAboutWindow.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "package/Settings.h"
 
 namespace app {

@@ -16,7 +16,7 @@
 
 #include "SaverFiles.h"
 #include "common/QtTestApp.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "platform/EnvGuard.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -95,7 +95,7 @@ class WallpaperTest : public ::testing::Test {
     package_ = std::move(saver->package);
   }
 
-  WallpaperResult SetFrom(int item, int stretch, gfx::DisplayWidget* display = nullptr) {
+  WallpaperResult SetFrom(int item, int stretch, display::DisplayWidget* display = nullptr) {
     WallpaperSource s;
     s.package = &package_;
     s.current_item = item;
@@ -253,7 +253,7 @@ TEST_F(WallpaperTest, ApplyWallpaperStyleTable) {
 
 TEST_F(WallpaperTest, NoPictureSlideChangesNothing) {
   MakeSaver({{".BMP", Encode(Pattern(3, 3), "BMP")}});
-  gfx::DisplayWidget display;
+  display::DisplayWidget display;
   display.Bitmap().SetSize(400, 300);
   display.Bitmap().Clear(0xFF000000u);
   for (int item : {-1, 1, 99}) {
@@ -271,7 +271,7 @@ TEST_F(WallpaperTest, UnreadablePictureKeepsThePreviousWallpaperButShowsTheNotic
   const QByteArray before = ReadAll(WallpaperFile());
   tool_calls_.clear();
 
-  gfx::DisplayWidget display;
+  display::DisplayWidget display;
   display.resize(400, 300);
   display.Bitmap().SetSize(400, 300);
   display.Bitmap().Clear(0xFF000000u);

@@ -1,8 +1,8 @@
-// One QApplication for the whole test program: fonts, pixmaps and widgets need it.
+// One QGuiApplication for the whole test program: fonts and pixmaps need it.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace {
 
@@ -13,7 +13,7 @@ class QtAppEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "test_gfx";
     static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
+    app_ = new QGuiApplication(argc, argv);
   }
   void TearDown() override {
     delete app_;
@@ -21,7 +21,7 @@ class QtAppEnvironment : public ::testing::Environment {
   }
 
  private:
-  QApplication* app_ = nullptr;
+  QGuiApplication* app_ = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =

@@ -8,14 +8,22 @@
 #include <QThread>
 #include <vector>
 
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "gfx/RecordingCanvas.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 #include "trans/Synchronizer.h"
 #include "trans/TransThread.h"
 
-namespace gfx {
+namespace display {
+
+using gfx::Bitmap32;
+using gfx::Canvas;
+using gfx::DrawMode;
+using gfx::Pixel;
+using gfx::RecordingCanvas;
+using gfx::Rect;
+using gfx::StretchFilter;
 namespace {
 
 class QtAppEnvironment : public ::testing::Environment {
@@ -23,7 +31,7 @@ class QtAppEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "test_gfx_display";
+    static char name[] = "test_display";
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
   }
@@ -68,6 +76,7 @@ bool AllPixels(const Bitmap32& b, Pixel p) {
 
 TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
   trans::QtSynchronizer sync;
+  trans::Engine engine(sync);
   // A crossfade, an ellipse wipe (regions) and a zoom (stretched copies).
   for (const int effect : {115, 71, 110}) {
     WatchedDisplay w;
@@ -84,9 +93,9 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     ASSERT_TRUE(AllPixels(w.Surface(), 0xFFFF0000u)) << "the new frame waits for the effect";
 
     bool finished = false;
-    ASSERT_TRUE(trans::StartTransition(
-        w, frame, effect, 1, 8, [&] { finished = true; }, sync));
-    ASSERT_TRUE(trans::WaitForTransitionEnd(20000)) << effect;
+    ASSERT_EQ(engine.StartTransition(w, frame, effect, 1, 8, [&] { finished = true; }),
+              trans::StartResult::kRunning);
+    ASSERT_TRUE(engine.WaitForTransitionEnd(20000)) << effect;
     QElapsedTimer clock;
     clock.start();
     while (!finished && clock.elapsed() < 20000) QApplication::processEvents();
@@ -113,19 +122,17 @@ Bitmap32 Noise(int w, int h, uint32_t seed) {
 // Plays effect on canvas without the final copy, stopping when frame `last` (0-based)
 // begins, so the canvas shows the frames before it.
 void PlayFrames(int effect, Canvas& canvas, const Bitmap32& to, int last) {
-  trans::TransitionAbort.store(false);
-  trans::TransitionNoFinalCopy.store(true);
-  trans::TransitionSteps.store(40);
   trans::DirectSynchronizer sync;
-  trans::TTransThread worker(effect, canvas, to, 0, sync);
+  trans::Engine engine(sync);
+  engine.PrepareDirectRun(40);
+  engine.SetTransitionNoFinalCopy(true);
+  trans::TTransThread worker(engine, effect, canvas, to, 0);
   int frames = 0;
   worker.FrameHook = [&](trans::TTransThread::Event e) {
     if (e == trans::TTransThread::Event::kFrameBegin && frames++ == last)
-      trans::TransitionAbort.store(true);
+      engine.SetTransitionAbort(true);
   };
   worker.Execute();
-  trans::TransitionAbort.store(false);
-  trans::TransitionNoFinalCopy.store(false);
 }
 
 // The whole-frame effects hand their frames to the widget instead of copying them and
@@ -169,4 +176,4 @@ TEST(DisplayTransition, FramesDrawnStraightOnTheWidgetShowWhatCopiesShow) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace display

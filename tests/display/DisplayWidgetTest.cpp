@@ -1,4 +1,4 @@
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,15 @@
 
 #include "gfx/BitmapFixtures.h"
 
-namespace gfx {
+namespace display {
+
+using gfx::Bitmap32;
+using gfx::Canvas;
+using gfx::Pixel;
+using gfx::Rect;
 namespace {
 
-using testing::MakeBitmap;
+using gfx::testing::MakeBitmap;
 
 // What the widget actually paints, read back through Qt.
 QRgb Painted(DisplayWidget& w, int x, int y) { return w.grab().toImage().pixel(x, y); }
@@ -145,7 +150,7 @@ TEST(DisplayWidget, PaintsStraightIntoTheWindowImageAroundWhatCoversIt) {
   while (display->PaintCount() == 0 && clock.elapsed() < 5000) QApplication::processEvents();
   ASSERT_GT(display->PaintCount(), 0) << "the shown widget was never painted";
 
-  display->Bitmap() = testing::NumberedBitmap(20, 15);
+  display->Bitmap() = gfx::testing::NumberedBitmap(20, 15);
   const long before = display->DirectPaintCount();
   display->Changed();
   clock.restart();
@@ -167,4 +172,4 @@ TEST(DisplayWidget, PaintsStraightIntoTheWindowImageAroundWhatCoversIt) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace display
