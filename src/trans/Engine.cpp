@@ -1,5 +1,7 @@
 #include "trans/Engine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -163,6 +165,8 @@ StartResult Engine::StartTransition(gfx::Canvas& canvas, const gfx::Bitmap32& fr
   }
   try {
     thread_ = std::thread([this, worker = worker_.get(), fin = std::move(finished)]() mutable {
+      // Named, so a thread list (top -H, a debugger) tells the worker apart.
+      pthread_setname_np(pthread_self(), kWorkerThreadName);
       worker->Execute();
       if (fin) {
         try {

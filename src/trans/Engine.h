@@ -16,6 +16,9 @@ namespace trans {
 
 class TTransThread;
 
+// The worker thread's name (at most 15 characters, as the system keeps them).
+inline constexpr char kWorkerThreadName[] = "transition";
+
 // What a start did.
 enum class StartResult {
   kShownAtOnce,  // effect 0 (or no memory for a worker): the frame is on the canvas, and

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "display/DisplayWidget.h"
@@ -106,6 +109,45 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     EXPECT_TRUE(AllPixels(w.Surface(), 0xFF0000FFu)) << effect;
     EXPECT_EQ(w.grab().toImage().pixel(63, 47), 0xFF0000FFu) << effect;
   }
+}
+
+// Threads of this process that carry the engine's worker name.
+int WorkerThreads() {
+  int n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == trans::kWorkerThreadName) ++n;
+  }
+  return n;
+}
+
+// A show whose window goes in mid-transition: the engine ends with it, the worker stops
+// drawing on the widget, its thread is gone, and its completion handler never runs into
+// the owner that is gone.
+TEST(DisplayTransition, AnEngineEndingInMidTransitionLeavesNoWorker) {
+  trans::QtSynchronizer sync;
+  WatchedDisplay w;
+  w.resize(64, 48);
+  bool finished = false;
+  {
+    trans::Engine engine(sync);
+    Bitmap32 frame(64, 48);
+    frame.Clear(0xFF0000FFu);
+    ASSERT_EQ(engine.StartTransition(w, frame, 115, 9, 400, [&] { finished = true; }),
+              trans::StartResult::kRunning);
+    QElapsedTimer clock;
+    clock.start();
+    while (w.copies == 0 && clock.elapsed() < 20000) QApplication::processEvents();
+    ASSERT_GT(w.copies, 0);
+    EXPECT_TRUE(engine.TransitionBusy());
+    EXPECT_EQ(WorkerThreads(), 1);
+  }
+  EXPECT_EQ(WorkerThreads(), 0);
+  const int copies = w.copies;
+  QApplication::processEvents();
+  EXPECT_EQ(w.copies, copies);
+  EXPECT_FALSE(finished);
 }
 
 // Busy pixels with any alpha, as slides may have.
