@@ -16,7 +16,8 @@
 
 #include "config/EffectPreview.h"
 #include "config/PreviewPictures.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
+#include "trans/Catalogue.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 
@@ -29,11 +30,12 @@ double ProcessCpuSeconds() {
 }
 
 void PreviewFrame(benchmark::State& state, int effect) {
-  gfx::DisplayWidget display;
+  display::DisplayWidget display;
   display.resize(config::kPreviewWidth, config::kPreviewHeight);
   const gfx::Bitmap32 pictures[2] = {config::PaintCloudySky(), config::PaintSunsetOverWater()};
   display.Bitmap() = pictures[1];
   trans::QtSynchronizer sync;
+  trans::Engine engine(sync);
   int frames = 0;
   double wall = 0;
   double cpu = 0;
@@ -41,9 +43,12 @@ void PreviewFrame(benchmark::State& state, int effect) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = ProcessCpuSeconds();
-    trans::StartTransition(display, pictures[toggle], effect, 0, config::EffectPreview::kSteps,
-                           nullptr, sync);
-    trans::WaitForTransitionEnd();
+    if (engine.StartTransition(display, pictures[toggle], effect, 0, config::EffectPreview::kSteps,
+                               nullptr) == trans::StartResult::kRunning &&
+        !engine.WaitForTransitionEnd()) {
+      state.SkipWithError("the transition never ended");
+      break;
+    }
     cpu += ProcessCpuSeconds() - cpu_start;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     frames += config::EffectPreview::kSteps;
@@ -60,7 +65,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   int first = 1;
-  int last = 120;
+  int last = trans::kEffectCount;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--effects=", 10) == 0)
       std::sscanf(argv[i] + 10, "%d-%d", &first, &last);

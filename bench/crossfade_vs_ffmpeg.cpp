@@ -104,13 +104,11 @@ struct FrameTimes {
 // Plays one effect on a fresh canvas and times every frame from its start to the next
 // frame's start (the last one to the end of the effect), final copy excluded.
 FrameTimes PlayOnce(int effect, int steps) {
-  trans::TransitionAbort.store(false);
-  trans::TransitionSkip.store(false);
-  trans::TransitionNoFinalCopy.store(false);
-  trans::TransitionSteps.store(steps);
-  MemoryCanvas canvas(OldPicture());
   trans::DirectSynchronizer sync;
-  trans::TTransThread worker(effect, canvas, NewPicture(), 0, sync);
+  trans::Engine engine(sync);
+  engine.PrepareDirectRun(steps);
+  MemoryCanvas canvas(OldPicture());
+  trans::TTransThread worker(engine, effect, canvas, NewPicture(), 0);
   std::vector<double> cpu, wall;
   worker.FrameHook = [&](trans::TTransThread::Event) {
     cpu.push_back(ThreadCpuMs());

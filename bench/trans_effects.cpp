@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "display/WindowSurface.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Canvas.h"
-#include "gfx/WindowSurface.h"
 #include "trans/Catalogue.h"
 #include "trans/Engine.h"
 #include "trans/Random.h"
@@ -42,14 +42,14 @@ class BitmapCanvas : public gfx::Canvas {
   int Width() const override { return image_.Width(); }
   int Height() const override { return image_.Height(); }
   void CopyRect(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& sr) override {
-    gfx::CopyToWindowSurface(image_, dst, src, sr);
+    display::CopyToWindowSurface(image_, dst, src, sr);
   }
   void ShowWholeFrame(gfx::Bitmap32& frame) override {
-    gfx::ShowWholeFrameOnWindowSurface(image_, frame);
+    display::ShowWholeFrameOnWindowSurface(image_, frame);
   }
   void StretchCopyVia(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& sr,
                       gfx::StretchFilter filter, gfx::Bitmap32& via) override {
-    gfx::StretchOntoWindowSurface(image_, dst, src, sr, filter, via);
+    display::StretchOntoWindowSurface(image_, dst, src, sr, filter, via);
   }
   void ReadRect(const gfx::Rect& r, gfx::Bitmap32& dst) const override {
     const gfx::Rect c = gfx::Intersect(r, image_.BoundsRect());
@@ -95,16 +95,16 @@ void PlayEffect(benchmark::State& state, int effect) {
   const int steps = trans::TransitionStepsFor(frame_width, 4);
   double total_ms = 0, worst_ms = 0, cpu_total_ms = 0, cpu_worst_ms = 0, all_cpu_total_ms = 0;
   long frames = 0;
+  // One engine for all runs: its workers reuse each other's frames, as in a show.
+  trans::DirectSynchronizer sync;
+  trans::Engine engine(sync);
   for (auto _ : state) {
     state.PauseTiming();
     trans::RandSeed(1);
-    trans::TransitionAbort.store(false);
-    trans::TransitionSkip.store(false);
-    trans::TransitionNoFinalCopy.store(true);  // the final copy is not the effect's
-    trans::TransitionSteps.store(steps);
+    engine.PrepareDirectRun(steps);
+    engine.SetTransitionNoFinalCopy(true);  // the final copy is not the effect's
     BitmapCanvas canvas(OldPicture());
-    trans::DirectSynchronizer sync;
-    trans::TTransThread worker(effect, canvas, NewPicture(), 0, sync);
+    trans::TTransThread worker(engine, effect, canvas, NewPicture(), 0);
     Clock::time_point frame_start;
     double cpu_start = 0, all_cpu_start = 0;
     bool in_frame = false;
@@ -128,9 +128,6 @@ void PlayEffect(benchmark::State& state, int effect) {
     };
     state.ResumeTiming();
     worker.Execute();
-    state.PauseTiming();
-    trans::TransitionNoFinalCopy.store(false);
-    state.ResumeTiming();
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["frames"] = static_cast<double>(frames) / iterations;

@@ -47,7 +47,7 @@ case "${1:-}" in
     # suppressions name the libraries whose futex locks hide GStreamer's ordering.
     export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$root/scripts/sanitizers/tsan.supp"
     # The engine, the slide preparer and the window; the rest has no threads of its own.
-    cmake --build build-tsan -j2 --target test_trans test_gfx_display test_slideshow test_app slidesaver
+    cmake --build build-tsan -j2 --target test_trans test_display test_slideshow test_app slidesaver
     # The tests labelled `threads` where they are registered (tests/CMakeLists.txt).
     ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900 -L '^threads$'
     ;;

@@ -31,7 +31,7 @@ void TSSWindow::ShowExitBanner() {
   const RunModeFlags& flags = Flags();
   if (!released_ || exit_banner_created_ || EndsQuietly() || !flags.SaverActive ||
       flags.PreviewActive || package_.trailer.ExitBannerPackedSize <= 0 ||
-      trans::TransitionBusy.load()) {
+      engine_->TransitionBusy()) {
     return;
   }
   platform::Trace(QStringLiteral("Displaying exit banner"));

@@ -86,7 +86,7 @@ void TSSWindow::Resume() {
 
 void TSSWindow::FinishScreenSaver(bool exit) {
   platform::Trace(QStringLiteral("FinishScreenSaver"));
-  if (exit && !trans::TransitionBusy.load()) {
+  if (exit && !engine_->TransitionBusy()) {
     Suspend();
     if (!host_->VerifyPassword()) exit = false;
     Resume();
@@ -94,11 +94,11 @@ void TSSWindow::FinishScreenSaver(bool exit) {
   if (!exit) return;
   platform::Trace(QStringLiteral("FinishScreenSaver done"));
   StopSounds();
-  if (trans::TransitionBusy.load()) {
+  if (engine_->TransitionBusy()) {
     // The running effect stops before its next frame and leaves out its final copy; its
     // completion handler (or the next tick) closes the window.
-    trans::TransitionNoFinalCopy = true;
-    trans::TransitionAbort = true;
+    engine_->SetTransitionNoFinalCopy(true);
+    engine_->SetTransitionAbort(true);
     return;
   }
   close();
@@ -106,9 +106,9 @@ void TSSWindow::FinishScreenSaver(bool exit) {
 
 void TSSWindow::EndFromOutside() {
   ended_from_outside_ = true;
-  if (trans::TransitionBusy.load()) {
-    trans::TransitionNoFinalCopy = true;
-    trans::TransitionAbort = true;
+  if (engine_->TransitionBusy()) {
+    engine_->SetTransitionNoFinalCopy(true);
+    engine_->SetTransitionAbort(true);
   }
   close();
   // A window that was never shown, or one whose host window is gone, does not end the
@@ -127,7 +127,7 @@ void TSSWindow::FormClose() {
   if (closing_) return;
   closing_ = true;
   platform::Trace(QStringLiteral("Form CLose"));
-  trans::TransitionAbort = true;
+  engine_->SetTransitionAbort(true);
   Timer->stop();
   gif_->StopGif();
   if (flash_->FlashPlaying()) flash_->CloseAndStopFlash();
@@ -141,8 +141,8 @@ void TSSWindow::FormClose() {
   host_->Release();
   platform::Trace(QStringLiteral("Screensaver freed"));
   // A worker still running needs the main thread for its copies before anything it draws
-  // on goes away.
-  trans::WaitForTransitionEnd(5000);
+  // on goes away; one that outlasts the wait is ended with the engine.
+  (void)engine_->WaitForTransitionEnd(5000);
   const RunModeFlags& flags = Flags();
   if (!flags.PreviewActive) {
     platform::Trace(QStringLiteral("Delete snd files"));
@@ -195,7 +195,7 @@ void TSSWindow::FormDestroy() {
     qApp->removeEventFilter(this);
     filter_installed_ = false;
   }
-  trans::WaitForTransitionEnd(5000);
+  if (engine_) engine_->Stop();
 }
 
 void TSSWindow::PresPanelHideTimerTimer() {
@@ -212,8 +212,8 @@ void TSSWindow::ActNextExecute() {
   // The viewer takes over the pace: a clip opened ahead is opened again when its slide
   // comes.
   coming_clip_->Drop();
-  if (trans::TransitionBusy.load()) {
-    trans::TransitionSkip = true;
+  if (engine_->TransitionBusy()) {
+    engine_->SetTransitionSkip(true);
     QThread::msleep(50);
   }
   Timer->start(1);
@@ -221,8 +221,8 @@ void TSSWindow::ActNextExecute() {
 
 void TSSWindow::ActBackExecute() {
   coming_clip_->Drop();  // the order changes
-  if (trans::TransitionBusy.load()) {
-    trans::TransitionSkip = true;
+  if (engine_->TransitionBusy()) {
+    engine_->SetTransitionSkip(true);
     QThread::msleep(50);
   }
   if (sequencer_) {
@@ -237,7 +237,7 @@ void TSSWindow::ActPlayExecute() {
   Flags().PresentationPlaying = true;
   PresPanel->ActPlay->setEnabled(false);
   PresPanel->ActPause->setEnabled(true);
-  if (!trans::TransitionBusy.load()) Timer->start(1);
+  if (!engine_->TransitionBusy()) Timer->start(1);
 }
 
 void TSSWindow::ActPauseExecute() {
@@ -246,7 +246,7 @@ void TSSWindow::ActPauseExecute() {
   PresPanel->ActPause->setEnabled(false);
   Timer->stop();
   slide_timer_waits_for_movie_ = false;
-  trans::TransitionSkip = true;
+  engine_->SetTransitionSkip(true);
 }
 
 void TSSWindow::ActCloseExecute() { close(); }

@@ -10,7 +10,7 @@
 
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "package/Extraction.h"
 #include "package/ItemLabel.h"
 #include "package/TempFiles.h"
@@ -108,7 +108,7 @@ bool TSSWindow::StartFlashSlide(int index, slideshow::ComposedSlide& slide) {
   return true;
 }
 
-void TSSWindow::LoadGif(const std::string& file, gfx::DisplayWidget* target) {
+void TSSWindow::LoadGif(const std::string& file, display::DisplayWidget* target) {
   if (!gif_->LoadGif(QString::fromStdString(file))) return;  // the first frame stays
   slideshow::GifAnimation::Target t;
   t.gif_base = &composer_.GifBase;
@@ -181,7 +181,7 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     return;
   }
 
-  gfx::DisplayWidget* target = Image32;
+  display::DisplayWidget* target = Image32;
   if (!desktop_start) {
     UseMainMonitor = DualMonitor ? !UseMainMonitor : true;
     target = UseMainMonitor || !SecondMonitorImage ? Image32 : SecondMonitorImage;
@@ -209,10 +209,9 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
     const int steps = trans::TransitionStepsFor(width(), speed);
     paints_at_transition_start_ = target->PaintCount();
-    const bool running = trans::StartTransition(
-        *target, slide.frame, effect, 9, steps, [this, target] { TraceTransitionEnd(*target); },
-        *sync_);
-    if (running) {
+    const trans::StartResult started = engine_->StartTransition(
+        *target, slide.frame, effect, 9, steps, [this, target] { TraceTransitionEnd(*target); });
+    if (started == trans::StartResult::kRunning) {
       platform::Trace(QStringLiteral("transition %1 started: %2 steps").arg(effect).arg(steps));
     } else {
       // Without an effect the frame is already on screen and no completion follows.
@@ -274,7 +273,7 @@ void TSSWindow::PrepareComingClip() {
 
 void TSSWindow::TimerTimer() {
   if (closing_) return;
-  if (trans::TransitionAbort.load()) {
+  if (engine_->TransitionAbort()) {
     FinishScreenSaver(true);
     return;
   }
@@ -296,11 +295,11 @@ void TSSWindow::TimerTimer() {
   if (closing_) return;  // ended while the slide loaded
   ChooseNextCounter();
   // A transition has the processors first; its end prepares the coming slide.
-  if (!trans::TransitionBusy.load()) PrepareComingSlide();
+  if (!engine_->TransitionBusy()) PrepareComingSlide();
   const int interval = SlideInterval();
   Timer->setInterval(interval);
   const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
-                   video_->VideoPlaying() || trans::TransitionBusy.load() ||
+                   video_->VideoPlaying() || engine_->TransitionBusy() ||
                    (Flags().PresentationMode && !Flags().PresentationPlaying);
   bool start = !off;
   if (package_.trailer.ItemCount == 1 && !package_.items.empty() &&
@@ -320,11 +319,11 @@ void TSSWindow::StartSlideTimer() {
   }
 }
 
-void TSSWindow::TraceTransitionEnd(const gfx::DisplayWidget& target) {
+void TSSWindow::TraceTransitionEnd(const display::DisplayWidget& target) {
   // Frames the worker played and paints that reached the window: a pace measurement
   // compares these with the time between the two trace lines.
   platform::Trace(QStringLiteral("transition ended: %1 frames, %2 paints")
-                      .arg(trans::TransitionFrames.load())
+                      .arg(engine_->TransitionFrames())
                       .arg(target.PaintCount() - paints_at_transition_start_));
   PrepareComingSlide();
   RestartTimer();
@@ -334,9 +333,9 @@ void TSSWindow::RestartTimer() {
   platform::Trace(QStringLiteral("Restart Timer"));
   // A transition skipped by Next or Back finishes after the next one has started; that
   // one's own completion re-arms the timer.
-  if (trans::TransitionBusy.load()) return;
+  if (engine_->TransitionBusy()) return;
   if (!(Flags().PresentationMode && !Flags().PresentationPlaying)) Timer->start();
-  if (trans::TransitionAbort.load()) {
+  if (engine_->TransitionAbort()) {
     FinishScreenSaver(true);
     ShowExitBanner();
   } else {

@@ -15,7 +15,7 @@
 #include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "config/CfgBox.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "package/PackageText.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/Cursor.h"
@@ -45,7 +45,7 @@ bool TSSWindow::StartInfo::IsPresentation() const {
 
 TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_(std::move(start)) {
   setObjectName(QStringLiteral("SSWindow"));
-  Image32 = new gfx::DisplayWidget(this);
+  Image32 = new display::DisplayWidget(this);
   Image32->setObjectName(QStringLiteral("Image32"));
   PrImage = new QLabel(this);
   PrImage->setObjectName(QStringLiteral("PrImage"));
@@ -70,6 +70,7 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   PresPanelHideTimer->setTimerType(Qt::PreciseTimer);
   connect(PresPanelHideTimer, &QTimer::timeout, this, [this] { PresPanelHideTimerTimer(); });
   sync_ = std::make_unique<trans::QtSynchronizer>();
+  engine_ = std::make_unique<trans::Engine>(*sync_);
   gif_ = std::make_unique<slideshow::GifAnimation>(this);
   PanelDisplay = new QWidget(this);
   PanelDisplay->setObjectName(QStringLiteral("PanelDisplay"));
@@ -229,7 +230,7 @@ void TSSWindow::StartSlideShowingModes() {
   LoadImage(sequencer_->NextItem, desktop_start);
   if (closing_) return;  // ended while the first slide loaded
   if (!desktop_start) ChooseNextCounter();
-  if (!trans::TransitionBusy.load()) PrepareComingSlide();
+  if (!engine_->TransitionBusy()) PrepareComingSlide();
   ArmFirstTimer();
   settings_.DesktopStart = false;
   package_.trailer.DesktopStart = false;
@@ -266,7 +267,7 @@ void TSSWindow::CreateSecondMonitor() {
   SecondMonitorForm = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
   SecondMonitorForm->setAttribute(Qt::WA_DeleteOnClose, false);
   SecondMonitorForm->setGeometry(second);
-  SecondMonitorImage = new gfx::DisplayWidget(SecondMonitorForm);
+  SecondMonitorImage = new display::DisplayWidget(SecondMonitorForm);
   SecondMonitorImage->setGeometry(0, 0, second.width(), second.height());
   SecondMonitorImage->Bitmap().SetSize(second_pixels.width(), second_pixels.height());
   SecondMonitorImage->show();

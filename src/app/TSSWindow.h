@@ -24,7 +24,7 @@ class QLabel;
 namespace config {
 class CfgBox;
 }
-namespace gfx {
+namespace display {
 class DisplayWidget;
 }
 namespace platform {
@@ -38,8 +38,9 @@ class MusicPlaylist;
 class TPlaylistWindow;
 }  // namespace sound
 namespace trans {
+class Engine;
 class QtSynchronizer;
-}
+}  // namespace trans
 
 namespace app {
 
@@ -81,7 +82,8 @@ class TSSWindow : public QWidget {
   const package::SaverSettings& Settings() const { return settings_; }
   const slideshow::SlideSequencer* Sequencer() const { return sequencer_.get(); }
   const slideshow::SlideComposer& Composer() const { return composer_; }
-  gfx::DisplayWidget* MainDisplay() const { return Image32; }
+  display::DisplayWidget* MainDisplay() const { return Image32; }
+  trans::Engine& TransitionEngine() const { return *engine_; }
   config::CfgBox* ConfigBox() const { return CfgBox; }
   QTimer* SlideTimer() const { return Timer; }
   const slideshow::GifAnimation& Gif() const { return *gif_; }
@@ -98,7 +100,7 @@ class TSSWindow : public QWidget {
   void StartSlideTimer();
   void LoadPreviewImage();
   // The completion handler of a slide's transition: traces its pace, then RestartTimer.
-  void TraceTransitionEnd(const gfx::DisplayWidget& target);
+  void TraceTransitionEnd(const display::DisplayWidget& target);
 
   // Music and sounds: the enter sound of slide item `index`'s sound record, the music
   // (null outside the slideshow modes), and the configuration box's "Edit My Playlist...".
@@ -165,22 +167,24 @@ class TSSWindow : public QWidget {
   void ShowMediaBackdrop(gfx::Bitmap32& frame);
   void RepaintDisplays();
   // Hands a GIF slide just composed to the animation, drawing on `target`.
-  void LoadGif(const std::string& file, gfx::DisplayWidget* target);
+  void LoadGif(const std::string& file, display::DisplayWidget* target);
   void StartMusic();
   void StopSounds();
 
   StartInfo start_;
-  gfx::DisplayWidget* Image32 = nullptr;
+  display::DisplayWidget* Image32 = nullptr;
   QLabel* PrImage = nullptr;
   config::CfgBox* CfgBox = nullptr;
   PresentationPanel* PresPanel = nullptr;
   QTimer* Timer = nullptr;
   QTimer* PresPanelHideTimer = nullptr;
   QWidget* SecondMonitorForm = nullptr;
-  gfx::DisplayWidget* SecondMonitorImage = nullptr;
+  display::DisplayWidget* SecondMonitorImage = nullptr;
   std::unique_ptr<platform::ScreenSaverHost> host_;
   std::unique_ptr<platform::FlashControl> FlashControl;
   std::unique_ptr<trans::QtSynchronizer> sync_;
+  // After sync_: ended (and its worker joined) before the synchronizer goes.
+  std::unique_ptr<trans::Engine> engine_;
   std::unique_ptr<slideshow::GifAnimation> gif_;
   QWidget* PanelDisplay = nullptr;
   std::unique_ptr<slideshow::FlashSlide> flash_;

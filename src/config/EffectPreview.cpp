@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "config/PreviewPictures.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
 
@@ -15,7 +15,7 @@ EffectPreview::EffectPreview(std::function<int()> selected_effect, QWidget* pare
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(1);
   setFixedSize(kPreviewWidth + 2, kPreviewHeight + 2);
-  ImgPreviewTrans = new gfx::DisplayWidget(this);
+  ImgPreviewTrans = new display::DisplayWidget(this);
   ImgPreviewTrans->setObjectName(QStringLiteral("ImgPreviewTrans"));
   ImgPreviewTrans->setGeometry(1, 1, kPreviewWidth, kPreviewHeight);
   ImgPreviewTrans->SetBackground(Qt::black);
@@ -24,6 +24,7 @@ EffectPreview::EffectPreview(std::function<int()> selected_effect, QWidget* pare
   tmrPreviewTrans->setInterval(kIntervalMs);
   connect(tmrPreviewTrans, &QTimer::timeout, this, [this] { tmrPreviewTransTimer(); });
   sync_ = std::make_unique<trans::QtSynchronizer>();
+  engine_ = std::make_unique<trans::Engine>(*sync_);
 }
 
 EffectPreview::~EffectPreview() { Stop(); }
@@ -42,26 +43,26 @@ void EffectPreview::Stop() {
   tmrPreviewTrans->stop();
   PreviewPending_ = false;
   if (started_count_ == 0) return;
-  // The engine runs one transition per process; only a preview of ours can be running in
-  // the configuration box, and its copies need this thread until it has ended.
-  trans::TransitionAbort = true;
-  trans::WaitForTransitionEnd();
+  // A preview still running needs this thread for its copies until it has ended.
+  engine_->SetTransitionAbort(true);
+  engine_->Stop();
 }
 
 void EffectPreview::lbEffectsClick() {
-  trans::TransitionAbort = true;
+  engine_->SetTransitionAbort(true);
   PreviewPending_ = true;
 }
 
 void EffectPreview::tmrPreviewTransTimer() {
-  if (trans::TransitionBusy.load() || !PreviewPending_) return;
+  if (engine_->TransitionBusy() || !PreviewPending_) return;
   const int effect = selected_effect_ ? selected_effect_() : 0;
   if (effect <= 0) return;
   PreviewPending_ = false;
   const gfx::Bitmap32& frame = PreviewToggle ? ImgPT2 : ImgPT1;
   ++started_count_;
   last_started_effect_ = effect;
-  trans::StartTransition(*ImgPreviewTrans, frame, effect, kFrameDelayMs, kSteps, nullptr, *sync_);
+  // No completion handler: the next tick looks at TransitionBusy.
+  (void)engine_->StartTransition(*ImgPreviewTrans, frame, effect, kFrameDelayMs, kSteps, nullptr);
   PreviewToggle = !PreviewToggle;
 }
 

@@ -8,12 +8,13 @@
 
 class QTimer;
 
-namespace gfx {
+namespace display {
 class DisplayWidget;
 }
 namespace trans {
+class Engine;
 class QtSynchronizer;
-}
+}  // namespace trans
 
 namespace config {
 
@@ -47,7 +48,8 @@ class EffectPreview : public QFrame {
   // The effect number the last preview started with (0 before the first).
   int LastStartedEffect() const { return last_started_effect_; }
   int StartedCount() const { return started_count_; }
-  gfx::DisplayWidget* Image() const { return ImgPreviewTrans; }
+  display::DisplayWidget* Image() const { return ImgPreviewTrans; }
+  trans::Engine& TransitionEngine() const { return *engine_; }
   QTimer* Timer() const { return tmrPreviewTrans; }
   const gfx::Bitmap32& Picture1() const { return ImgPT1; }
   const gfx::Bitmap32& Picture2() const { return ImgPT2; }
@@ -58,10 +60,11 @@ class EffectPreview : public QFrame {
 
  private:
   std::function<int()> selected_effect_;
-  gfx::DisplayWidget* ImgPreviewTrans = nullptr;
+  display::DisplayWidget* ImgPreviewTrans = nullptr;
   QTimer* tmrPreviewTrans = nullptr;
   std::unique_ptr<trans::QtSynchronizer> sync_;
-  gfx::Bitmap32 ImgPT1;  // painted on the first Start, not for every run mode
+  std::unique_ptr<trans::Engine> engine_;  // after sync_: ends before it
+  gfx::Bitmap32 ImgPT1;                    // painted on the first Start, not for every run mode
   gfx::Bitmap32 ImgPT2;
   bool PreviewPending_ = false;
   bool PreviewToggle = false;

@@ -227,12 +227,10 @@ bool ShowExporter::Session::PlayTransition(const gfx::Bitmap32& frame, const Pla
   }
   // The worker's own body on this thread with no frame delay: the clock is ours, and each
   // step's picture is sampled at the times it is on screen.
-  trans::TransitionAbort.store(false);
-  trans::TransitionSkip.store(false);
-  trans::TransitionNoFinalCopy.store(false);
-  trans::TransitionSteps.store(slide.steps);
   trans::DirectSynchronizer sync;
-  trans::TTransThread worker(slide.effect, canvas_, frame, 0, sync);
+  trans::Engine engine(sync);
+  engine.PrepareDirectRun(slide.steps);
+  trans::TTransThread worker(engine, slide.effect, canvas_, frame, 0);
   // Each frame is on screen from its start until the next one starts, one frame delay
   // later when it waits, at once when it does not; the final copy follows the last.
   int64_t now = start;
@@ -240,7 +238,7 @@ bool ShowExporter::Session::PlayTransition(const gfx::Bitmap32& frame, const Pla
   const auto emit_until_now = [&] {
     if (ok && !EmitUntil(now)) {
       ok = false;
-      trans::TransitionAbort.store(true);
+      engine.SetTransitionAbort(true);
     }
   };
   worker.FrameHook = [&](trans::TTransThread::Event) {
@@ -254,7 +252,6 @@ bool ShowExporter::Session::PlayTransition(const gfx::Bitmap32& frame, const Pla
     emit_until_now();
   };
   worker.Execute();
-  trans::TransitionAbort.store(false);
   canvas_.ClearCopies();
   canvas_changed_ = true;
   *end = now;

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "base/AtomicFile.h"
+#include "display/DisplayWidget.h"
 #include "gfx/BitmapImage.h"
-#include "gfx/DisplayWidget.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/Registry.h"
@@ -24,7 +24,7 @@ const QString kNotice = QStringLiteral("Setting this picture as wallpaper");
 
 // The notice stays on the frame until the next slide replaces it. Drawn as a canvas'
 // text output draws: its font, black on a white box.
-void ShowNotice(gfx::DisplayWidget* display) {
+void ShowNotice(display::DisplayWidget* display) {
   if (!display || display->Bitmap().Empty()) return;
   {
     QImage view = gfx::ImageView(display->Bitmap());

@@ -10,7 +10,7 @@
 #include "package/PackageFile.h"
 #include "package/format/Records.h"
 
-namespace gfx {
+namespace display {
 class DisplayWidget;
 }
 
@@ -28,8 +28,8 @@ struct WallpaperSource {
   int stretch = 0;        // the effective "Stretch" setting: 1 gives a stretched wallpaper
   // The program's picture loader at full size (it turns pictures the way the slides are).
   std::function<std::optional<QImage>(const std::string& path)> load_picture;
-  gfx::DisplayWidget* display = nullptr;  // shows the notice; may be null
-  ToolRunner run_tool;                    // empty: the real tools
+  display::DisplayWidget* display = nullptr;  // shows the notice; may be null
+  ToolRunner run_tool;                        // empty: the real tools
   // The desktop's tools take a while; the show need not wait for them.
   bool tell_desktop_in_background = false;
 };

@@ -46,7 +46,7 @@ void ShrinkOldBox(gfx::Bitmap32& scratch, const gfx::Bitmap32& new_frame,
 void TTransThread::PlayBoxOut() {
   const int w = FrameWidth;
   const int h = FrameHeight;
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   const int d = std::max(1, w / s);
   const int e = w / 2;
   for (int f = d; f < e + d; f += d) {
@@ -63,7 +63,7 @@ void TTransThread::PlayBoxOut() {
 void TTransThread::PlayBoxIn() {
   const int w = FrameWidth;
   const int h = FrameHeight;
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   const int d = w / s;
   const int step = d > 0 ? d : 1;
   const int e = w / 2;

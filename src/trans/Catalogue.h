@@ -3,6 +3,8 @@
 #include <array>
 #include <span>
 
+#include "package/EffectSelection.h"
+
 namespace trans {
 
 class TTransThread;
@@ -18,7 +20,8 @@ struct CatalogueEntry {
   int index;
 };
 
-inline constexpr int kEffectCount = 120;
+// The effects are counted once, where the settings check effect selections against it.
+using package::kEffectCount;
 
 // All effects in number order: entry i is effect i + 1. The dispatcher, the configuration
 // box and the tests all walk this one table.

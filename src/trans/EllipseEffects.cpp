@@ -15,7 +15,7 @@ namespace trans {
 void TTransThread::PlayEllipseEffect(int index) {
   const int w = FrameWidth;
   const int h = FrameHeight;
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   const gfx::Rect frame{0, 0, w, h};
   Scratch.CopyRect(0, 0, frame, OldFrame);
   RegionPainter painter;

@@ -1,31 +1,18 @@
 #include "trans/Engine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <thread>
+#include <cstdlib>
+#include <utility>
 
 #include "trans/Random.h"
 #include "trans/TransThread.h"
 
 namespace trans {
 
-std::atomic<bool> TransitionBusy{false};
-std::atomic<bool> TransitionAbort{false};
-std::atomic<bool> TransitionSkip{false};
-std::atomic<bool> TransitionNoFinalCopy{false};
-std::atomic<TTransThread*> CurrentTransition{nullptr};
-std::atomic<int> TransitionSteps{64};
-std::atomic<uint32_t> FrameStartTick{0};
-std::atomic<int> TransitionFrames{0};
-std::atomic<bool> TransitionSuperseded{false};
-
 namespace {
-
-// Workers whose thread has not yet ended (their completion handler may be pending).
-std::atomic<int> live_workers{0};
-// Where the running worker's synchronised calls wait; the caller keeps it alive.
-std::atomic<Synchronizer*> worker_sync{nullptr};
 
 void CopyAtOnce(gfx::Canvas& canvas, const gfx::Bitmap32& frame) {
   try {
@@ -43,78 +30,161 @@ uint32_t TickCount() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool WaitForTransitionEnd(int timeout_ms) {
-  const auto start = std::chrono::steady_clock::now();
-  while (live_workers.load() > 0) {
-    if (Synchronizer* sync = worker_sync.load()) sync->RunPending();
-    if (timeout_ms >= 0 &&
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeout_ms))
-      return live_workers.load() == 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+Engine::Engine(Synchronizer& sync) : sync_(sync) {}
+
+Engine::~Engine() {
+  alive_->store(false);
+  EndWorker();
+}
+
+void Engine::SetStop(std::atomic<bool>& flag, bool on) {
+  flag.store(on);
+  if (!on) return;
+  // Under the lock, so a worker between its check and its sleep cannot miss the wake-up.
+  { const std::lock_guard lock(stop_mutex_); }
+  stop_cv_.notify_all();
+}
+
+void Engine::SetTransitionAbort(bool on) { SetStop(abort_, on); }
+void Engine::SetTransitionSkip(bool on) { SetStop(skip_, on); }
+
+bool Engine::StopRequested() const { return abort_.load() || skip_.load() || ending_.load(); }
+
+void Engine::PrepareDirectRun(int steps) {
+  abort_.store(false);
+  skip_.store(false);
+  ending_.store(false);
+  steps_.store(std::max(steps, 1));
+  frames_.store(0);
+}
+
+void Engine::BeginFrame() {
+  frame_start_tick_.store(TickCount());
+  frames_.fetch_add(1);
+}
+
+void Engine::WaitFrame(int delay) {
+  const uint32_t start = frame_start_tick_.load();
+  std::unique_lock lock(stop_mutex_);
+  for (;;) {
+    // As a 64-bit value: INT32_MIN has no 32-bit absolute value.
+    const long long elapsed = static_cast<int32_t>(TickCount() - start);
+    if (std::llabs(elapsed) >= delay || StopRequested()) return;
+    // Either way round, |elapsed| reaches delay after delay - elapsed more milliseconds.
+    stop_cv_.wait_for(lock, std::chrono::milliseconds(delay - elapsed),
+                      [this] { return StopRequested(); });
   }
+}
+
+void Engine::WorkerEnded(TTransThread* worker) {
+  // Only the transition this worker belongs to is cleared.
+  if (current_.compare_exchange_strong(worker, nullptr)) busy_.store(false);
+}
+
+void Engine::TakeKeptFrames(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame,
+                            gfx::Bitmap32& scratch) {
+  const std::lock_guard lock(kept_mutex_);
+  new_frame = std::exchange(kept_new_, gfx::Bitmap32());
+  old_frame = std::exchange(kept_old_, gfx::Bitmap32());
+  scratch = std::exchange(kept_scratch_, gfx::Bitmap32());
+}
+
+void Engine::KeepFrames(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame,
+                        gfx::Bitmap32& scratch) {
+  const std::lock_guard lock(kept_mutex_);
+  kept_new_ = std::exchange(new_frame, gfx::Bitmap32());
+  kept_old_ = std::exchange(old_frame, gfx::Bitmap32());
+  kept_scratch_ = std::exchange(scratch, gfx::Bitmap32());
+}
+
+bool Engine::WaitForTransitionEnd(int timeout_ms) {
+  if (!thread_.joinable()) return true;
+  Synchronizer::Deadline deadline;
+  if (timeout_ms >= 0)
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  if (!sync_.RunPendingUntil([this] { return worker_done_.load(); }, deadline)) return false;
+  Join();
   return true;
 }
 
-bool StartTransition(gfx::Canvas& canvas, const gfx::Bitmap32& frame, int effect, int delay,
-                     int steps, std::function<void()> on_finished, Synchronizer& sync) {
+void Engine::Join() {
+  thread_.join();
+  worker_.reset();
+}
+
+void Engine::EndWorker() {
+  if (!thread_.joinable()) return;
+  ending_.store(true);
+  { const std::lock_guard lock(stop_mutex_); }
+  stop_cv_.notify_all();
+  // Its copies need this thread: the wait runs them until the worker has ended.
+  (void)WaitForTransitionEnd();
+  ending_.store(false);
+}
+
+void Engine::Stop() { EndWorker(); }
+
+StartResult Engine::StartTransition(gfx::Canvas& canvas, const gfx::Bitmap32& frame, int effect,
+                                    int delay, int steps, std::function<void()> on_finished) {
   Randomize();
 
   // A worker still finishing (after Skip) needs this thread for its last copies, and its
   // clean-up must not clear the state set below: stop it and let it end first.
-  if (live_workers.load() > 0) {
-    TransitionSuperseded.store(true);
-    WaitForTransitionEnd();
-    TransitionSuperseded.store(false);
-  }
+  EndWorker();
 
-  TransitionAbort.store(false);
-  TransitionSkip.store(false);
-  TransitionBusy.store(true);
+  abort_.store(false);
+  skip_.store(false);
+  busy_.store(true);
   // The families divide by the step count.
-  TransitionSteps.store(std::max(steps, 1));
-  TransitionFrames.store(0);
+  steps_.store(std::max(steps, 1));
+  frames_.store(0);
 
   if (effect == 0) {
     CopyAtOnce(canvas, frame);
-    TransitionBusy.store(false);
-    return false;
+    busy_.store(false);
+    return StartResult::kShownAtOnce;
   }
 
-  TTransThread* worker = nullptr;
   try {
-    worker = new TTransThread(effect, canvas, frame, delay, sync);
+    worker_ = std::make_unique<TTransThread>(*this, effect, canvas, frame, delay);
   } catch (...) {
     // No memory for the worker's pictures: show the frame at once, as for effect 0.
     CopyAtOnce(canvas, frame);
-    TransitionBusy.store(false);
-    return false;
+    busy_.store(false);
+    return StartResult::kShownAtOnce;
   }
 
   // Recorded before the thread exists, so the worker cannot end before them.
-  CurrentTransition.store(worker);
-  worker_sync.store(&sync);
-  live_workers.fetch_add(1);
+  current_.store(worker_.get());
+  worker_done_.store(false);
+  std::function<void()> finished;
+  if (on_finished) {
+    finished = [alive = alive_, fin = std::move(on_finished)] {
+      if (alive->load()) fin();
+    };
+  }
   try {
-    std::thread([worker, fin = std::move(on_finished), &sync]() mutable {
+    thread_ = std::thread([this, worker = worker_.get(), fin = std::move(finished)]() mutable {
+      // Named, so a thread list (top -H, a debugger) tells the worker apart.
+      pthread_setname_np(pthread_self(), kWorkerThreadName);
       worker->Execute();
       if (fin) {
         try {
-          sync.Post(std::move(fin));
+          sync_.Post(std::move(fin));
         } catch (...) {
         }
       }
-      delete worker;
-      live_workers.fetch_sub(1);
-    }).detach();
+      worker_done_.store(true);
+      sync_.Notify();
+    });
   } catch (...) {
-    live_workers.fetch_sub(1);
-    CurrentTransition.store(nullptr);
-    delete worker;
+    current_.store(nullptr);
+    worker_.reset();
     CopyAtOnce(canvas, frame);
-    TransitionBusy.store(false);
-    return false;
+    busy_.store(false);
+    return StartResult::kShownAtOnce;
   }
-  return true;
+  return StartResult::kRunning;
 }
 
 int TransitionStepsFor(int width, int speed) {

@@ -23,7 +23,7 @@ void TTransThread::PlayFadeEffect(int index) {
   if (index != 1 && index != 2) return;
   if (FrameWidth <= 0 || FrameHeight <= 0) return;
   const bool to_black = index == 2;
-  const int steps = std::max(1, TransitionSteps.load());
+  const int steps = std::max(1, Steps());
   const int d = std::max(1, 765 / steps);
   const size_t w = static_cast<size_t>(FrameWidth);
 
@@ -61,7 +61,7 @@ void TTransThread::PlayFadeEffect(int index) {
 void TTransThread::PlayFadeUnfoldEffect(int index) {
   if (index < 1 || index > 4) return;
   if (FrameWidth <= 0 || FrameHeight <= 0) return;
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   const int w = FrameWidth, h = FrameHeight;
   const double sx = static_cast<double>(w) / s, sy = static_cast<double>(h) / s;
   const int u = Ceil(sx), v = Ceil(sy);

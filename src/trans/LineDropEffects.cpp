@@ -13,7 +13,7 @@ namespace trans {
 void TTransThread::PlayLineDropEffect(int index) {
   const int w = FrameWidth;
   const int h = FrameHeight;
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   const double step_x = static_cast<double>(w) / s;
   const double step_y = static_cast<double>(h) / s;
   const bool horizontal = index == 1 || index == 2;

@@ -17,7 +17,7 @@ namespace trans {
 void TTransThread::PlayPatternEffect(int index) {
   const int w = FrameWidth;
   const int h = FrameHeight;
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   const gfx::Rect frame{0, 0, w, h};
   const PatternPlan plan = PlanPattern(index, w, h, s);
 
@@ -29,7 +29,7 @@ void TTransThread::PlayPatternEffect(int index) {
   Scratch.CopyRect(0, 0, frame, OldFrame);
   const int64_t cap = PatternFrameCap(s);
   for (int64_t i = 0; !StopRequested() && !deck.Done(); ++i) {
-    if (i >= cap || TransitionSkip.load()) break;
+    if (i >= cap || engine_.TransitionSkip()) break;
     BeginFrame();
     // Painting the pieces one by one gives the same pixels as painting their union.
     for (int piece : deck.NextFrame()) {

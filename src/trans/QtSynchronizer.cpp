@@ -32,6 +32,7 @@ void QtSynchronizer::Run(const std::function<void()>& fn) {
   std::unique_lock lock(mutex_);
   blocked_.push_back(&call);
   Wake();
+  call_waiting_.notify_all();
   call_done_.wait(lock, [&call] { return call.done; });
   lock.unlock();
   if (call.error) std::rethrow_exception(call.error);
@@ -45,7 +46,23 @@ void QtSynchronizer::Post(std::function<void()> fn) {
   Wake();
 }
 
-void QtSynchronizer::RunPending() { RunBlockedCalls(); }
+bool QtSynchronizer::RunPendingUntil(const std::function<bool()>& done, Deadline deadline) {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      const bool ready = WaitUntil(
+          call_waiting_, lock, [&] { return !blocked_.empty() || done(); }, deadline);
+      if (!ready) return false;
+      if (blocked_.empty()) return true;
+    }
+    RunBlockedCalls();
+  }
+}
+
+void QtSynchronizer::Notify() {
+  { const std::lock_guard lock(mutex_); }
+  call_waiting_.notify_all();
+}
 
 void QtSynchronizer::Wake() {
   const uint64_t one = 1;

@@ -38,7 +38,8 @@ class QtSynchronizer : public Synchronizer {
   // Any thread; fn runs later from the owner thread's event loop.
   void Post(std::function<void()> fn) override;
   // Owner thread: runs only the blocked copies, never a completion handler.
-  void RunPending() override;
+  bool RunPendingUntil(const std::function<bool()>& done, Deadline deadline) override;
+  void Notify() override;
 
  private:
   struct BlockedCall {
@@ -60,6 +61,7 @@ class QtSynchronizer : public Synchronizer {
 
   std::mutex mutex_;
   std::condition_variable call_done_;
+  std::condition_variable call_waiting_;           // a call was queued, or done() may hold now
   std::deque<BlockedCall*> blocked_;               // guarded by mutex_
   std::deque<std::function<void()>> completions_;  // guarded by mutex_
 };

@@ -14,7 +14,7 @@ namespace trans {
 void TTransThread::PlayShapeEffect(int index) {
   const int w = FrameWidth;
   const int h = FrameHeight;
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   const int grow_frames = TrianglesGrowFrames(s);
   const gfx::Rect frame{0, 0, w, h};
   Scratch.CopyRect(0, 0, frame, OldFrame);

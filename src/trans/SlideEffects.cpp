@@ -139,7 +139,7 @@ void BuildSlidePlan(int index, int w, int h, int s, const gfx::Bitmap32& new_fra
 
 // Worker thread.
 void TTransThread::PlaySlideEffect(int index) {
-  const int steps = TransitionSteps.load();
+  const int steps = Steps();
   // The plan is a few kilobytes; keep it off the worker's stack.
   auto plan = std::make_unique<SlidePlan>();
   BuildSlidePlan(index, FrameWidth, FrameHeight, steps < 1 ? 1 : steps, NewFrame, OldFrame, *plan);

@@ -10,7 +10,7 @@ namespace trans {
 
 // Worker thread. index 1: from the centre outward; 2: from the edge inward.
 void TTransThread::PlaySpiralSweep(int index) {
-  const int s = std::max(1, TransitionSteps.load());
+  const int s = std::max(1, Steps());
   SpiralPath path(index == 1, FrameWidth, FrameHeight, s);
   // A cap on frames keeps a degenerate frame (the box never reaching its end) finite.
   const int64_t max_frame = 4 * static_cast<int64_t>(s);

@@ -1,29 +1,12 @@
 #include "trans/TransThread.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
-#include <utility>
-
+#include "trans/Catalogue.h"
 #include "trans/Engine.h"
 #include "trans/Random.h"
 
 namespace trans {
 
 namespace {
-
-// The last worker's three frames, kept for the next one: a fresh 4K frame costs page
-// faults and zeroing on every transition, and the screen's size seldom changes.
-struct KeptFrames {
-  std::mutex lock;
-  gfx::Bitmap32 new_frame, old_frame, scratch;
-};
-
-KeptFrames& Kept() {
-  static KeptFrames kept;
-  return kept;
-}
 
 // b as a fresh bitmap of that size would be (zeroed, default drawing settings), in the
 // memory it already has when that is large enough.
@@ -36,16 +19,12 @@ void Renew(gfx::Bitmap32& b, int width, int height) {
 
 }  // namespace
 
-TTransThread::TTransThread(int effect, gfx::Canvas& canvas, const gfx::Bitmap32& frame, int delay,
-                           Synchronizer& sync)
-    : Effect(effect), Canvas(&canvas), Delay(delay), sync_(sync) {
-  {
-    KeptFrames& kept = Kept();
-    std::lock_guard<std::mutex> hold(kept.lock);
-    NewFrame = std::exchange(kept.new_frame, gfx::Bitmap32());
-    OldFrame = std::exchange(kept.old_frame, gfx::Bitmap32());
-    Scratch = std::exchange(kept.scratch, gfx::Bitmap32());
-  }
+TTransThread::TTransThread(Engine& engine, int effect, gfx::Canvas& canvas,
+                           const gfx::Bitmap32& frame, int delay)
+    : Effect(effect), Canvas(&canvas), Delay(delay), engine_(engine), sync_(engine.Sync()) {
+  // A fresh 4K frame costs page faults and zeroing on every transition, and the screen's
+  // size seldom changes: the last worker's frames are reused.
+  engine_.TakeKeptFrames(NewFrame, OldFrame, Scratch);
   NewFrame.Assign(frame);  // pixels and drawing settings
   FrameWidth = frame.Width();
   FrameHeight = frame.Height();
@@ -54,57 +33,36 @@ TTransThread::TTransThread(int effect, gfx::Canvas& canvas, const gfx::Bitmap32&
   Renew(Scratch, FrameWidth, FrameHeight);
 }
 
-void TTransThread::KeepFrames() {
-  KeptFrames& kept = Kept();
-  std::lock_guard<std::mutex> hold(kept.lock);
-  kept.new_frame = std::exchange(NewFrame, gfx::Bitmap32());
-  kept.old_frame = std::exchange(OldFrame, gfx::Bitmap32());
-  kept.scratch = std::exchange(Scratch, gfx::Bitmap32());
-}
-
 void TTransThread::Execute() {
   try {
-    if (Effect < 0 || Effect > 120) Effect = Random(120) + 1;
+    if (Effect < 0 || Effect > kEffectCount) Effect = Random(kEffectCount) + 1;
     SrcRect = DestRect = gfx::Rect{};
     if (Effect != 0) PlayCatalogueEffect(Effect);
     if (FrameHook) FrameHook(Event::kEffectDone);
     // Also after a stop: whatever the effect left behind, the new picture ends up exact.
-    if (!TransitionNoFinalCopy.load()) {
+    if (!engine_.TransitionNoFinalCopy()) {
       SrcRect = DestRect = gfx::Rect{0, 0, FrameWidth, FrameHeight};
       CopyNewToCanvas();
     }
   } catch (...) {
     // A failed effect simply ends where it was; the clean-up below still runs.
   }
-  KeepFrames();
-  // Only the transition this worker belongs to is cleared.
-  TTransThread* self = this;
-  if (CurrentTransition.compare_exchange_strong(self, nullptr)) TransitionBusy.store(false);
+  engine_.KeepFrames(NewFrame, OldFrame, Scratch);
+  engine_.WorkerEnded(this);
 }
 
-bool TTransThread::StopRequested() {
-  return TransitionAbort.load() || TransitionSkip.load() || TransitionSuperseded.load();
-}
+bool TTransThread::StopRequested() const { return engine_.StopRequested(); }
+
+int TTransThread::Steps() const { return engine_.TransitionSteps(); }
 
 void TTransThread::BeginFrame() {
-  FrameStartTick.store(TickCount());
-  TransitionFrames.fetch_add(1);
+  engine_.BeginFrame();
   if (FrameHook) FrameHook(Event::kFrameBegin);
 }
 
 void TTransThread::WaitFrame() {
   if (WaitHook) WaitHook();
-  const uint32_t start = FrameStartTick.load();
-  for (;;) {
-    const int32_t elapsed = static_cast<int32_t>(TickCount() - start);
-    // |elapsed| as a 64-bit value: INT32_MIN has no 32-bit absolute value.
-    if (std::llabs(static_cast<long long>(elapsed)) >= Delay) return;
-    if (StopRequested()) return;
-    if (Delay > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    else
-      std::this_thread::yield();
-  }
+  engine_.WaitFrame(Delay);
 }
 
 void TTransThread::CopyToCanvas(const gfx::Bitmap32& source) {

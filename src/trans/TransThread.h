@@ -10,14 +10,18 @@
 
 namespace trans {
 
+class Engine;
+
 // The worker that plays one effect. Family workers are member functions, each defined
 // in the source file of its family. Threads: the constructor and the Copy*ToCanvas
 // bodies run on the canvas's thread; everything else on the worker.
 class TTransThread {
  public:
-  // Runs on the caller's thread: copies frame, reads OldFrame back from the canvas.
-  TTransThread(int effect, gfx::Canvas& canvas, const gfx::Bitmap32& frame, int delay,
-               Synchronizer& sync);
+  // Runs on the caller's thread: copies frame, reads OldFrame back from the canvas. The
+  // engine gives the flags, the step count and the frames the last worker kept, and
+  // reaches the canvas's thread; it must outlive the worker.
+  TTransThread(Engine& engine, int effect, gfx::Canvas& canvas, const gfx::Bitmap32& frame,
+               int delay);
 
   // The worker body: dispatch, final copy, clean-up. Never throws.
   void Execute();
@@ -27,10 +31,10 @@ class TTransThread {
 
   // ---- shared by the families ----
   // True when TransitionAbort or TransitionSkip is set (read fresh every call).
-  static bool StopRequested();
+  bool StopRequested() const;
   // FrameStartTick := now.
   void BeginFrame();
-  // Sleeps in 1 ms slices until Delay has passed since BeginFrame or a stop is requested.
+  // Sleeps until Delay has passed since BeginFrame or a stop is requested.
   void WaitFrame();
   // Synchronised copies of SrcRect of a bitmap to DestRect of the canvas.
   void CopyNewToCanvas();
@@ -63,6 +67,8 @@ class TTransThread {
   void PlayBoxInAt(int index);
 
   Synchronizer& Sync() { return sync_; }
+  // The engine's step count for this transition (at least 1).
+  int Steps() const;
 
   int Effect = 0;
   gfx::Bitmap32 NewFrame;
@@ -85,9 +91,7 @@ class TTransThread {
 
  private:
   void CopyToCanvas(const gfx::Bitmap32& source);
-  // Hands the three frames over to the next worker (and leaves them empty here).
-  void KeepFrames();
-
+  Engine& engine_;
   Synchronizer& sync_;
 };
 

@@ -12,7 +12,7 @@ namespace trans {
 // Worker thread.
 void TTransThread::PlayUnfoldEffect(int index) {
   const std::vector<UnfoldBand> specs =
-      UnfoldBands(index, FrameWidth, FrameHeight, std::max(1, TransitionSteps.load()));
+      UnfoldBands(index, FrameWidth, FrameHeight, std::max(1, Steps()));
   if (specs.empty()) return;
 
   std::vector<TFold> bands(specs.size());

@@ -14,7 +14,7 @@ namespace trans {
 // the canvas where it can), and only that rectangle goes to the canvas: outside the zooms
 // the old picture stays until they cover it.
 void TTransThread::PlayZoomEffect(int index) {
-  const int steps = std::max(1, TransitionSteps.load());
+  const int steps = std::max(1, Steps());
   std::vector<TZoom> zooms = MakeZoomEffect(index, FrameWidth, FrameHeight, steps, NewFrame);
   if (zooms.empty()) return;
   for (;;) {

@@ -12,12 +12,11 @@ namespace app::testing {
 // A small valid package: two plain BMP slides and default settings.
 package::PackageDescription TwoSlidePackage();
 
-// A test of the main window: settings and temporary files in a folder of its own, the
-// run-mode and transition flags reset, and a transition still running waited for at the end.
+// A test of the main window: settings and temporary files in a folder of its own, and the
+// run-mode flags reset. Each window has its own transition engine, which ends with it.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
   QTemporaryDir dir_;
   testsupport::EnvGuard env_;
 };

@@ -19,8 +19,8 @@
 #include "SaverFixture.h"
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
+#include "display/DisplayWidget.h"
 #include "gfx/BitmapImage.h"
-#include "gfx/DisplayWidget.h"
 #include "package/format/PackageReader.h"
 #include "package/format/RecordLayout.h"
 #include "platform/TempFolder.h"
@@ -166,14 +166,15 @@ TEST_F(SlideshowWindowTest, CloseDuringATransitionCompletesAfterIt) {
   d.trailer.EffectSpeed = 1;                         // many steps: still running below
   auto w = StartShow(d);
   w->TimerTimer();
-  ASSERT_TRUE(trans::TransitionBusy.load());
+  trans::Engine& engine = w->TransitionEngine();
+  ASSERT_TRUE(engine.TransitionBusy());
 
   w->FinishScreenSaver(true);
-  EXPECT_TRUE(trans::TransitionAbort.load());
-  EXPECT_TRUE(trans::TransitionNoFinalCopy.load());
+  EXPECT_TRUE(engine.TransitionAbort());
+  EXPECT_TRUE(engine.TransitionNoFinalCopy());
   EXPECT_TRUE(w->isVisible());  // not yet: the effect must stop first
 
-  ASSERT_TRUE(trans::WaitForTransitionEnd(10000));
+  ASSERT_TRUE(engine.WaitForTransitionEnd(10000));
   // The completion handler closes it.
   EXPECT_TRUE(testsupport::WaitUntil([&] { return !w->isVisible(); }, 10000));
   EXPECT_FALSE(w->isVisible());

@@ -20,7 +20,7 @@
 #include "app/TSSWindow.h"
 #include "config/CfgBox.h"
 #include "config/TAboutWindow.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "package/Settings.h"
 #include "support/Application.h"
 #include "support/EnvGuard.h"

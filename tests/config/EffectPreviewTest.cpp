@@ -7,7 +7,7 @@
 #include "ConfigFixture.h"
 #include "config/EffectPreview.h"
 #include "config/PreviewPictures.h"
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "support/Wait.h"
 #include "trans/Engine.h"
 
@@ -46,7 +46,7 @@ class EffectPreviewTest : public ConfigBoxTest {
     return testsupport::WaitUntil(
         [&] {
           return preview->LastStartedEffect() == effect && !preview->PreviewPending() &&
-                 !trans::TransitionBusy.load();
+                 !preview->TransitionEngine().TransitionBusy();
         },
         20000);
   }
@@ -60,7 +60,7 @@ class EffectPreviewTest : public ConfigBoxTest {
 TEST_F(EffectPreviewTest, StartsOnTheSunsetAndAlternatesPicturesThroughTheEngine) {
   CfgBox& box = OpenOnEffects();
   EffectPreview* preview = box.Preview();
-  const gfx::DisplayWidget* image = preview->Image();
+  const display::DisplayWidget* image = preview->Image();
   ASSERT_EQ(image->size(), QSize(kPreviewWidth, kPreviewHeight));
   EXPECT_TRUE(SamePixels(image->Surface(), PaintSunsetOverWater()));
   EXPECT_FALSE(SamePixels(PaintSunsetOverWater(), PaintCloudySky()));
@@ -86,7 +86,7 @@ TEST_F(EffectPreviewTest, NothingStartsWithoutASelectionOrFromTheSelectionButton
   QTest::mouseClick(box.btnSelectNone, Qt::LeftButton);
   LetTimerTick(preview, 2);
   EXPECT_EQ(preview->LastStartedEffect(), 0);
-  EXPECT_FALSE(trans::TransitionBusy.load());
+  EXPECT_FALSE(preview->TransitionEngine().TransitionBusy());
 }
 
 TEST_F(EffectPreviewTest, QuickClicksAbortTheRunningPreviewAndEndWithTheLastOne) {
@@ -94,7 +94,8 @@ TEST_F(EffectPreviewTest, QuickClicksAbortTheRunningPreviewAndEndWithTheLastOne)
   EffectPreview* preview = box.Preview();
   // A slow effect first, so the clicks below land while it runs.
   ClickItem(box, 114);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return trans::TransitionBusy.load(); }, 5000));
+  trans::Engine& engine = preview->TransitionEngine();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return engine.TransitionBusy(); }, 5000));
   for (int row = 0; row < 20; ++row) {
     ClickItem(box, row);
     // Each click is handled at once, the preview worker notwithstanding.
@@ -102,7 +103,7 @@ TEST_F(EffectPreviewTest, QuickClicksAbortTheRunningPreviewAndEndWithTheLastOne)
   }
   ASSERT_TRUE(WaitForPreviewOf(preview, 20))
       << preview->LastStartedEffect() << " " << preview->StartedCount() << " "
-      << preview->PreviewPending() << " " << trans::TransitionBusy.load();
+      << preview->PreviewPending() << " " << engine.TransitionBusy();
   // Only the first and the last clicked effects were started.
   EXPECT_EQ(preview->StartedCount(), 2);
   EXPECT_TRUE(SamePixels(preview->Image()->Surface(), PaintSunsetOverWater()));
@@ -111,12 +112,13 @@ TEST_F(EffectPreviewTest, QuickClicksAbortTheRunningPreviewAndEndWithTheLastOne)
 TEST_F(EffectPreviewTest, ClosingWhilePlayingStopsTheWorkerFirst) {
   CfgBox& box = OpenOnEffects();
   ClickItem(box, 114);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return trans::TransitionBusy.load(); }, 5000));
+  trans::Engine& engine = box.Preview()->TransitionEngine();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return engine.TransitionBusy(); }, 5000));
   box.StopPreview();
-  EXPECT_FALSE(trans::TransitionBusy.load());
+  EXPECT_FALSE(engine.TransitionBusy());
+  EXPECT_TRUE(engine.WaitForTransitionEnd(0)) << "the worker's thread is gone";
   EXPECT_FALSE(box.Preview()->Timer()->isActive());
   window_.reset();  // the display goes away with no worker left to draw on it
-  EXPECT_TRUE(trans::WaitForTransitionEnd(0));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <future>
 #include <thread>
 
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "slideshow/ExifTestJpeg.h"
@@ -95,7 +95,7 @@ class WallpaperTest : public ::testing::Test {
     package_ = std::move(*saver);
   }
 
-  WallpaperResult SetFrom(int item, int stretch, gfx::DisplayWidget* display = nullptr) {
+  WallpaperResult SetFrom(int item, int stretch, display::DisplayWidget* display = nullptr) {
     WallpaperSource s;
     s.package = &package_;
     s.current_item = item;
@@ -280,7 +280,7 @@ TEST_F(WallpaperTest, ApplyWallpaperStyleTable) {
 
 TEST_F(WallpaperTest, NoPictureSlideChangesNothing) {
   MakeSaver({{".BMP", testsupport::EncodeBytes(Pattern(3, 3), "BMP")}});
-  gfx::DisplayWidget display;
+  display::DisplayWidget display;
   display.Bitmap().SetSize(400, 300);
   display.Bitmap().Clear(0xFF000000u);
   for (int item : {-1, 1, 99}) {
@@ -299,7 +299,7 @@ TEST_F(WallpaperTest, UnreadablePictureKeepsThePreviousWallpaperButShowsTheNotic
   const QByteArray before = ReadAll(WallpaperFile());
   tool_calls_.clear();
 
-  gfx::DisplayWidget display;
+  display::DisplayWidget display;
   display.resize(400, 300);
   display.Bitmap().SetSize(400, 300);
   display.Bitmap().Clear(0xFF000000u);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "gfx/Bitmap32.h"
-#include "gfx/WindowSurface.h"
 
 namespace gfx {
 namespace {
@@ -163,7 +162,7 @@ TEST_F(RowBandsTest, BandedStretchesAndCopiesEqualOneThread) {
     }();
     const Bitmap32 target = Noise(c.dst_w, c.dst_h, 2);
     for (const bool linear : {false, true}) {
-      for (const int path : {0, 1, 2, 3}) {  // copy, opaque copy, blend, window surface
+      for (const int path : {0, 1, 2}) {  // copy, opaque copy, blend
         SCOPED_TRACE(::testing::Message()
                      << c.what << (linear ? ", linear" : ", nearest") << ", path " << path);
         const StretchFilter filter = linear ? StretchFilter::kLinear : StretchFilter::kNearest;
@@ -179,7 +178,6 @@ TEST_F(RowBandsTest, BandedStretchesAndCopiesEqualOneThread) {
             s.SetMasterAlpha(173);
             out.DrawStretched(c.dst_rect, c.src_rect, s);
           }
-          if (path == 3) CopyToWindowSurface(out, c.dst_rect, s, c.src_rect);
           return out;
         };
         const Bitmap32 one = draw(1);

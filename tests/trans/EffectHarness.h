@@ -35,7 +35,15 @@ struct Options {
   bool no_final_copy = false;
   int delay = 0;
   unsigned seed = 1;  // for the random generator, so random effects replay
+  // Plays on this engine (its workers pass their frames on to the next), or on a fresh one.
+  trans::Engine* engine = nullptr;
 };
+
+// A synchronizer that runs every call at once, for the harness's engines.
+inline trans::DirectSynchronizer& DirectSync() {
+  static trans::DirectSynchronizer sync;
+  return sync;
+}
 
 struct EffectRun {
   int effect = 0;  // as played (a random pick replaces numbers outside 0..120)
@@ -75,22 +83,20 @@ inline EffectRun RunEffect(int effect, int width, int height, int steps, Options
   run.to = opt.to ? *opt.to : PositionPicture(width, height, kNewTag);
 
   trans::RandSeed(opt.seed);
-  trans::TransitionAbort.store(false);
-  trans::TransitionSkip.store(false);
-  trans::TransitionSuperseded.store(false);
-  trans::TransitionNoFinalCopy.store(opt.no_final_copy);
-  trans::TransitionSteps.store(steps < 1 ? 1 : steps);
+  std::optional<trans::Engine> own_engine;
+  trans::Engine& engine = opt.engine ? *opt.engine : own_engine.emplace(DirectSync());
+  engine.PrepareDirectRun(steps);
+  engine.SetTransitionNoFinalCopy(opt.no_final_copy);
 
   gfx::RecordingCanvas canvas(run.from);
-  trans::DirectSynchronizer sync;
-  trans::TTransThread worker(effect, canvas, run.to, opt.delay, sync);
+  trans::TTransThread worker(engine, effect, canvas, run.to, opt.delay);
 
   std::vector<size_t> frame_starts;
   size_t effect_end = 0;
   worker.FrameHook = [&](trans::TTransThread::Event e) {
     if (e == trans::TTransThread::Event::kFrameBegin) {
       if (static_cast<int>(frame_starts.size()) == opt.abort_at_frame)
-        (opt.skip_instead ? trans::TransitionSkip : trans::TransitionAbort).store(true);
+        opt.skip_instead ? engine.SetTransitionSkip(true) : engine.SetTransitionAbort(true);
       frame_starts.push_back(canvas.Copies().size());
     } else {
       effect_end = canvas.Copies().size();
@@ -133,10 +139,6 @@ inline EffectRun RunEffect(int effect, int width, int height, int steps, Options
   }
   run.after_effect = std::move(tail);
   run.image = canvas.Image();
-
-  trans::TransitionAbort.store(false);
-  trans::TransitionSkip.store(false);
-  trans::TransitionNoFinalCopy.store(false);
   return run;
 }
 

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "EffectHarness.h"
@@ -42,11 +50,12 @@ TEST(StartTransition, EffectZeroCopiesAtOnceWithoutAWorker) {
   gfx::RecordingCanvas canvas(Filled(8, 6, kRed));
   const gfx::Bitmap32 frame = Filled(8, 6, kBlue);
   QueueSynchronizer sync;
+  Engine engine(sync);
   bool called = false;
-  EXPECT_FALSE(StartTransition(
-      canvas, frame, 0, 9, 64, [&] { called = true; }, sync));
-  EXPECT_FALSE(TransitionBusy.load());
-  EXPECT_EQ(CurrentTransition.load(), nullptr);
+  EXPECT_EQ(engine.StartTransition(canvas, frame, 0, 9, 64, [&] { called = true; }),
+            StartResult::kShownAtOnce);
+  EXPECT_FALSE(engine.TransitionBusy());
+  EXPECT_EQ(engine.CurrentTransition(), nullptr);
   EXPECT_TRUE(SameImage(canvas.Image(), frame));
   ASSERT_EQ(canvas.Copies().size(), 1u);
   sync.Pump();
@@ -57,20 +66,20 @@ TEST(StartTransition, WorkerCopiesOnTheCanvasThreadAndFinishesAfterClearingBusy)
   ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
   gfx::Bitmap32 frame = Filled(40, 30, kBlue);
   QueueSynchronizer sync;
+  Engine engine(sync);
   int calls = 0;
   bool busy_in_handler = true;
   TTransThread* current_in_handler = reinterpret_cast<TTransThread*>(1);
-  ASSERT_TRUE(StartTransition(
-      canvas, frame, 5, 0, 8,
-      [&] {
-        ++calls;
-        busy_in_handler = TransitionBusy.load();
-        current_in_handler = CurrentTransition.load();
-      },
-      sync));
-  EXPECT_TRUE(TransitionBusy.load());
-  EXPECT_NE(CurrentTransition.load(), nullptr);
-  EXPECT_EQ(TransitionSteps.load(), 8);
+  ASSERT_EQ(engine.StartTransition(canvas, frame, 5, 0, 8,
+                                   [&] {
+                                     ++calls;
+                                     busy_in_handler = engine.TransitionBusy();
+                                     current_in_handler = engine.CurrentTransition();
+                                   }),
+            StartResult::kRunning);
+  EXPECT_TRUE(engine.TransitionBusy());
+  EXPECT_NE(engine.CurrentTransition(), nullptr);
+  EXPECT_EQ(engine.TransitionSteps(), 8);
   // The engine works on its own copy: the caller may reuse the frame at once.
   frame.Clear(kGreen);
 
@@ -81,21 +90,23 @@ TEST(StartTransition, WorkerCopiesOnTheCanvasThreadAndFinishesAfterClearingBusy)
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kBlue)));
   ASSERT_FALSE(canvas.threads.empty());
   for (auto id : canvas.threads) EXPECT_EQ(id, std::this_thread::get_id());
-  EXPECT_TRUE(WaitForTransitionEnd(20000));
+  EXPECT_TRUE(engine.WaitForTransitionEnd(20000));
 }
 
 TEST(StartTransition, StepCountsBelowOneCountAsOne) {
+  QueueSynchronizer sync;
+  Engine engine(sync);
   for (int steps : {0, -7}) {
     gfx::RecordingCanvas canvas(Filled(20, 10, kRed));
-    QueueSynchronizer sync;
     bool done = false;
-    ASSERT_TRUE(StartTransition(
-        canvas, Filled(20, 10, kBlue), 14, 0, steps, [&] { done = true; }, sync));
-    EXPECT_EQ(TransitionSteps.load(), 1);
+    ASSERT_EQ(
+        engine.StartTransition(canvas, Filled(20, 10, kBlue), 14, 0, steps, [&] { done = true; }),
+        StartResult::kRunning);
+    EXPECT_EQ(engine.TransitionSteps(), 1);
     ASSERT_TRUE(sync.PumpUntil([&] { return done; }));
     EXPECT_TRUE(SameImage(canvas.Image(), Filled(20, 10, kBlue))) << steps;
+    ASSERT_TRUE(engine.WaitForTransitionEnd(20000));
   }
-  EXPECT_TRUE(WaitForTransitionEnd(20000));
 }
 
 // After Next/Back the presentation sets Skip and starts the next slide while the old
@@ -103,39 +114,124 @@ TEST(StartTransition, StepCountsBelowOneCountAsOne) {
 TEST(StartTransition, NewStartWhileThePreviousWorkerFinishesKeepsTheNewState) {
   ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
   QueueSynchronizer sync;
+  Engine engine(sync);
   std::vector<int> finished;
-  ASSERT_TRUE(StartTransition(
-      canvas, Filled(40, 30, kBlue), 14, 0, 400, [&] { finished.push_back(1); }, sync));
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(40, 30, kBlue), 14, 0, 400,
+                                   [&] { finished.push_back(1); }),
+            StartResult::kRunning);
   // Let the first worker reach the canvas at least once; it is now blocked in a copy.
   ASSERT_TRUE(sync.PumpUntil([&] { return !canvas.threads.empty(); }));
-  TransitionSkip.store(true);
+  engine.SetTransitionSkip(true);
 
-  ASSERT_TRUE(StartTransition(
-      canvas, Filled(40, 30, kGreen), 5, 0, 16, [&] { finished.push_back(2); }, sync));
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(40, 30, kGreen), 5, 0, 16,
+                                   [&] { finished.push_back(2); }),
+            StartResult::kRunning);
   // The old worker has ended; its clean-up left the new transition alone.
-  EXPECT_TRUE(TransitionBusy.load());
-  EXPECT_NE(CurrentTransition.load(), nullptr);
-  EXPECT_EQ(TransitionSteps.load(), 16);
-  EXPECT_FALSE(TransitionSkip.load());
+  EXPECT_TRUE(engine.TransitionBusy());
+  EXPECT_NE(engine.CurrentTransition(), nullptr);
+  EXPECT_EQ(engine.TransitionSteps(), 16);
+  EXPECT_FALSE(engine.TransitionSkip());
 
   ASSERT_TRUE(sync.PumpUntil([&] { return finished.size() == 2; }));
   EXPECT_EQ(finished, (std::vector<int>{1, 2}));
-  EXPECT_FALSE(TransitionBusy.load());
+  EXPECT_FALSE(engine.TransitionBusy());
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kGreen)));
-  EXPECT_TRUE(WaitForTransitionEnd(20000));
+  EXPECT_TRUE(engine.WaitForTransitionEnd(20000));
 }
 
 TEST(StartTransition, FailingCanvasEndsTheEffectButStillCleansUp) {
   ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
   canvas.throw_at_copy = 2;
   QueueSynchronizer sync;
+  Engine engine(sync);
   bool done = false;
-  ASSERT_TRUE(StartTransition(
-      canvas, Filled(40, 30, kBlue), 5, 0, 32, [&] { done = true; }, sync));
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(40, 30, kBlue), 5, 0, 32, [&] { done = true; }),
+            StartResult::kRunning);
   ASSERT_TRUE(sync.PumpUntil([&] { return done; }));
-  EXPECT_FALSE(TransitionBusy.load());
-  EXPECT_EQ(CurrentTransition.load(), nullptr);
-  EXPECT_TRUE(WaitForTransitionEnd(20000));
+  EXPECT_FALSE(engine.TransitionBusy());
+  EXPECT_EQ(engine.CurrentTransition(), nullptr);
+  EXPECT_TRUE(engine.WaitForTransitionEnd(20000));
+}
+
+// ---- ending a transition with the engine ----
+
+// A canvas that notes the kernel's id of every thread that copies onto it.
+class TidCanvas : public gfx::RecordingCanvas {
+ public:
+  using RecordingCanvas::RecordingCanvas;
+  void CopyRect(const gfx::Rect& dst, const gfx::Bitmap32& src, const gfx::Rect& sr) override {
+    RecordingCanvas::CopyRect(dst, src, sr);
+    {
+      std::lock_guard lock(mutex_);
+      tids_.insert(static_cast<pid_t>(::syscall(SYS_gettid)));
+    }
+    copied_.notify_all();
+  }
+  // Waits (bounded) for the first copy.
+  bool WaitForACopy() {
+    std::unique_lock lock(mutex_);
+    return copied_.wait_for(lock, std::chrono::seconds(20), [this] { return !tids_.empty(); });
+  }
+  std::set<pid_t> Tids() {
+    std::lock_guard lock(mutex_);
+    return tids_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable copied_;
+  std::set<pid_t> tids_;
+};
+
+bool ThreadExists(pid_t tid) {
+  return std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
+}
+
+// A show that ends mid-transition (its window goes, or the configuration box closes)
+// leaves no worker running behind it, and no completion handler runs into an owner that
+// is gone. The worker here waits out a frame delay of a quarter of an hour, so only the
+// engine's stop can end it.
+TEST(EngineEnd, EndsARunningTransitionAndJoinsItsThread) {
+  DirectSynchronizer sync;  // copies run on the worker, so the canvas sees its thread
+  TidCanvas canvas(Filled(40, 30, kRed));
+  bool finished = false;
+  {
+    Engine engine(sync);
+    ASSERT_EQ(engine.StartTransition(canvas, Filled(40, 30, kBlue), 5, 900000, 64,
+                                     [&] { finished = true; }),
+              StartResult::kRunning);
+    ASSERT_TRUE(canvas.WaitForACopy());
+    ASSERT_FALSE(engine.WaitForTransitionEnd(0)) << "the worker should be waiting";
+  }
+  const std::set<pid_t> tids = canvas.Tids();
+  ASSERT_EQ(tids.size(), 1u);
+  const pid_t worker = *tids.begin();
+  EXPECT_NE(worker, static_cast<pid_t>(::syscall(SYS_gettid)));
+  EXPECT_FALSE(ThreadExists(worker));
+  EXPECT_FALSE(finished);
+  // The final copy is still made: the canvas outlives the engine here.
+  EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kBlue)));
+}
+
+TEST(EngineEnd, StopEndsTheTransitionAndLeavesTheOwnersFlags) {
+  QueueSynchronizer sync;
+  Engine engine(sync);
+  ThreadCheckingCanvas canvas(Filled(40, 30, kRed));
+  bool finished = false;
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(40, 30, kBlue), 5, 900000, 64,
+                                   [&] { finished = true; }),
+            StartResult::kRunning);
+  ASSERT_TRUE(sync.PumpUntil([&] { return !canvas.threads.empty(); }));
+  engine.Stop();
+  EXPECT_FALSE(engine.TransitionBusy());
+  EXPECT_EQ(engine.CurrentTransition(), nullptr);
+  EXPECT_FALSE(engine.TransitionAbort());
+  EXPECT_FALSE(engine.TransitionSkip());
+  EXPECT_TRUE(engine.WaitForTransitionEnd(0));
+  EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kBlue)));
+  // The engine is alive: its handler still runs, from the owner's loop.
+  sync.Pump();
+  EXPECT_TRUE(finished);
 }
 
 // ---- the worker body, run synchronously on a recording canvas ----
@@ -196,19 +292,17 @@ TEST(WorkerBody, StopStopsDrawingAndTheFinalCopyDependsOnNoFinalCopy) {
 bool WaitFrameReturns(int delay, uint32_t start_tick) {
   gfx::RecordingCanvas canvas(4, 4);
   DirectSynchronizer sync;
-  TTransThread worker(5, canvas, gfx::Bitmap32(4, 4), delay, sync);
-  TransitionAbort.store(false);
-  TransitionSkip.store(false);
+  Engine engine(sync);
+  TTransThread worker(engine, 5, canvas, gfx::Bitmap32(4, 4), delay);
   std::atomic<bool> returned{false};
   std::thread waiter([&] {
-    FrameStartTick.store(start_tick);
+    engine.SetFrameStartTick(start_tick);
     worker.WaitFrame();
     returned = true;
   });
   const bool by_itself = testsupport::WaitUntil([&] { return returned.load(); }, 10000);
-  TransitionAbort.store(true);
+  engine.SetTransitionAbort(true);
   waiter.join();
-  TransitionAbort.store(false);
   return by_itself;
 }
 
@@ -224,24 +318,21 @@ TEST(FramePacing, DelayCountsFromTheFrameStartEitherWay) {
 }
 
 TEST(FramePacing, StopFlagsEndTheWait) {
-  for (std::atomic<bool>* flag : {&TransitionAbort, &TransitionSkip}) {
+  for (bool skip : {false, true}) {
     gfx::RecordingCanvas canvas(4, 4);
     DirectSynchronizer sync;
-    TTransThread worker(5, canvas, gfx::Bitmap32(4, 4), 1000000, sync);
-    TransitionAbort.store(false);
-    TransitionSkip.store(false);
+    Engine engine(sync);
+    TTransThread worker(engine, 5, canvas, gfx::Bitmap32(4, 4), 1000000);
     worker.BeginFrame();
     std::atomic<bool> returned{false};
     std::thread waiter([&] {
       worker.WaitFrame();
       returned = true;
     });
-    flag->store(true);
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return returned.load(); }, 10000));
-    TransitionAbort.store(true);  // release it in any case
+    skip ? engine.SetTransitionSkip(true) : engine.SetTransitionAbort(true);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return returned.load(); }, 10000)) << skip;
+    engine.SetTransitionAbort(true);  // release it in any case
     waiter.join();
-    TransitionAbort.store(false);
-    TransitionSkip.store(false);
   }
 }
 

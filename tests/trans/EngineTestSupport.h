@@ -33,6 +33,7 @@ class QueueSynchronizer : public trans::Synchronizer {
       }
       done = true;
     });
+    waiting_.notify_all();
     cv_.wait(lock, [&] { return done; });
     if (error) std::rethrow_exception(error);
   }
@@ -40,14 +41,23 @@ class QueueSynchronizer : public trans::Synchronizer {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(fn));
   }
-  void RunPending() override {
+  bool RunPendingUntil(const std::function<bool()>& done, Deadline deadline) override {
     std::unique_lock lock(mutex_);
-    while (!calls_.empty()) {
-      auto call = std::move(calls_.front());
-      calls_.pop_front();
-      call();  // runs under the lock; the worker is blocked anyway
+    for (;;) {
+      if (!WaitUntil(
+              waiting_, lock, [&] { return !calls_.empty() || done(); }, deadline))
+        return false;
+      if (calls_.empty()) return true;
+      RunCalls();
     }
-    cv_.notify_all();
+  }
+  void Notify() override {
+    { std::lock_guard lock(mutex_); }
+    waiting_.notify_all();
+  }
+  void RunPending() {
+    std::lock_guard lock(mutex_);
+    RunCalls();
   }
   // One turn of the "event loop": blocked calls, then completion handlers.
   void Pump() {
@@ -70,8 +80,19 @@ class QueueSynchronizer : public trans::Synchronizer {
   }
 
  private:
+  // Under mutex_.
+  void RunCalls() {
+    while (!calls_.empty()) {
+      auto call = std::move(calls_.front());
+      calls_.pop_front();
+      call();  // runs under the lock; the worker is blocked anyway
+    }
+    cv_.notify_all();
+  }
+
   std::mutex mutex_;
   std::condition_variable cv_;
+  std::condition_variable waiting_;  // a call was queued, or done() may hold now
   std::deque<std::function<void()>> calls_;
   std::vector<std::function<void()>> posted_;
 };

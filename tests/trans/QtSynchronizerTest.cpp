@@ -28,22 +28,22 @@ TEST(QtSynchronizer, CopiesRunOnTheMainThreadAndTheHandlerIsPosted) {
   testsupport::EnsureQtApplication();
   ThreadCheckingCanvas canvas(Filled(64, 48, 0xFFFF0000u));
   QtSynchronizer sync;
+  Engine engine(sync);
   int calls = 0;
   bool busy_in_handler = true;
-  ASSERT_TRUE(StartTransition(
-      canvas, Filled(64, 48, 0xFF0000FFu), 9, 1, 16,
-      [&] {
-        ++calls;
-        busy_in_handler = TransitionBusy.load();
-      },
-      sync));
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(64, 48, 0xFF0000FFu), 9, 1, 16,
+                                   [&] {
+                                     ++calls;
+                                     busy_in_handler = engine.TransitionBusy();
+                                   }),
+            StartResult::kRunning);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return calls > 0; }, kEventsMs));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(busy_in_handler);
   ASSERT_FALSE(canvas.threads.empty());
   for (auto id : canvas.threads) EXPECT_EQ(id, std::this_thread::get_id());
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(64, 48, 0xFF0000FFu)));
-  EXPECT_TRUE(WaitForTransitionEnd(20000));
+  EXPECT_TRUE(engine.WaitForTransitionEnd(20000));
 }
 
 // Waiting on the main thread without an event loop must still let the worker's blocked
@@ -52,11 +52,13 @@ TEST(QtSynchronizer, WaitingForTheWorkerRunsItsCopies) {
   testsupport::EnsureQtApplication();
   ThreadCheckingCanvas canvas(Filled(64, 48, 0xFFFF0000u));
   QtSynchronizer sync;
+  Engine engine(sync);
   bool handler_ran = false;
-  ASSERT_TRUE(StartTransition(
-      canvas, Filled(64, 48, 0xFF00FF00u), 14, 1, 32, [&] { handler_ran = true; }, sync));
-  ASSERT_TRUE(WaitForTransitionEnd(20000));
-  EXPECT_FALSE(TransitionBusy.load());
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(64, 48, 0xFF00FF00u), 14, 1, 32,
+                                   [&] { handler_ran = true; }),
+            StartResult::kRunning);
+  ASSERT_TRUE(engine.WaitForTransitionEnd(20000));
+  EXPECT_FALSE(engine.TransitionBusy());
   EXPECT_TRUE(SameImage(canvas.Image(), Filled(64, 48, 0xFF00FF00u)));
   // Only the copies ran during the wait; the completion handler waits for the loop.
   EXPECT_FALSE(handler_ran);

@@ -171,13 +171,11 @@ int RunRenderEffect(int argc, char** argv) {
   // The worker's own body on this thread: every copy lands on the canvas at once, and
   // the hook sees each frame finished before the next begins.
   trans::Randomize();
-  trans::TransitionAbort.store(false);
-  trans::TransitionSkip.store(false);
-  trans::TransitionNoFinalCopy.store(false);
-  trans::TransitionSteps.store(steps);
-  gfx::RecordingCanvas canvas(from);
   trans::DirectSynchronizer sync;
-  trans::TTransThread worker(*effect, canvas, to, 0, sync);
+  trans::Engine engine(sync);
+  engine.PrepareDirectRun(steps);
+  gfx::RecordingCanvas canvas(from);
+  trans::TTransThread worker(engine, *effect, canvas, to, 0);
 
   // Only frames on which the effect drew something were shown, so only those are written.
   int frames = 0;
@@ -189,7 +187,7 @@ int RunRenderEffect(int argc, char** argv) {
     std::snprintf(name, sizeof name, "frame-%04d.png", frames);
     write_ok = WritePng(canvas.Image(), dir / name) && write_ok;
     // A failed write stops the effect: there is no point drawing frames nobody keeps.
-    if (!write_ok) trans::TransitionAbort.store(true);
+    if (!write_ok) engine.SetTransitionAbort(true);
   };
   worker.FrameHook = [&](trans::TTransThread::Event event) {
     if (in_frame && DrewSomething(canvas)) write_frame();  // the previous frame is complete
@@ -197,7 +195,6 @@ int RunRenderEffect(int argc, char** argv) {
     in_frame = event == trans::TTransThread::Event::kFrameBegin;
   };
   worker.Execute();
-  trans::TransitionAbort.store(false);
   if (!write_ok) return kExitFailure;
   if (!WritePng(canvas.Image(), dir / "final.png")) return kExitFailure;
 

@@ -1,13 +1,18 @@
-#include "gfx/WindowSurface.h"
+#include "display/WindowSurface.h"
 
 #include <gtest/gtest.h>
 
 #include "gfx/BitmapFixtures.h"
+#include "gfx/RowBands.h"
 
-namespace gfx {
+namespace display {
+
+using gfx::Bitmap32;
+using gfx::Pixel;
+using gfx::Rect;
 namespace {
 
-using testing::NumberedBitmap;
+using gfx::testing::NumberedBitmap;
 
 // Every case copies from a numbered 4 x 3 source whose pixels are half transparent, onto a
 // 5 x 4 surface filled with a marker; the surface must get exactly the clipped copy, made
@@ -91,5 +96,47 @@ TEST(WindowSurface, WholeFrameOfTheSurfacesSizeIsTakenOthersAreCopied) {
   }
 }
 
+// The copy splits its rows over the band pool: any band count draws the picture one thread
+// draws, scaled or not, partly off the surface or not.
+TEST(WindowSurface, BandedCopiesEqualOneThread) {
+  const int saved_bands = gfx::RowBands();
+  const size_t saved_min = gfx::MinBandPixels();
+  gfx::SetMinBandPixels(0);  // split even these small copies
+  const struct {
+    const char* what;
+    int src_w, src_h, dst_w, dst_h;
+    Rect dst_rect, src_rect;
+  } kCases[] = {
+      {"1xN grown", 1, 9, 5, 23, {0, 0, 5, 23}, {0, 0, 1, 9}},
+      {"odd shrink", 31, 29, 17, 13, {0, 0, 17, 13}, {0, 0, 31, 29}},
+      {"part off the target", 11, 7, 19, 17, {-3, 4, 22, 31}, {1, 1, 10, 6}},
+      {"unscaled", 19, 17, 19, 17, {0, 0, 19, 17}, {0, 0, 19, 17}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Bitmap32 source = NumberedBitmap(c.src_w, c.src_h);
+    for (int y = 0; y < c.src_h; ++y)
+      for (int x = 0; x < c.src_w; ++x)
+        source.SetPixel(x, y, source.GetPixel(x, y) & 0x80FFFFFFu);  // made opaque on the way
+    auto draw = [&](int bands) {
+      gfx::SetRowBands(bands);
+      Bitmap32 out(c.dst_w, c.dst_h);
+      out.Clear(0xFF123456u);
+      CopyToWindowSurface(out, c.dst_rect, source, c.src_rect);
+      return out;
+    };
+    const Bitmap32 one = draw(1);
+    for (const int bands : {2, 3, 4}) {
+      const Bitmap32 banded = draw(bands);
+      for (int y = 0; y < c.dst_h; ++y)
+        for (int x = 0; x < c.dst_w; ++x)
+          ASSERT_EQ(banded.GetPixel(x, y), one.GetPixel(x, y))
+              << bands << " bands, pixel " << x << "," << y;
+    }
+  }
+  gfx::SetRowBands(saved_bands);
+  gfx::SetMinBandPixels(saved_min);
+}
+
 }  // namespace
-}  // namespace gfx
+}  // namespace display

@@ -1,17 +1,22 @@
-#include "gfx/WindowSurface.h"
+#include "display/WindowSurface.h"
 
 #include <cstddef>
 
 #include "gfx/PixelRows.h"
 #include "gfx/RowBands.h"
 
-namespace gfx {
+namespace display {
+
+using gfx::Bitmap32;
+using gfx::Pixel;
+using gfx::Rect;
+using gfx::StretchFilter;
 namespace {
 
 void MakeOpaque(Bitmap32& b, const Rect& r) {
-  ForEachRowBand(r.Height(), static_cast<size_t>(r.Width()), [&](int first, int end) {
+  gfx::ForEachRowBand(r.Height(), static_cast<size_t>(r.Width()), [&](int first, int end) {
     for (int y = r.Top + first; y < r.Top + end; ++y)
-      CopyRowOpaque(b.Row(y) + r.Left, b.Row(y) + r.Left, r.Width());
+      gfx::CopyRowOpaque(b.Row(y) + r.Left, b.Row(y) + r.Left, r.Width());
   });
 }
 
@@ -35,9 +40,9 @@ Rect CopyToWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bitmap32
   if (from.IsEmpty()) return Rect{};
   const int width = from.Width();
   // Whole frames come this way every frame of the wipes that compose in Scratch.
-  ForEachRowBand(from.Height(), static_cast<size_t>(width), [&](int first, int end) {
+  gfx::ForEachRowBand(from.Height(), static_cast<size_t>(width), [&](int first, int end) {
     for (int y = from.Top + first; y < from.Top + end; ++y)
-      CopyRowOpaque(surface.Row(y + dy) + from.Left + dx, src.Row(y) + from.Left, width);
+      gfx::CopyRowOpaque(surface.Row(y + dy) + from.Left + dx, src.Row(y) + from.Left, width);
   });
   return Rect{from.Left + dx, from.Top + dy, from.Right + dx, from.Bottom + dy};
 }
@@ -65,4 +70,4 @@ Rect StretchOntoWindowSurface(Bitmap32& surface, const Rect& dst_rect, const Bit
   return shown;
 }
 
-}  // namespace gfx
+}  // namespace display

@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 #include "gfx/RecordingCanvas.h"
 #include "support/Application.h"
 #include "support/Wait.h"
@@ -17,7 +20,15 @@
 #include "trans/Synchronizer.h"
 #include "trans/TransThread.h"
 
-namespace gfx {
+namespace display {
+
+using gfx::Bitmap32;
+using gfx::Canvas;
+using gfx::DrawMode;
+using gfx::Pixel;
+using gfx::RecordingCanvas;
+using gfx::Rect;
+using gfx::StretchFilter;
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
@@ -55,6 +66,7 @@ bool AllPixels(const Bitmap32& b, Pixel p) {
 
 TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
   trans::QtSynchronizer sync;
+  trans::Engine engine(sync);
   // A crossfade, an ellipse wipe (regions) and a zoom (stretched copies).
   for (const int effect : {115, 71, 110}) {
     WatchedDisplay w;
@@ -71,9 +83,9 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     ASSERT_TRUE(AllPixels(w.Surface(), 0xFFFF0000u)) << "the new frame waits for the effect";
 
     bool finished = false;
-    ASSERT_TRUE(trans::StartTransition(
-        w, frame, effect, 1, 8, [&] { finished = true; }, sync));
-    ASSERT_TRUE(trans::WaitForTransitionEnd(20000)) << effect;
+    ASSERT_EQ(engine.StartTransition(w, frame, effect, 1, 8, [&] { finished = true; }),
+              trans::StartResult::kRunning);
+    ASSERT_TRUE(engine.WaitForTransitionEnd(20000)) << effect;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return finished; }, 20000)) << effect;
 
     EXPECT_GT(w.copies, 1) << effect;
@@ -81,6 +93,45 @@ TEST(DisplayTransition, EffectsPlayOnTheWidgetFromTheWorker) {
     EXPECT_TRUE(AllPixels(w.Surface(), 0xFF0000FFu)) << effect;
     EXPECT_EQ(w.grab().toImage().pixel(63, 47), 0xFF0000FFu) << effect;
   }
+}
+
+// Threads of this process that carry the engine's worker name.
+int WorkerThreads() {
+  int n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == trans::kWorkerThreadName) ++n;
+  }
+  return n;
+}
+
+// A show whose window goes in mid-transition: the engine ends with it, the worker stops
+// drawing on the widget, its thread is gone, and its completion handler never runs into
+// the owner that is gone.
+TEST(DisplayTransition, AnEngineEndingInMidTransitionLeavesNoWorker) {
+  trans::QtSynchronizer sync;
+  WatchedDisplay w;
+  w.resize(64, 48);
+  bool finished = false;
+  {
+    trans::Engine engine(sync);
+    Bitmap32 frame(64, 48);
+    frame.Clear(0xFF0000FFu);
+    ASSERT_EQ(engine.StartTransition(w, frame, 115, 9, 400, [&] { finished = true; }),
+              trans::StartResult::kRunning);
+    QElapsedTimer clock;
+    clock.start();
+    while (w.copies == 0 && clock.elapsed() < 20000) QApplication::processEvents();
+    ASSERT_GT(w.copies, 0);
+    EXPECT_TRUE(engine.TransitionBusy());
+    EXPECT_EQ(WorkerThreads(), 1);
+  }
+  EXPECT_EQ(WorkerThreads(), 0);
+  const int copies = w.copies;
+  QApplication::processEvents();
+  EXPECT_EQ(w.copies, copies);
+  EXPECT_FALSE(finished);
 }
 
 // Busy pixels with any alpha, as slides may have.
@@ -97,19 +148,17 @@ Bitmap32 Noise(int w, int h, uint32_t seed) {
 // Plays effect on canvas without the final copy, stopping when frame `last` (0-based)
 // begins, so the canvas shows the frames before it.
 void PlayFrames(int effect, Canvas& canvas, const Bitmap32& to, int last) {
-  trans::TransitionAbort.store(false);
-  trans::TransitionNoFinalCopy.store(true);
-  trans::TransitionSteps.store(40);
   trans::DirectSynchronizer sync;
-  trans::TTransThread worker(effect, canvas, to, 0, sync);
+  trans::Engine engine(sync);
+  engine.PrepareDirectRun(40);
+  engine.SetTransitionNoFinalCopy(true);
+  trans::TTransThread worker(engine, effect, canvas, to, 0);
   int frames = 0;
   worker.FrameHook = [&](trans::TTransThread::Event e) {
     if (e == trans::TTransThread::Event::kFrameBegin && frames++ == last)
-      trans::TransitionAbort.store(true);
+      engine.SetTransitionAbort(true);
   };
   worker.Execute();
-  trans::TransitionAbort.store(false);
-  trans::TransitionNoFinalCopy.store(false);
 }
 
 // The whole-frame effects hand their frames to the widget instead of copying them and
@@ -153,4 +202,4 @@ TEST(DisplayTransition, FramesDrawnStraightOnTheWidgetShowWhatCopiesShow) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace display

@@ -1,4 +1,4 @@
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,15 @@
 #include "gfx/BitmapFixtures.h"
 #include "support/Wait.h"
 
-namespace gfx {
+namespace display {
+
+using gfx::Bitmap32;
+using gfx::Canvas;
+using gfx::Pixel;
+using gfx::Rect;
 namespace {
 
-using testing::MakeBitmap;
+using gfx::testing::MakeBitmap;
 
 // What the widget actually paints, read back through Qt.
 QRgb Painted(DisplayWidget& w, int x, int y) { return w.grab().toImage().pixel(x, y); }
@@ -141,7 +146,7 @@ TEST(DisplayWidget, PaintsStraightIntoTheWindowImageAroundWhatCoversIt) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return display->PaintCount() > 0; }, 5000))
       << "the shown widget was never painted";
 
-  display->Bitmap() = testing::NumberedBitmap(20, 15);
+  display->Bitmap() = gfx::testing::NumberedBitmap(20, 15);
   const long before = display->DirectPaintCount();
   display->Changed();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return display->DirectPaintCount() > before; }, 5000))
@@ -161,4 +166,4 @@ TEST(DisplayWidget, PaintsStraightIntoTheWindowImageAroundWhatCoversIt) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace display

@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace gfx {
+namespace display {
 
 // The image control the slideshow shows its frames in (what the saver's forms call
 // `TImage32`). It owns a bitmap, its picture, and shows a surface of its own size: the
@@ -19,15 +19,15 @@ namespace gfx {
 // bitmap between BeginUpdate and EndUpdate without showing it, and the transition engine
 // then brings it onto the surface piece by piece through the Canvas interface.
 // Main thread only; the engine reaches it through its synchronizer.
-class DisplayWidget : public QWidget, public Canvas {
+class DisplayWidget : public QWidget, public gfx::Canvas {
   Q_OBJECT
 
  public:
   explicit DisplayWidget(QWidget* parent = nullptr);
 
   // The picture. After changing it outside an update block, call Changed() to show it.
-  Bitmap32& Bitmap() { return bitmap_; }
-  const Bitmap32& Bitmap() const { return bitmap_; }
+  gfx::Bitmap32& Bitmap() { return bitmap_; }
+  const gfx::Bitmap32& Bitmap() const { return bitmap_; }
 
   // Changes between BeginUpdate and the matching EndUpdate are not shown; EndUpdate does
   // not show them either (a later Changed, Repaint or transition does). Blocks nest.
@@ -46,16 +46,18 @@ class DisplayWidget : public QWidget, public Canvas {
   // than width() x height() on a scaled screen).
   int Width() const override { return SyncedSurface().Width(); }
   int Height() const override { return SyncedSurface().Height(); }
-  void CopyRect(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect) override;
-  void ReadRect(const Rect& r, Bitmap32& dst) const override;
+  void CopyRect(const gfx::Rect& dst_rect, const gfx::Bitmap32& src,
+                const gfx::Rect& src_rect) override;
+  void ReadRect(const gfx::Rect& r, gfx::Bitmap32& dst) const override;
   // A frame of the surface's size becomes the surface (frame gets the old pixels).
-  void ShowWholeFrame(Bitmap32& frame) override;
+  void ShowWholeFrame(gfx::Bitmap32& frame) override;
   // Stretched straight onto the surface where that shows the same picture.
-  void StretchCopyVia(const Rect& dst_rect, const Bitmap32& src, const Rect& src_rect,
-                      StretchFilter filter, Bitmap32& via) override;
+  void StretchCopyVia(const gfx::Rect& dst_rect, const gfx::Bitmap32& src,
+                      const gfx::Rect& src_rect, gfx::StretchFilter filter,
+                      gfx::Bitmap32& via) override;
 
   // What the surface shows now (for tests and screenshots).
-  const Bitmap32& Surface() const { return SyncedSurface(); }
+  const gfx::Bitmap32& Surface() const { return SyncedSurface(); }
   // The widget's size in device pixels.
   QSize PixelSize() const;
   // Paint events so far: how many frames reached the window system (for traces).
@@ -76,18 +78,18 @@ class DisplayWidget : public QWidget, public Canvas {
   void RenderBitmap() const;
   // The surface at the widget's current size. A hidden widget gets its resize event only
   // when shown, so the size is checked here rather than trusted to resizeEvent.
-  Bitmap32& SyncedSurface() const;
+  gfx::Bitmap32& SyncedSurface() const;
   int MinPaintInterval() const;
   // Copies region (widget coordinates) of the surface into the image the painter draws
   // on, where that is a plain 32-bit image placed one to one, within Qt's clip for this
   // paint. False when it is not (the painter then draws the surface).
   bool PaintIntoWindowImage(QPainter& painter, const QRegion& region) const;
   // Adds changed to the region waiting for a paint, and arms the paint.
-  void SchedulePaint(const Rect& changed);
+  void SchedulePaint(const gfx::Rect& changed);
   void PaintPending();
 
-  Bitmap32 bitmap_;
-  mutable Bitmap32 surface_;  // always opaque, as a window's pixels are
+  gfx::Bitmap32 bitmap_;
+  mutable gfx::Bitmap32 surface_;  // always opaque, as a window's pixels are
   QColor background_ = Qt::black;
   int update_count_ = 0;
   long paint_count_ = 0;
@@ -98,4 +100,4 @@ class DisplayWidget : public QWidget, public Canvas {
   int min_paint_interval_ms_ = -1;
 };
 
-}  // namespace gfx
+}  // namespace display

@@ -1,4 +1,4 @@
-#include "gfx/DisplayWidget.h"
+#include "display/DisplayWidget.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "display/WindowSurface.h"
 #include "gfx/RowBands.h"
-#include "gfx/WindowSurface.h"
 
-namespace gfx {
+namespace display {
+
+using gfx::Bitmap32;
+using gfx::Pixel;
+using gfx::Rect;
+using gfx::StretchFilter;
 
 namespace {
 
@@ -146,7 +151,7 @@ bool DisplayWidget::PaintIntoWindowImage(QPainter& painter, const QRegion& regio
   for (const QRect& r : device_region) {
     const int width = r.width();
     // At 4K and above this copy is the paint's whole cost: both cores share it.
-    ForEachRowBand(r.height(), static_cast<size_t>(width), [&](int first, int end) {
+    gfx::ForEachRowBand(r.height(), static_cast<size_t>(width), [&](int first, int end) {
       for (int y = r.top() + first; y < r.top() + end; ++y) {
         const Pixel* from = surface_.Row(y - offset.y()) + (r.left() - offset.x());
         std::memcpy(image.scanLine(y) + static_cast<size_t>(r.left()) * sizeof(Pixel), from,
@@ -190,7 +195,7 @@ void DisplayWidget::RenderBitmap() const {
   CopyToWindowSurface(surface_, bitmap_.BoundsRect(), bitmap_, bitmap_.BoundsRect());
 }
 
-}  // namespace gfx
+}  // namespace display
 
 // The widget's meta-object code, compiled with the class it belongs to.
 #include "moc_DisplayWidget.cpp"
