@@ -1,6 +1,7 @@
 #include "slideshow/ComingClip.h"
 
 #include "package/TempFiles.h"
+#include "platform/TempFolder.h"
 #include "platform/Trace.h"
 #include "slideshow/DisplayPanel.h"
 
@@ -14,7 +15,8 @@ void ComingClip::Prepare(int index, const std::string& extension) {
   if (clip_ && index_ == index) return;
   Drop();
   const std::string file =
-      package::TempFilePath("SSCLIP" + std::to_string(files_made_++), extension);
+      package::TempFilePath(platform::GetTempFolder(), "SSCLIP" + std::to_string(files_made_++),
+                            extension);
   if (file.empty()) return;
   std::string error;
   if (!env_.extract || !env_.extract(index, file, &error)) {
