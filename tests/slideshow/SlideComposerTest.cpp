@@ -172,15 +172,7 @@ TEST_F(ComposerTest, TransparentPngPixelsShowBlackNotTheColoursStoredUnderThem) 
   EXPECT_EQ(s.frame.GetPixel(50, 50), 0xFF00FF00u);  // the backdrop outside the picture
 }
 
-// Smooth ramps with a checker: every pixel differs from its neighbours, so a part placed
-// one pixel off, or mirrored the wrong way, shows.
-QImage Photo(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, ((x / 7 + y / 5) % 2) ? 220 : 30));
-  return img;
-}
+using testsupport::Photo;
 
 // In the unscaled modes a large JPEG is decoded only where it reaches the frame; the frame
 // must not change by a single pixel, whatever the image effects, the mask or the place.

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "support/Application.h"
+#include "support/Images.h"
 #include "package/format/PackageWriter.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/SlidePreparer.h"
@@ -27,14 +28,7 @@ std::vector<uint8_t> Encode(const QImage& image, const char* format) {
   return {bytes.begin(), bytes.end()};
 }
 
-// Every pixel differs from its neighbours, so a picture placed or scaled one pixel off shows.
-QImage Photo(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, ((x / 7 + y / 5) % 2) ? 220 : 30));
-  return img;
-}
+using testsupport::Photo;
 
 package::SlideEntry Slide(std::vector<uint8_t> bytes, const char* ext, int mode) {
   package::SlideEntry e;

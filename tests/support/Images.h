@@ -37,6 +37,16 @@ inline std::vector<uint8_t> EncodeBytes(const QImage& image, const char* format 
   return Bytes(bytes);
 }
 
+// Smooth ramps with a checker: every pixel differs from its neighbours, so a picture placed,
+// scaled or mirrored one pixel off shows.
+inline QImage Photo(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, ((x / 7 + y / 5) % 2) ? 220 : 30));
+  return img;
+}
+
 // A single-colour picture.
 inline QImage Plain(QColor color, int width = 64, int height = 48) {
   QImage image(width, height, QImage::Format_RGB32);
