@@ -245,7 +245,16 @@ void TSSWindow::PrepareComingSlide() {
   const bool repainted =
       backdrop_.Settings.RedrawBackground && !backdrop_.Settings.DesktopBackground;
   if (known && package_.trailer.ItemCount > 1 && !repainted) {
-    preparer_.Prepare(Sources(), next, Image32->Bitmap().Width(), Image32->Bitmap().Height());
+    // At 4K the kept transition frames and a composition's decode buffers together are
+    // what a show's memory peaks on: the frames give way to the composition and are made
+    // again after it, long before the slide's change needs them.
+    const int width = Image32->Bitmap().Width();
+    const int height = Image32->Bitmap().Height();
+    trans::Engine* engine = engine_.get();  // outlives the preparer's worker
+    slideshow::SlidePreparer::Hooks hooks;
+    hooks.before = [engine] { engine->ReleaseKeptFrames(); };
+    hooks.after = [engine, width, height] { engine->MakeKeptFrames(width, height); };
+    preparer_.Prepare(Sources(), next, width, height, std::move(hooks));
   } else {
     preparer_.Drop();
   }

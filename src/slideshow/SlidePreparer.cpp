@@ -50,7 +50,8 @@ SlidePreparer::Key SlidePreparer::KeyFor(const SlideSources& sources, int index,
   return key;
 }
 
-void SlidePreparer::Prepare(const SlideSources& sources, int index, int width, int height) {
+void SlidePreparer::Prepare(const SlideSources& sources, int index, int width, int height,
+                            Hooks hooks) {
   Drop();
   if (!sources.package || index < 0 || index >= static_cast<int>(sources.package->items.size()))
     return;
@@ -67,6 +68,7 @@ void SlidePreparer::Prepare(const SlideSources& sources, int index, int width, i
   if (sources.backdrop) job.backdrop = *sources.backdrop;  // shared until the caller paints
   if (sources.logo) job.logo = *sources.logo;
   job.sources.temp_prefix = kPreparedPrefix;
+  job.hooks = std::move(hooks);
   {
     std::lock_guard lock(mutex_);
     if (stop_) return;
@@ -130,6 +132,7 @@ void SlidePreparer::Run() {
     pending_.reset();
     working_ = job.key;
     lock.unlock();
+    if (job.hooks.before) job.hooks.before();
     Result result = Compose(job);
     lock.lock();
     if (result.generation == generation_ && !stop_) {
@@ -141,6 +144,11 @@ void SlidePreparer::Run() {
       Discard(result);
     }
     done_.notify_all();
+    if (job.hooks.after) {
+      lock.unlock();
+      job.hooks.after();
+      lock.lock();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -31,11 +32,18 @@ class SlidePreparer {
   SlidePreparer(const SlidePreparer&) = delete;
   SlidePreparer& operator=(const SlidePreparer&) = delete;
 
+  // Work run on the worker around one composition: before it begins, and after its slide
+  // can be taken (so it never delays a Take). Neither runs for a job dropped before it began.
+  struct Hooks {
+    std::function<void()> before;
+    std::function<void()> after;
+  };
+
   // Main thread. Starts composing item `index` for a width x height frame from `sources`
   // (the backdrop and logo are copied: the caller may change its own afterwards). Whatever
   // was prepared before is dropped. Media items and sizing modes placed at random are
   // left to the caller.
-  void Prepare(const SlideSources& sources, int index, int width, int height);
+  void Prepare(const SlideSources& sources, int index, int width, int height, Hooks hooks = {});
 
   // Main thread. The slide prepared for exactly this request, waiting for the worker if it
   // is still composing it; nullopt otherwise. Nothing stays prepared after it. The
@@ -69,6 +77,7 @@ class SlidePreparer {
     SlideSources sources;
     QImage backdrop;
     std::optional<gfx::Bitmap32> logo;
+    Hooks hooks;
   };
   struct Result {
     Key key;

@@ -1,5 +1,6 @@
 #include "trans/Engine.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -64,15 +65,19 @@ void Engine::BeginFrame() {
 }
 
 void Engine::WaitFrame(int delay) {
+  using namespace std::chrono;
   const uint32_t start = frame_start_tick_.load();
   std::unique_lock lock(stop_mutex_);
   for (;;) {
+    const milliseconds now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
     // As a 64-bit value: INT32_MIN has no 32-bit absolute value.
-    const long long elapsed = static_cast<int32_t>(TickCount() - start);
+    const long long elapsed = static_cast<int32_t>(static_cast<uint32_t>(now.count()) - start);
     if (std::llabs(elapsed) >= delay || StopRequested()) return;
-    // Either way round, |elapsed| reaches delay after delay - elapsed more milliseconds.
-    stop_cv_.wait_for(lock, std::chrono::milliseconds(delay - elapsed),
-                      [this] { return StopRequested(); });
+    // Either way round, |elapsed| reaches delay after delay - elapsed more ticks. The wait ends
+    // on the tick itself rather than whole milliseconds from now, which would add the part
+    // of a millisecond already gone to every frame.
+    const steady_clock::time_point due(now + milliseconds(delay - elapsed));
+    stop_cv_.wait_until(lock, due, [this] { return StopRequested(); });
   }
 }
 
@@ -92,9 +97,40 @@ void Engine::TakeKeptFrames(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame,
 void Engine::KeepFrames(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame,
                         gfx::Bitmap32& scratch) {
   const std::lock_guard lock(kept_mutex_);
+  KeepFramesLocked(new_frame, old_frame, scratch);
+}
+
+void Engine::KeepFramesLocked(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame,
+                              gfx::Bitmap32& scratch) {
   kept_new_ = std::exchange(new_frame, gfx::Bitmap32());
   kept_old_ = std::exchange(old_frame, gfx::Bitmap32());
   kept_scratch_ = std::exchange(scratch, gfx::Bitmap32());
+}
+
+void Engine::ReleaseKeptFrames() {
+  {
+    gfx::Bitmap32 new_frame, old_frame, scratch;
+    TakeKeptFrames(new_frame, old_frame, scratch);
+  }  // freed here, outside the lock
+  // The program keeps freed picture-sized blocks in its heap (see main): these pages are
+  // given back, or the memory would stay taken while the next slide is composed.
+  malloc_trim(0);
+}
+
+void Engine::MakeKeptFrames(int width, int height) {
+  // A running transition has made frames of its own and keeps them at its end.
+  if (busy_.load()) return;
+  {
+    const std::lock_guard lock(kept_mutex_);
+    if (!kept_new_.Empty()) return;
+  }
+  gfx::Bitmap32 new_frame, old_frame, scratch;
+  new_frame.SetSize(width, height);
+  old_frame.SetSize(width, height);
+  scratch.SetSize(width, height);
+  const std::lock_guard lock(kept_mutex_);
+  // A transition that began or ended meanwhile has frames of its own: those are kept.
+  if (kept_new_.Empty() && !busy_.load()) KeepFramesLocked(new_frame, old_frame, scratch);
 }
 
 bool Engine::WaitForTransitionEnd(int timeout_ms) {

@@ -105,11 +105,23 @@ class Engine {
   void TakeKeptFrames(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame, gfx::Bitmap32& scratch);
   void KeepFrames(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame, gfx::Bitmap32& scratch);
 
+  // ---- the kept frames while no transition runs ----
+  // Any thread. Lets the kept frames go (three full frames: 100 MB at 4K) while the next
+  // slide is composed, the other large work of a show, and gives the heap's free pages
+  // back to the system.
+  void ReleaseKeptFrames();
+  // Any thread. Makes the kept frames anew at width x height, their pages touched, unless
+  // frames are kept already or a transition runs: the next transition then starts without
+  // page faults.
+  void MakeKeptFrames(int width, int height);
+
  private:
   void SetStop(std::atomic<bool>& flag, bool on);
   // Stops the worker at its next check, waits for it (running its copies), joins.
   void EndWorker();
   void Join();
+  // With kept_mutex_ held.
+  void KeepFramesLocked(gfx::Bitmap32& new_frame, gfx::Bitmap32& old_frame, gfx::Bitmap32& scratch);
 
   Synchronizer& sync_;
 

@@ -9,13 +9,19 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "support/Application.h"
-#include "support/Images.h"
 #include "package/format/PackageWriter.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/SlidePreparer.h"
+#include "support/Application.h"
+#include "support/Images.h"
 
 namespace slideshow {
 namespace {
@@ -127,6 +133,7 @@ class SlidePreparerTest : public ::testing::Test {
   package::PackageFile data_;
   int global_mode_ = 1;
   int draws_ = 0;
+  std::thread::id main_thread_ = std::this_thread::get_id();
 };
 
 // What composing at the change gives, and the same slide composed ahead: pixels, placement
@@ -237,6 +244,55 @@ TEST_F(SlidePreparerTest, RandomPlacesMediaAndBrokenItemsAreComposedAtTheChange)
 // The window's sequence: one slide prepared while another shows, replaced by the next
 // preparation; a newer request replaces an older one still waiting, and only the newest
 // is handed out. Stop waits for the worker, so the package may go after it.
+// A preparation's hooks run on the worker around its composition, the one after it once
+// the slide can be taken; a job dropped before it began runs neither.
+TEST_F(SlidePreparerTest, HooksRunAroundTheirOwnComposition) {
+  std::mutex mutex;
+  std::condition_variable called;
+  std::vector<std::string> calls;
+  auto hook = [&](std::string name) {
+    return [&, name] {
+      std::lock_guard lock(mutex);
+      const bool worker = std::this_thread::get_id() != main_thread_;
+      calls.push_back(name + (worker ? " worker" : " main"));
+      called.notify_all();
+    };
+  };
+  auto hooks = [&](const std::string& job) {
+    return SlidePreparer::Hooks{hook(job + " before"), hook(job + " after")};
+  };
+  auto wait_for = [&](size_t count) {
+    std::unique_lock lock(mutex);
+    return called.wait_for(lock, std::chrono::seconds(30), [&] { return calls.size() >= count; });
+  };
+  SlidePreparer preparer;
+  preparer.Prepare(Sources(), 0, kW, kH, hooks("a"));
+  ASSERT_TRUE(wait_for(2));
+  std::optional<PreparedSlide> prepared = preparer.Take(Sources(), 0, kW, kH);
+  ASSERT_TRUE(prepared.has_value()) << "the slide was ready before the hook after it";
+  QFile::remove(QString::fromStdString(prepared->slide.temp_file));
+
+  // b is replaced by c at once: b either never begins (no hooks) or is composed and thrown
+  // away (both hooks); c's hooks run around c.
+  preparer.Prepare(Sources(), 6, kW, kH, hooks("b"));
+  preparer.Prepare(Sources(), 1, kW, kH, hooks("c"));
+  prepared = preparer.Take(Sources(), 1, kW, kH);
+  ASSERT_TRUE(prepared.has_value());
+  QFile::remove(QString::fromStdString(prepared->slide.temp_file));
+  preparer.Stop();
+  std::vector<std::string> c_calls, b_calls;
+  for (const std::string& call : calls) {
+    if (call.starts_with("c ")) c_calls.push_back(call);
+    if (call.starts_with("b ")) b_calls.push_back(call);
+  }
+  EXPECT_EQ((std::vector<std::string>(calls.begin(), calls.begin() + 2)),
+            (std::vector<std::string>{"a before worker", "a after worker"}));
+  EXPECT_EQ(c_calls, (std::vector<std::string>{"c before worker", "c after worker"}));
+  EXPECT_TRUE(b_calls.empty() ||
+              b_calls == (std::vector<std::string>{"b before worker", "b after worker"}))
+      << "a job's hooks run in pairs";
+}
+
 TEST_F(SlidePreparerTest, EachPreparationReplacesTheLastAndStopEndsTheWorker) {
   SlidePreparer preparer;
   for (int round = 0; round < 3; ++round) {

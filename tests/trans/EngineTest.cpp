@@ -236,6 +236,42 @@ TEST(EngineEnd, StopEndsTheTransitionAndLeavesTheOwnersFlags) {
 
 // ---- the worker body, run synchronously on a recording canvas ----
 
+// The frames a worker leaves are kept for the next one; they may be let go while no
+// transition runs and made again, and making them never replaces frames already kept.
+TEST(KeptFrames, LeftByAWorkerReleasedAndMadeAgain) {
+  auto kept_size = [](Engine& engine) {
+    gfx::Bitmap32 a, b, c;
+    engine.TakeKeptFrames(a, b, c);
+    const std::string size = std::to_string(a.Width()) + "x" + std::to_string(a.Height()) + " " +
+                             std::to_string(b.Width()) + "x" + std::to_string(b.Height()) + " " +
+                             std::to_string(c.Width()) + "x" + std::to_string(c.Height());
+    engine.KeepFrames(a, b, c);
+    return size;
+  };
+  gfx::RecordingCanvas canvas(Filled(40, 30, kRed));
+  QueueSynchronizer sync;
+  Engine engine(sync);
+  EXPECT_EQ(kept_size(engine), "0x0 0x0 0x0");
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(40, 30, kBlue), 5, 1, 4, [] {}),
+            StartResult::kRunning);
+  ASSERT_TRUE(engine.WaitForTransitionEnd(10000));
+  EXPECT_EQ(kept_size(engine), "40x30 40x30 40x30");
+
+  engine.MakeKeptFrames(64, 48);
+  EXPECT_EQ(kept_size(engine), "40x30 40x30 40x30") << "frames kept already stay";
+  engine.ReleaseKeptFrames();
+  EXPECT_EQ(kept_size(engine), "0x0 0x0 0x0");
+  engine.MakeKeptFrames(64, 48);
+  EXPECT_EQ(kept_size(engine), "64x48 64x48 64x48");
+
+  // The next transition at another size still plays exactly.
+  ASSERT_EQ(engine.StartTransition(canvas, Filled(40, 30, kGreen), 5, 1, 4, [] {}),
+            StartResult::kRunning);
+  ASSERT_TRUE(engine.WaitForTransitionEnd(10000));
+  EXPECT_TRUE(SameImage(canvas.Image(), Filled(40, 30, kGreen)));
+  EXPECT_EQ(kept_size(engine), "40x30 40x30 40x30");
+}
+
 TEST(WorkerBody, NumbersOutsideTheCatalogueDrawARandomEffect) {
   std::set<int> seen;
   for (int effect : {-1, 121, -1000, 5000}) {
