@@ -76,7 +76,7 @@ void TSSWindow::HandleMessage(const QueuedMessage& msg) {
 void TSSWindow::Suspend() {
   Flags().Suspended = true;
   Timer->stop();
-  slide_timer_waits_for_movie_ = false;
+  timer_policy_.TimerStopped();
 }
 
 void TSSWindow::Resume() {
@@ -245,7 +245,7 @@ void TSSWindow::ActPauseExecute() {
   PresPanel->ActPlay->setEnabled(true);
   PresPanel->ActPause->setEnabled(false);
   Timer->stop();
-  slide_timer_waits_for_movie_ = false;
+  timer_policy_.TimerStopped();
   engine_->SetTransitionSkip(true);
 }
 

@@ -22,7 +22,7 @@
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
 #include "slideshow/RandomEffect.h"
-#include "slideshow/SlideInterval.h"
+#include "slideshow/SlideTimerPolicy.h"
 #include "sound/MediaPlayer.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
@@ -222,10 +222,35 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
   SkipNextTransition = false;
 }
 
-int TSSWindow::SlideInterval() const {
-  const int shown = composer_.ShownItem;
-  const bool known = shown >= 0 && shown < static_cast<int>(package_.items.size());
-  return slideshow::SlideInterval(known ? package_.items[shown].Duration : 0, settings_.Seconds);
+slideshow::SlideTimerState TSSWindow::TimerState() const {
+  slideshow::SlideTimerState s;
+  s.item_count = package_.trailer.ItemCount;
+  s.only_item_is_movie = slideshow::OnlyItemIsMovie(package_.items, s.item_count);
+  s.slide_interval_ms =
+      slideshow::ShownSlideInterval(package_.items, composer_.ShownItem, settings_.Seconds);
+  s.preview = Flags().PreviewActive;
+  s.presentation_paused = Flags().PresentationMode && !Flags().PresentationPlaying;
+  s.video_playing = video_->VideoPlaying();
+  s.transition_busy = engine_->TransitionBusy();
+  // A movie whose player has not shown it yet gets its time from its first frame (one
+  // that never shows counts as ended, which the movie's own watch handles).
+  s.movie_unseen = flash_->FlashPlaying() && !flash_->MovieShown();
+  return s;
+}
+
+void TSSWindow::ApplyTimerArming(const slideshow::TimerArming& arming) {
+  if (arming.interval_ms) Timer->setInterval(*arming.interval_ms);
+  switch (arming.action) {
+    case slideshow::TimerArming::Action::kStop:
+      Timer->stop();
+      break;
+    case slideshow::TimerArming::Action::kStart:
+      Timer->start();
+      break;
+    case slideshow::TimerArming::Action::kKeep:
+    case slideshow::TimerArming::Action::kStartAtMovieFrame:  // the movie's first frame does
+      break;
+  }
 }
 
 void TSSWindow::ChooseNextCounter() {
@@ -278,7 +303,7 @@ void TSSWindow::TimerTimer() {
     return;
   }
   Timer->stop();
-  slide_timer_waits_for_movie_ = false;
+  timer_policy_.TimerStopped();
   gif_->StopGif();
   if (flash_->FlashPlaying()) {
     flash_->CloseAndStopFlash();
@@ -296,27 +321,7 @@ void TSSWindow::TimerTimer() {
   ChooseNextCounter();
   // A transition has the processors first; its end prepares the coming slide.
   if (!engine_->TransitionBusy()) PrepareComingSlide();
-  const int interval = SlideInterval();
-  Timer->setInterval(interval);
-  const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
-                   video_->VideoPlaying() || engine_->TransitionBusy() ||
-                   (Flags().PresentationMode && !Flags().PresentationPlaying);
-  bool start = !off;
-  if (package_.trailer.ItemCount == 1 && !package_.items.empty() &&
-      slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash) {
-    start = true;
-  }
-  if (start) StartSlideTimer();
-}
-
-void TSSWindow::StartSlideTimer() {
-  // A movie whose player has not shown it yet gets its time from its first frame (one
-  // that never shows counts as ended, which the movie's own watch handles).
-  if (flash_->FlashPlaying() && !flash_->MovieShown()) {
-    slide_timer_waits_for_movie_ = true;
-  } else {
-    Timer->start();
-  }
+  ApplyTimerArming(timer_policy_.AfterSlide(TimerState()));
 }
 
 void TSSWindow::TraceTransitionEnd(const display::DisplayWidget& target) {
@@ -334,7 +339,7 @@ void TSSWindow::RestartTimer() {
   // A transition skipped by Next or Back finishes after the next one has started; that
   // one's own completion re-arms the timer.
   if (engine_->TransitionBusy()) return;
-  if (!(Flags().PresentationMode && !Flags().PresentationPlaying)) Timer->start();
+  ApplyTimerArming(slideshow::SlideTimerPolicy::AfterTransition(TimerState()));
   if (engine_->TransitionAbort()) {
     FinishScreenSaver(true);
     ShowExitBanner();

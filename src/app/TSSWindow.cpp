@@ -85,10 +85,7 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   // The player needs a moment to start: the slide's time counts from the movie's first
   // frame, so that a short movie is seen for as long as it was meant to be.
   flash_env.movie_shown = [this] {
-    if (slide_timer_waits_for_movie_) {
-      slide_timer_waits_for_movie_ = false;
-      Timer->start();
-    }
+    if (timer_policy_.MovieShown()) Timer->start();
   };
   flash_env.random = [this](int n) { return Random(n); };
   flash_env.screen = ScreenGeometry(0).size();
@@ -237,28 +234,7 @@ void TSSWindow::StartSlideShowingModes() {
 }
 
 void TSSWindow::ArmFirstTimer() {
-  const package::PackageTrailer& t = package_.trailer;
-  if (t.ItemCount <= 0) {
-    Timer->stop();
-    return;
-  }
-  if (settings_.DesktopStart) {
-    Timer->start(1);
-    return;
-  }
-  const int interval = SlideInterval();
-  bool on = true;
-  if (t.ItemCount == 1) {
-    on = slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash;
-  }
-  if (Flags().PresentationMode && !Flags().PresentationPlaying) on = false;
-  if (video_->VideoPlaying()) on = false;  // the clip's end brings the next slide
-  Timer->setInterval(interval);
-  if (on) {
-    StartSlideTimer();
-  } else {
-    Timer->stop();
-  }
+  ApplyTimerArming(timer_policy_.AtShowStart(TimerState(), settings_.DesktopStart));
 }
 
 void TSSWindow::CreateSecondMonitor() {

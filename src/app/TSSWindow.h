@@ -16,6 +16,7 @@
 #include "slideshow/SlideComposer.h"
 #include "slideshow/SlidePreparer.h"
 #include "slideshow/SlideSequencer.h"
+#include "slideshow/SlideTimerPolicy.h"
 #include "slideshow/VideoSlide.h"
 
 class QTimer;
@@ -96,8 +97,6 @@ class TSSWindow : public QWidget {
   void LoadImage(int index, bool desktop_start);
   void TimerTimer();
   void RestartTimer();
-  // Starts the slide timer, or leaves it for the first frame of a movie not shown yet.
-  void StartSlideTimer();
   void LoadPreviewImage();
   // The completion handler of a slide's transition: traces its pace, then RestartTimer.
   void TraceTransitionEnd(const display::DisplayWidget& target);
@@ -149,8 +148,9 @@ class TSSWindow : public QWidget {
   // slide's clip opened ahead, and the Flash slide told whether a movie comes.
   void PrepareComingSlide();
   void PrepareComingClip();
-  // The shown slide's own duration, or the global one, in milliseconds.
-  int SlideInterval() const;
+  // The show as the slide timer's rules see it now, and what they say done to `Timer`.
+  slideshow::SlideTimerState TimerState() const;
+  void ApplyTimerArming(const slideshow::TimerArming& arming);
   void PresPanelHideTimerTimer();
   // The exit extras: F2's wallpaper, and the banner once shutdown has released everything.
   void SetCurrentImageAsWallpaper();
@@ -188,7 +188,7 @@ class TSSWindow : public QWidget {
   std::unique_ptr<slideshow::GifAnimation> gif_;
   QWidget* PanelDisplay = nullptr;
   std::unique_ptr<slideshow::FlashSlide> flash_;
-  bool slide_timer_waits_for_movie_ = false;  // armed at the movie's first frame
+  slideshow::SlideTimerPolicy timer_policy_;  // when `Timer` runs, and for how long
   std::unique_ptr<sound::MediaPlayer> MPlay;
   std::unique_ptr<slideshow::VideoSlide> video_;
   std::unique_ptr<slideshow::ComingClip> coming_clip_;  // the next slide's clip, opened ahead
