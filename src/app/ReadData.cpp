@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
+#include "slideshow/PresentationSettings.h"
 
 namespace app {
 namespace {
@@ -80,9 +81,7 @@ bool TSSWindow::ReadData(bool config_only) {
   setWindowTitle(package::PackageText(data.strings.Title));
 
   if (Flags().PresentationMode) {
-    // A presentation ends only with Esc.
-    settings.ExitMouseMove = settings.ExitMouseButton = settings.ExitKeyboard = false;
-    settings.ExitESC = true;
+    slideshow::ApplyPresentationOverrides(settings);
     package::ApplySettings(settings, &data.trailer, &data.strings);
   }
   package_ = std::move(data);

@@ -21,7 +21,7 @@
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
-#include "slideshow/RandomEffect.h"
+#include "slideshow/SlideEffect.h"
 #include "slideshow/SlideTimerPolicy.h"
 #include "sound/MediaPlayer.h"
 #include "trans/Engine.h"
@@ -199,20 +199,16 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
     platform::Trace(QStringLiteral("slide shown at once"));
     gif_->AnimateGif();
   } else {
-    std::string list = settings_.EffectList;
-    int speed = settings_.EffectSpeed;
-    const package::SlideItemRecord& item = package_.items[index];
-    if (item.ItemEffectSpeed != -1) {
-      list = item.ItemEffects;
-      speed = item.ItemEffectSpeed;
-    }
-    const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
-    const int steps = trans::TransitionStepsFor(width(), speed);
+    const slideshow::SlideEffect chosen = slideshow::ChooseSlideEffect(
+        package_.items[index], settings_.EffectList, settings_.EffectSpeed, width(),
+        [this](int n) { return Random(n); });
     paints_at_transition_start_ = target->PaintCount();
-    const trans::StartResult started = engine_->StartTransition(
-        *target, slide.frame, effect, 9, steps, [this, target] { TraceTransitionEnd(*target); });
+    const trans::StartResult started =
+        engine_->StartTransition(*target, slide.frame, chosen.effect, 9, chosen.steps,
+                                 [this, target] { TraceTransitionEnd(*target); });
     if (started == trans::StartResult::kRunning) {
-      platform::Trace(QStringLiteral("transition %1 started: %2 steps").arg(effect).arg(steps));
+      platform::Trace(
+          QStringLiteral("transition %1 started: %2 steps").arg(chosen.effect).arg(chosen.steps));
     } else {
       // Without an effect the frame is already on screen and no completion follows.
       gif_->AnimateGif();
