@@ -11,16 +11,14 @@
 #include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "display/DisplayWidget.h"
-#include "package/Extraction.h"
 #include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
-#include "package/format/PackageReader.h"
 #include "platform/SkipReport.h"
-#include "platform/TempFolder.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
+#include "slideshow/PreviewPicture.h"
 #include "slideshow/SlideEffect.h"
 #include "slideshow/SlideTimerPolicy.h"
 #include "sound/MediaPlayer.h"
@@ -345,27 +343,13 @@ void TSSWindow::RestartTimer() {
 }
 
 void TSSWindow::LoadPreviewImage() {
-  auto head = package::PackageFile::Open(QFile::encodeName(start_.package_path).toStdString(),
-                                         package::ReadForm::ConfigOnly);
-  if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return;  // stays black
-  const package::EmbeddedRange range =
-      package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
-  const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile);
-  std::string error;
-  if (head->Extract(range, file, &error)) {
-    // The picture loader refuses a picture its decoder could not finish.
-    const std::optional<QImage> picture = slideshow::LoadFullPicture(file);
-    if (picture && !picture->isNull()) {
-      Image32->hide();
-      PrImage->setPixmap(QPixmap::fromImage(*picture));
-      PrImage->setGeometry(rect());
-      PrImage->show();
-    } else {
-      error = slideshow::kUnreadablePicture;
-    }
-  }
-  package::DeleteTempFile(file);
-  if (!error.empty()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
+  const std::optional<QImage> picture =
+      slideshow::LoadPreviewPicture(QFile::encodeName(start_.package_path).toStdString());
+  if (!picture) return;  // stays black
+  Image32->hide();
+  PrImage->setPixmap(QPixmap::fromImage(*picture));
+  PrImage->setGeometry(rect());
+  PrImage->show();
 }
 
 }  // namespace app
