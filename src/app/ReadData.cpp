@@ -3,7 +3,6 @@
 #include <QFile>
 #include <cstdio>
 
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "config/CfgBox.h"
 #include "display/DisplayWidget.h"
@@ -80,7 +79,7 @@ bool TSSWindow::ReadData(bool config_only) {
   // added to every other window's title ("About — TITLE").
   setWindowTitle(package::PackageText(data.strings.Title));
 
-  if (Flags().PresentationMode) {
+  if (run_mode_.PresentationMode) {
     slideshow::ApplyPresentationOverrides(settings);
     package::ApplySettings(settings, &data.trailer, &data.strings);
   }

@@ -8,7 +8,6 @@
 
 #include "app/MessageTranslation.h"
 #include "app/PresentationPanel.h"
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "config/CfgBox.h"
 #include "extras/ExitLink.h"
@@ -33,8 +32,8 @@ bool TSSWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSSWindow::HandleMessage(const QueuedMessage& msg) {
-  exit_state_.suspended = Flags().Suspended;
-  exit_state_.presentation_mode = Flags().PresentationMode;
+  exit_state_.suspended = run_mode_.Suspended;
+  exit_state_.presentation_mode = run_mode_.PresentationMode;
   exit_state_.exit_mouse_move = settings_.ExitMouseMove;
   exit_state_.exit_mouse_button = settings_.ExitMouseButton;
   exit_state_.exit_keyboard = settings_.ExitKeyboard;
@@ -74,14 +73,14 @@ void TSSWindow::HandleMessage(const QueuedMessage& msg) {
 }
 
 void TSSWindow::Suspend() {
-  Flags().Suspended = true;
+  run_mode_.Suspended = true;
   Timer->stop();
   timer_policy_.TimerStopped();
 }
 
 void TSSWindow::Resume() {
   Timer->start();
-  Flags().Suspended = false;
+  run_mode_.Suspended = false;
 }
 
 void TSSWindow::FinishScreenSaver(bool exit) {
@@ -143,11 +142,10 @@ void TSSWindow::FormClose() {
   // A worker still running needs the main thread for its copies before anything it draws
   // on goes away; one that outlasts the wait is ended with the engine.
   (void)engine_->WaitForTransitionEnd(5000);
-  const RunModeFlags& flags = Flags();
-  if (!flags.PreviewActive) {
+  if (!run_mode_.PreviewActive) {
     platform::Trace(QStringLiteral("Delete snd files"));
     if (music_) music_->DeleteCurrentMelodyFile();
-    if (flags.SaverActive) {
+    if (run_mode_.SaverActive) {
       platform::Trace(QStringLiteral("Extradata exitlink stuff"));
       // Nobody asked for the link when a signal or the screen locker ends the run, and a
       // browser over a locked screen would be worse.
@@ -164,7 +162,7 @@ void TSSWindow::FormClose() {
       }
     }
   }
-  if (flags.SaverActive) {
+  if (run_mode_.SaverActive) {
     // The slide composed ahead reads the package and the backdrop freed below.
     preparer_.Stop();
     platform::Trace(QStringLiteral("Freeing backg"));
@@ -234,14 +232,14 @@ void TSSWindow::ActBackExecute() {
 }
 
 void TSSWindow::ActPlayExecute() {
-  Flags().PresentationPlaying = true;
+  run_mode_.PresentationPlaying = true;
   PresPanel->ActPlay->setEnabled(false);
   PresPanel->ActPause->setEnabled(true);
   if (!engine_->TransitionBusy()) Timer->start(1);
 }
 
 void TSSWindow::ActPauseExecute() {
-  Flags().PresentationPlaying = false;
+  run_mode_.PresentationPlaying = false;
   PresPanel->ActPlay->setEnabled(true);
   PresPanel->ActPause->setEnabled(false);
   Timer->stop();

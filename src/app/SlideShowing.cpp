@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "display/DisplayWidget.h"
 #include "package/ItemLabel.h"
@@ -190,9 +189,9 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
 
   if (slide.kind == slideshow::ItemKind::kGif && !desktop_start) LoadGif(slide.temp_file, target);
   const int enter_sound = package_.items[index].EnterSoundIndex;
-  if (enter_sound >= 0 && !settings_.Mute && !Flags().PreviewActive) LoadEnterSound(enter_sound);
+  if (enter_sound >= 0 && !settings_.Mute && !run_mode_.PreviewActive) LoadEnterSound(enter_sound);
 
-  if (SkipNextTransition || Flags().PreviewActive) {
+  if (SkipNextTransition || run_mode_.PreviewActive) {
     ShowFrameDirectly(slide.frame);
     platform::Trace(QStringLiteral("slide shown at once"));
     gif_->AnimateGif();
@@ -222,8 +221,8 @@ slideshow::SlideTimerState TSSWindow::TimerState() const {
   s.only_item_is_movie = slideshow::OnlyItemIsMovie(package_.items, s.item_count);
   s.slide_interval_ms =
       slideshow::ShownSlideInterval(package_.items, composer_.ShownItem, settings_.Seconds);
-  s.preview = Flags().PreviewActive;
-  s.presentation_paused = Flags().PresentationMode && !Flags().PresentationPlaying;
+  s.preview = run_mode_.PreviewActive;
+  s.presentation_paused = run_mode_.PresentationMode && !run_mode_.PresentationPlaying;
   s.video_playing = video_->VideoPlaying();
   s.transition_busy = engine_->TransitionBusy();
   // A movie whose player has not shown it yet gets its time from its first frame (one
@@ -256,7 +255,7 @@ void TSSWindow::ChooseNextCounter() {
 }
 
 void TSSWindow::PrepareComingSlide() {
-  if (!sequencer_ || Flags().PreviewActive) return;
+  if (!sequencer_ || run_mode_.PreviewActive) return;
   const int next = sequencer_->NextItem;
   const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
   // A show of one slide never changes it; a backdrop painted anew for every slide would
@@ -275,7 +274,7 @@ void TSSWindow::PrepareComingSlide() {
 }
 
 void TSSWindow::PrepareComingClip() {
-  if (!sequencer_ || Flags().PreviewActive || closing_) return;
+  if (!sequencer_ || run_mode_.PreviewActive || closing_) return;
   const int next = sequencer_->NextItem;
   const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
   // A single clip replays in its own player.
@@ -306,7 +305,7 @@ void TSSWindow::TimerTimer() {
   // Only Next, Back or Play come here while a clip plays (its end stops it first): the
   // viewer asked for another slide, so the clip gives way.
   if (video_->VideoPlaying()) video_->CloseVideo();
-  if (Flags().PreviewActive) {
+  if (run_mode_.PreviewActive) {
     LoadPreviewImage();
   } else if (sequencer_) {
     LoadImage(sequencer_->NextItem, false);

@@ -12,7 +12,6 @@
 
 #include "app/Messages.h"
 #include "app/PresentationPanel.h"
-#include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "config/CfgBox.h"
 #include "display/DisplayWidget.h"
@@ -128,10 +127,10 @@ void TSSWindow::RequestEnd(int exit_code) {
   end_requested_ = true;
 }
 
-void TSSWindow::ScreenSaverMainSaverActive() { Flags().SaverActive = true; }
+void TSSWindow::ScreenSaverMainSaverActive() { run_mode_.SaverActive = true; }
 
 void TSSWindow::ScreenSaverPreviewActive() {
-  Flags().PreviewActive = true;
+  run_mode_.PreviewActive = true;
   ScreenSaverMainSaverActive();
 }
 
@@ -147,17 +146,16 @@ void TSSWindow::ScreenSaverConfigBoxActive() {
 }
 
 void TSSWindow::FormCreate() {
-  RunModeFlags& flags = Flags();
   if (start_.IsPresentation()) {
     host_->StartFullScreen();
-    flags.PresentationMode = true;
+    run_mode_.PresentationMode = true;
     const QRect screen = ScreenGeometry(0);
     PresPanel->move((screen.width() - PresPanel->width()) / 2,
                     screen.height() - PresPanel->height() - 20);
     platform::SetCursorVisible(false);
   } else {
     host_->Dispatch(start_.arguments, start_.xscreensaver_window);
-    flags.PresentationMode = false;
+    run_mode_.PresentationMode = false;
   }
   if (end_requested_) return;
 
@@ -165,9 +163,9 @@ void TSSWindow::FormCreate() {
   const QSize pixels = host_->HostWindowPixelSize().value_or(ScreenPixelSize(0));
   Image32->Bitmap().SetSize(pixels.width(), pixels.height());
 
-  if (flags.SaverActive) {
+  if (run_mode_.SaverActive) {
     SkipNextTransition = true;
-    if (flags.PreviewActive) {
+    if (run_mode_.PreviewActive) {
       Image32->SetBackground(Qt::black);
       Image32->resize(size());
       LoadPreviewImage();
@@ -187,7 +185,7 @@ void TSSWindow::StartSlideShowingModes() {
   trans::Randomize();
   if (!ReadData(false)) return;
   const package::PackageTrailer& t = package_.trailer;
-  if (Flags().PresentationMode && !t.AllowPresentation) {
+  if (run_mode_.PresentationMode && !t.AllowPresentation) {
     RequestEnd(0);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "app/ExitFilter.h"
 #include "app/MessageTranslation.h"
+#include "app/RunModeFlags.h"
 #include "package/PackageFile.h"
 #include "package/Settings.h"
 #include "package/format/Records.h"
@@ -73,6 +74,7 @@ class TSSWindow : public QWidget {
   ~TSSWindow() override;
 
   bool EndRequested() const { return end_requested_; }
+  const RunModeFlags& RunMode() const { return run_mode_; }
   int ExitCode() const { return exit_code_; }
 
   // Reads the package and the stored settings. On failure the damaged-package message has
@@ -172,6 +174,7 @@ class TSSWindow : public QWidget {
   void StopSounds();
 
   StartInfo start_;
+  RunModeFlags run_mode_;
   display::DisplayWidget* Image32 = nullptr;
   QLabel* PrImage = nullptr;
   config::CfgBox* CfgBox = nullptr;
