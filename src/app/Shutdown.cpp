@@ -187,7 +187,7 @@ void TSSWindow::FormClose() {
 
 void TSSWindow::FormDestroy() {
   platform::Trace(QStringLiteral("Form Destroy"));
-  hot_keys_.UnregisterAll();
+  print_key_grabs_.UnregisterAll();
   package::FreeTranslation();
   if (filter_installed_) {
     qApp->removeEventFilter(this);

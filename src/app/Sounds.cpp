@@ -83,13 +83,13 @@ void TSSWindow::StopSounds() {
 }
 
 void TSSWindow::btnPlaylistEditorClick() {
-  if (!PlaylistWindow) {
-    PlaylistPreview = std::make_unique<sound::MediaPlayer>();
-    PlaylistWindow = std::make_unique<sound::TPlaylistWindow>(
-        *PlaylistPreview, QString::fromStdString(package_.strings.Title), this);
+  if (!playlist_editor_) {
+    playlist_preview_ = std::make_unique<sound::MediaPlayer>();
+    playlist_editor_ = std::make_unique<sound::TPlaylistWindow>(
+        *playlist_preview_, QString::fromStdString(package_.strings.Title), this);
   }
   std::string error;
-  if (!sound::EditCustomPlaylist(*PlaylistWindow, package_.strings.Title, &error)) {
+  if (!sound::EditCustomPlaylist(*playlist_editor_, package_.strings.Title, &error)) {
     platform::ShowMessage(windowTitle(), QString::fromStdString(error),
                           platform::MessageIcon::kWarning, this);
   }

@@ -176,9 +176,9 @@ void TSSWindow::FormCreate() {
   if (end_requested_ || host_->HostOwnsInput()) return;
 
   // Keep Print Screen from its usual handler while the window exists.
-  hot_keys_.Register(1, platform::kKeysymPrint, platform::HotKeys::kNone);
-  hot_keys_.Register(2, platform::kKeysymPrint,
-                     platform::HotKeys::kControl | platform::HotKeys::kAlt);
+  print_key_grabs_.Register(1, platform::kKeysymPrint, platform::HotKeys::kNone);
+  print_key_grabs_.Register(2, platform::kKeysymPrint,
+                            platform::HotKeys::kControl | platform::HotKeys::kAlt);
 }
 
 void TSSWindow::StartSlideShowingModes() {

@@ -7,6 +7,7 @@
 #include "app/ExitFilter.h"
 #include "app/MessageTranslation.h"
 #include "app/RunModeFlags.h"
+#include "base/Result.h"
 #include "package/PackageFile.h"
 #include "package/Settings.h"
 #include "package/format/Records.h"
@@ -49,8 +50,15 @@ namespace app {
 class PresentationPanel;
 
 // The main window: holds the controls of every run mode and wires the subsystems
-// together. Creating it runs the start-up (FormCreate); when that start-up asks for the
-// program's end, EndRequested() says so and nothing is shown. Main thread only.
+// together; the rules it applies live in those subsystems. Creating it runs the start-up
+// (FormCreate); when that start-up asks for the program's end, EndRequested() says so and
+// nothing is shown. Main thread only.
+//
+// Names: the controls, players, fields and handlers the saver's forms have keep their
+// names as they stand (`Image32`, `CfgBox`, `FlashControl`, `MPlay`, `Timer`,
+// `SkipNextTransition`, `TimerTimer`, `btnPlaylistEditorClick`, ...), even where one matches
+// its type's name; everything else is ours and follows the house style: functions in
+// PascalCase, members in snake_case with a trailing underscore, named for their role.
 class TSSWindow : public QWidget {
   Q_OBJECT
 
@@ -143,7 +151,7 @@ class TSSWindow : public QWidget {
   void ScreenSaverConfigBoxActive();
   void StartSlideShowingModes();
   void CreateSecondMonitor();
-  bool BuildBackdrop(std::string* error);
+  base::Status BuildBackdrop();
   void ArmFirstTimer();
   void ChooseNextCounter();
   // Gets the slide after the current one ready: a picture is composed ahead, the next
@@ -159,7 +167,6 @@ class TSSWindow : public QWidget {
   void ShowExitBanner();
   void RequestEnd(int exit_code);
   void ShowDamagedPackageMessage(bool title_known, const std::string& reason);
-  void DeleteTempFiles();
   int Random(int n) const;
   slideshow::SlideSources Sources();
   void ShowFrameDirectly(const gfx::Bitmap32& frame);
@@ -199,9 +206,11 @@ class TSSWindow : public QWidget {
   std::unique_ptr<sound::MediaPlayer> EnterSndPlay;
   std::unique_ptr<sound::MusicPlaylist> music_;
   std::unique_ptr<sound::EnterSoundPlayer> enter_sound_;
-  std::unique_ptr<sound::MediaPlayer> PlaylistPreview;
-  std::unique_ptr<sound::TPlaylistWindow> PlaylistWindow;
-  platform::HotKeys hot_keys_;
+  // The configuration box's playlist editor and the player of its preview, made when first
+  // asked for.
+  std::unique_ptr<sound::MediaPlayer> playlist_preview_;
+  std::unique_ptr<sound::TPlaylistWindow> playlist_editor_;
+  platform::HotKeys print_key_grabs_;  // Print Screen kept from its usual handler
   // The package as read, with the file it was read from: every embedded file comes from it.
   package::PackageFile package_;
   package::SaverSettings settings_;  // effective: package defaults with the user's values
