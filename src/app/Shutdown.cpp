@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QThread>
 #include <QTimer>
 
 #include "app/MessageTranslation.h"
@@ -210,19 +209,16 @@ void TSSWindow::ActNextExecute() {
   // The viewer takes over the pace: a clip opened ahead is opened again when its slide
   // comes.
   coming_clip_->Drop();
-  if (engine_->TransitionBusy()) {
-    engine_->SetTransitionSkip(true);
-    QThread::msleep(50);
-  }
+  // The running effect stops at its next frame. Its last copy needs this thread, so
+  // waiting here would not end it: the next slide's start does (the engine ends a
+  // transition still running before it starts the next).
+  if (engine_->TransitionBusy()) engine_->SetTransitionSkip(true);
   Timer->start(1);
 }
 
 void TSSWindow::ActBackExecute() {
   coming_clip_->Drop();  // the order changes
-  if (engine_->TransitionBusy()) {
-    engine_->SetTransitionSkip(true);
-    QThread::msleep(50);
-  }
+  if (engine_->TransitionBusy()) engine_->SetTransitionSkip(true);
   if (sequencer_) {
     sequencer_->NextItem = sequencer_->PrevNextItem;
     sequencer_->StepBack = true;

@@ -423,6 +423,36 @@ TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
   EXPECT_EQ(w.SlideTimer()->interval(), 30000);
 }
 
+// Next during a transition: the effect stops, the slide asked for comes at once (here a
+// clip), and the effect's end does not arm the slide timer under the clip.
+TEST_F(SlideshowWindowTest, NextIntoAClipDuringATransitionLeavesTheTimerOff) {
+  package::PackageDescription d;
+  ASSERT_NO_FATAL_FAILURE(ClipShow(1, &d));
+  d.slides.insert(d.slides.begin() + 1, d.slides[0]);          // red, red, clip
+  d.slides[1].record.ItemEffects = std::string(1, char(115));  // crossfade
+  d.slides[1].record.ItemEffectSpeed = 1;                      // many steps: still running
+  const QString trace = dir_.filePath("trace");
+  qputenv("SLIDESAVER_TRACE", QFile::encodeName(trace));
+  const std::string exe = testsupport::WriteSaverIn(dir_.path(), "show.exe", d);
+  TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
+  ASSERT_FALSE(w.EndRequested());
+  w.show();
+  w.TimerTimer();
+  ASSERT_TRUE(w.TransitionEngine().TransitionBusy());
+
+  w.ActNextExecute();
+  ASSERT_TRUE(WaitForItem(w, 2));
+  const auto ended = [&trace] {
+    QFile file(trace);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("transition ended");
+  };
+  EXPECT_TRUE(testsupport::WaitUntil(ended, 10000));
+  qunsetenv("SLIDESAVER_TRACE");
+  EXPECT_EQ(w.Composer().ShownItem, 2);
+  EXPECT_TRUE(w.Video().VideoPlaying());
+  EXPECT_FALSE(w.SlideTimer()->isActive()) << "the clip's end brings the next slide";
+}
+
 // Opening a clip waits in an event loop; a run that ends meanwhile (a signal, a key) has
 // freed its slides by the time the opening returns, and nothing of the clip may go on.
 TEST_F(SlideshowWindowTest, ARunEndedWhileAClipOpensLeavesNoClipBehind) {
