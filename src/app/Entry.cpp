@@ -7,7 +7,6 @@
 #include "app/FlashRegistration.h"
 #include "app/Messages.h"
 #include "app/PackageArguments.h"
-#include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
 #include "platform/MessageBox.h"
@@ -18,11 +17,6 @@
 
 namespace app {
 namespace {
-
-std::unique_ptr<TSSWindow> CreateMainWindow(const TSSWindow::StartInfo& start) {
-  Flags() = RunModeFlags{};
-  return std::make_unique<TSSWindow>(start);
-}
 
 // A screen locker's hack: the locker owns the screen, so nobody would see or answer a box.
 bool RunsAsHack(const TSSWindow::StartInfo& start) {
@@ -74,11 +68,11 @@ int RunEntry(int argc, char** argv) {
   std::unique_ptr<TSSWindow> window;
   try {
     try {
-      window = CreateMainWindow(start);
+      window = std::make_unique<TSSWindow>(start);
     } catch (const FlashControlNotRegistered& missing) {
       RegisterFlashControl(missing.Package(), true);
       if (platform::TerminationRequested()) return kExitNoFlashPlayer;
-      window = CreateMainWindow(start);
+      window = std::make_unique<TSSWindow>(start);
     }
   } catch (const FlashControlNotRegistered&) {
     platform::ShowMessage(kApplicationTitle, kFlashNotFoundText, platform::MessageIcon::kWarning);

@@ -1,6 +1,5 @@
 // The extras around a run: F2 makes the shown slide the wallpaper, and the exit banner
 // follows the close.
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "extras/ExitBanner.h"
 #include "extras/Wallpaper.h"
@@ -28,9 +27,8 @@ void TSSWindow::SetCurrentImageAsWallpaper() {
 void TSSWindow::ShowExitBanner() {
   // Only at the end of a slideshow run, after the exit link and the releases, and never
   // over a running effect.
-  const RunModeFlags& flags = Flags();
-  if (!released_ || exit_banner_created_ || EndsQuietly() || !flags.SaverActive ||
-      flags.PreviewActive || package_.trailer.ExitBannerPackedSize <= 0 ||
+  if (!released_ || exit_banner_created_ || EndsQuietly() || !run_mode_.SaverActive ||
+      run_mode_.PreviewActive || package_.trailer.ExitBannerPackedSize <= 0 ||
       engine_->TransitionBusy()) {
     return;
   }

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <cstdio>
 
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "config/CfgBox.h"
 #include "display/DisplayWidget.h"
@@ -17,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
+#include "slideshow/PresentationSettings.h"
 
 namespace app {
 namespace {
@@ -79,25 +79,23 @@ bool TSSWindow::ReadData(bool config_only) {
   // added to every other window's title ("About — TITLE").
   setWindowTitle(package::PackageText(data.strings.Title));
 
-  if (Flags().PresentationMode) {
-    // A presentation ends only with Esc.
-    settings.ExitMouseMove = settings.ExitMouseButton = settings.ExitKeyboard = false;
-    settings.ExitESC = true;
+  if (run_mode_.PresentationMode) {
+    slideshow::ApplyPresentationOverrides(settings);
     package::ApplySettings(settings, &data.trailer, &data.strings);
   }
   package_ = std::move(data);
   settings_ = settings;
   ExitLink = package_.strings.ExitLink;  // F1 may replace it in memory
-  std::string backdrop_error;
-  if (!config_only && !BuildBackdrop(&backdrop_error)) {
-    ShowDamagedPackageMessage(true, path + ": " + backdrop_error);
+  if (config_only) return true;
+  if (const base::Status built = BuildBackdrop(); !built.ok()) {
+    ShowDamagedPackageMessage(true, path + ": " + built.error());
     return false;
   }
-  if (!config_only) platform::Trace(QStringLiteral("backdrop built"));
+  platform::Trace(QStringLiteral("backdrop built"));
   return true;
 }
 
-bool TSSWindow::BuildBackdrop(std::string* error) {
+base::Status TSSWindow::BuildBackdrop() {
   const package::PackageTrailer& t = package_.trailer;
   slideshow::BackdropSources sources;
   sources.Package = &package_;
@@ -112,14 +110,15 @@ bool TSSWindow::BuildBackdrop(std::string* error) {
   sources.Placement = slideshow::LogoPlacement{t.LogoAnchor, t.LogoX, t.LogoY};
   const int w = Image32->Bitmap().Width();
   const int h = Image32->Bitmap().Height();
-  const bool ok = slideshow::BuildBackdrop(
-      backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
-      [this](int n) { return Random(n); }, &slideshow::LoadFullPicture, error);
-  if (ok) {
-    // The window shows the first colour where nothing else is drawn.
-    Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));
+  std::string error;
+  if (!slideshow::BuildBackdrop(
+          backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
+          [this](int n) { return Random(n); }, &slideshow::LoadFullPicture, &error)) {
+    return base::Status::Error(error);
   }
-  return ok;
+  // The window shows the first colour where nothing else is drawn.
+  Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));
+  return base::Status::Ok();
 }
 
 }  // namespace app

@@ -2,8 +2,8 @@
 
 namespace app {
 
-// Process-wide run-mode flags: written during start-up and by the presentation actions,
-// read everywhere, all on the main thread.
+// The run mode's flags, held by the main window: written during start-up and by the
+// presentation actions, read by the window's parts, all on the main thread.
 struct RunModeFlags {
   bool SaverActive = false;         // slides or the preview are shown
   bool PreviewActive = false;       // inside the host's preview window
@@ -11,7 +11,5 @@ struct RunModeFlags {
   bool PresentationPlaying = true;  // the presentation advances on its timer
   bool Suspended = false;           // the exit filter ignores every message
 };
-
-RunModeFlags& Flags();
 
 }  // namespace app

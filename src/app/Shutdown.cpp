@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QThread>
 #include <QTimer>
 
 #include "app/MessageTranslation.h"
 #include "app/PresentationPanel.h"
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "config/CfgBox.h"
 #include "extras/ExitLink.h"
@@ -33,8 +31,8 @@ bool TSSWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSSWindow::HandleMessage(const QueuedMessage& msg) {
-  exit_state_.suspended = Flags().Suspended;
-  exit_state_.presentation_mode = Flags().PresentationMode;
+  exit_state_.suspended = run_mode_.Suspended;
+  exit_state_.presentation_mode = run_mode_.PresentationMode;
   exit_state_.exit_mouse_move = settings_.ExitMouseMove;
   exit_state_.exit_mouse_button = settings_.ExitMouseButton;
   exit_state_.exit_keyboard = settings_.ExitKeyboard;
@@ -74,14 +72,14 @@ void TSSWindow::HandleMessage(const QueuedMessage& msg) {
 }
 
 void TSSWindow::Suspend() {
-  Flags().Suspended = true;
+  run_mode_.Suspended = true;
   Timer->stop();
-  slide_timer_waits_for_movie_ = false;
+  timer_policy_.TimerStopped();
 }
 
 void TSSWindow::Resume() {
   Timer->start();
-  Flags().Suspended = false;
+  run_mode_.Suspended = false;
 }
 
 void TSSWindow::FinishScreenSaver(bool exit) {
@@ -143,11 +141,10 @@ void TSSWindow::FormClose() {
   // A worker still running needs the main thread for its copies before anything it draws
   // on goes away; one that outlasts the wait is ended with the engine.
   (void)engine_->WaitForTransitionEnd(5000);
-  const RunModeFlags& flags = Flags();
-  if (!flags.PreviewActive) {
+  if (!run_mode_.PreviewActive) {
     platform::Trace(QStringLiteral("Delete snd files"));
     if (music_) music_->DeleteCurrentMelodyFile();
-    if (flags.SaverActive) {
+    if (run_mode_.SaverActive) {
       platform::Trace(QStringLiteral("Extradata exitlink stuff"));
       // Nobody asked for the link when a signal or the screen locker ends the run, and a
       // browser over a locked screen would be worse.
@@ -164,7 +161,7 @@ void TSSWindow::FormClose() {
       }
     }
   }
-  if (flags.SaverActive) {
+  if (run_mode_.SaverActive) {
     // The slide composed ahead reads the package and the backdrop freed below.
     preparer_.Stop();
     platform::Trace(QStringLiteral("Freeing backg"));
@@ -189,7 +186,7 @@ void TSSWindow::FormClose() {
 
 void TSSWindow::FormDestroy() {
   platform::Trace(QStringLiteral("Form Destroy"));
-  hot_keys_.UnregisterAll();
+  print_key_grabs_.UnregisterAll();
   package::FreeTranslation();
   if (filter_installed_) {
     qApp->removeEventFilter(this);
@@ -212,19 +209,16 @@ void TSSWindow::ActNextExecute() {
   // The viewer takes over the pace: a clip opened ahead is opened again when its slide
   // comes.
   coming_clip_->Drop();
-  if (engine_->TransitionBusy()) {
-    engine_->SetTransitionSkip(true);
-    QThread::msleep(50);
-  }
+  // The running effect stops at its next frame. Its last copy needs this thread, so
+  // waiting here would not end it: the next slide's start does (the engine ends a
+  // transition still running before it starts the next).
+  if (engine_->TransitionBusy()) engine_->SetTransitionSkip(true);
   Timer->start(1);
 }
 
 void TSSWindow::ActBackExecute() {
   coming_clip_->Drop();  // the order changes
-  if (engine_->TransitionBusy()) {
-    engine_->SetTransitionSkip(true);
-    QThread::msleep(50);
-  }
+  if (engine_->TransitionBusy()) engine_->SetTransitionSkip(true);
   if (sequencer_) {
     sequencer_->NextItem = sequencer_->PrevNextItem;
     sequencer_->StepBack = true;
@@ -234,18 +228,18 @@ void TSSWindow::ActBackExecute() {
 }
 
 void TSSWindow::ActPlayExecute() {
-  Flags().PresentationPlaying = true;
+  run_mode_.PresentationPlaying = true;
   PresPanel->ActPlay->setEnabled(false);
   PresPanel->ActPause->setEnabled(true);
   if (!engine_->TransitionBusy()) Timer->start(1);
 }
 
 void TSSWindow::ActPauseExecute() {
-  Flags().PresentationPlaying = false;
+  run_mode_.PresentationPlaying = false;
   PresPanel->ActPlay->setEnabled(true);
   PresPanel->ActPause->setEnabled(false);
   Timer->stop();
-  slide_timer_waits_for_movie_ = false;
+  timer_policy_.TimerStopped();
   engine_->SetTransitionSkip(true);
 }
 

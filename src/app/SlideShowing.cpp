@@ -8,21 +8,18 @@
 #include <memory>
 #include <optional>
 
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "display/DisplayWidget.h"
-#include "package/Extraction.h"
 #include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
-#include "package/format/PackageReader.h"
 #include "platform/SkipReport.h"
-#include "platform/TempFolder.h"
 #include "platform/Trace.h"
 #include "slideshow/PictureLoader.h"
 #include "slideshow/PictureSource.h"
-#include "slideshow/RandomEffect.h"
-#include "slideshow/SlideInterval.h"
+#include "slideshow/PreviewPicture.h"
+#include "slideshow/SlideEffect.h"
+#include "slideshow/SlideTimerPolicy.h"
 #include "sound/MediaPlayer.h"
 #include "trans/Engine.h"
 #include "trans/QtSynchronizer.h"
@@ -192,27 +189,23 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
 
   if (slide.kind == slideshow::ItemKind::kGif && !desktop_start) LoadGif(slide.temp_file, target);
   const int enter_sound = package_.items[index].EnterSoundIndex;
-  if (enter_sound >= 0 && !settings_.Mute && !Flags().PreviewActive) LoadEnterSound(enter_sound);
+  if (enter_sound >= 0 && !settings_.Mute && !run_mode_.PreviewActive) LoadEnterSound(enter_sound);
 
-  if (SkipNextTransition || Flags().PreviewActive) {
+  if (SkipNextTransition || run_mode_.PreviewActive) {
     ShowFrameDirectly(slide.frame);
     platform::Trace(QStringLiteral("slide shown at once"));
     gif_->AnimateGif();
   } else {
-    std::string list = settings_.EffectList;
-    int speed = settings_.EffectSpeed;
-    const package::SlideItemRecord& item = package_.items[index];
-    if (item.ItemEffectSpeed != -1) {
-      list = item.ItemEffects;
-      speed = item.ItemEffectSpeed;
-    }
-    const int effect = slideshow::RandomEffect(list, [this](int n) { return Random(n); });
-    const int steps = trans::TransitionStepsFor(width(), speed);
+    const slideshow::SlideEffect chosen = slideshow::ChooseSlideEffect(
+        package_.items[index], settings_.EffectList, settings_.EffectSpeed, width(),
+        [this](int n) { return Random(n); });
     paints_at_transition_start_ = target->PaintCount();
-    const trans::StartResult started = engine_->StartTransition(
-        *target, slide.frame, effect, 9, steps, [this, target] { TraceTransitionEnd(*target); });
+    const trans::StartResult started =
+        engine_->StartTransition(*target, slide.frame, chosen.effect, 9, chosen.steps,
+                                 [this, target] { TraceTransitionEnd(*target); });
     if (started == trans::StartResult::kRunning) {
-      platform::Trace(QStringLiteral("transition %1 started: %2 steps").arg(effect).arg(steps));
+      platform::Trace(
+          QStringLiteral("transition %1 started: %2 steps").arg(chosen.effect).arg(chosen.steps));
     } else {
       // Without an effect the frame is already on screen and no completion follows.
       gif_->AnimateGif();
@@ -222,10 +215,35 @@ void TSSWindow::LoadImage(int index, bool desktop_start) {
   SkipNextTransition = false;
 }
 
-int TSSWindow::SlideInterval() const {
-  const int shown = composer_.ShownItem;
-  const bool known = shown >= 0 && shown < static_cast<int>(package_.items.size());
-  return slideshow::SlideInterval(known ? package_.items[shown].Duration : 0, settings_.Seconds);
+slideshow::SlideTimerState TSSWindow::TimerState() const {
+  slideshow::SlideTimerState s;
+  s.item_count = package_.trailer.ItemCount;
+  s.only_item_is_movie = slideshow::OnlyItemIsMovie(package_.items, s.item_count);
+  s.slide_interval_ms =
+      slideshow::ShownSlideInterval(package_.items, composer_.ShownItem, settings_.Seconds);
+  s.preview = run_mode_.PreviewActive;
+  s.presentation_paused = run_mode_.PresentationMode && !run_mode_.PresentationPlaying;
+  s.video_playing = video_->VideoPlaying();
+  s.transition_busy = engine_->TransitionBusy();
+  // A movie whose player has not shown it yet gets its time from its first frame (one
+  // that never shows counts as ended, which the movie's own watch handles).
+  s.movie_unseen = flash_->FlashPlaying() && !flash_->MovieShown();
+  return s;
+}
+
+void TSSWindow::ApplyTimerArming(const slideshow::TimerArming& arming) {
+  if (arming.interval_ms) Timer->setInterval(*arming.interval_ms);
+  switch (arming.action) {
+    case slideshow::TimerArming::Action::kStop:
+      Timer->stop();
+      break;
+    case slideshow::TimerArming::Action::kStart:
+      Timer->start();
+      break;
+    case slideshow::TimerArming::Action::kKeep:
+    case slideshow::TimerArming::Action::kStartAtMovieFrame:  // the movie's first frame does
+      break;
+  }
 }
 
 void TSSWindow::ChooseNextCounter() {
@@ -237,7 +255,7 @@ void TSSWindow::ChooseNextCounter() {
 }
 
 void TSSWindow::PrepareComingSlide() {
-  if (!sequencer_ || Flags().PreviewActive) return;
+  if (!sequencer_ || run_mode_.PreviewActive) return;
   const int next = sequencer_->NextItem;
   const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
   // A show of one slide never changes it; a backdrop painted anew for every slide would
@@ -265,7 +283,7 @@ void TSSWindow::PrepareComingSlide() {
 }
 
 void TSSWindow::PrepareComingClip() {
-  if (!sequencer_ || Flags().PreviewActive || closing_) return;
+  if (!sequencer_ || run_mode_.PreviewActive || closing_) return;
   const int next = sequencer_->NextItem;
   const bool known = next >= 0 && next < static_cast<int>(package_.items.size());
   // A single clip replays in its own player.
@@ -287,7 +305,7 @@ void TSSWindow::TimerTimer() {
     return;
   }
   Timer->stop();
-  slide_timer_waits_for_movie_ = false;
+  timer_policy_.TimerStopped();
   gif_->StopGif();
   if (flash_->FlashPlaying()) {
     flash_->CloseAndStopFlash();
@@ -296,7 +314,7 @@ void TSSWindow::TimerTimer() {
   // Only Next, Back or Play come here while a clip plays (its end stops it first): the
   // viewer asked for another slide, so the clip gives way.
   if (video_->VideoPlaying()) video_->CloseVideo();
-  if (Flags().PreviewActive) {
+  if (run_mode_.PreviewActive) {
     LoadPreviewImage();
   } else if (sequencer_) {
     LoadImage(sequencer_->NextItem, false);
@@ -305,27 +323,7 @@ void TSSWindow::TimerTimer() {
   ChooseNextCounter();
   // A transition has the processors first; its end prepares the coming slide.
   if (!engine_->TransitionBusy()) PrepareComingSlide();
-  const int interval = SlideInterval();
-  Timer->setInterval(interval);
-  const bool off = package_.trailer.ItemCount <= 1 || Flags().PreviewActive ||
-                   video_->VideoPlaying() || engine_->TransitionBusy() ||
-                   (Flags().PresentationMode && !Flags().PresentationPlaying);
-  bool start = !off;
-  if (package_.trailer.ItemCount == 1 && !package_.items.empty() &&
-      slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash) {
-    start = true;
-  }
-  if (start) StartSlideTimer();
-}
-
-void TSSWindow::StartSlideTimer() {
-  // A movie whose player has not shown it yet gets its time from its first frame (one
-  // that never shows counts as ended, which the movie's own watch handles).
-  if (flash_->FlashPlaying() && !flash_->MovieShown()) {
-    slide_timer_waits_for_movie_ = true;
-  } else {
-    Timer->start();
-  }
+  ApplyTimerArming(timer_policy_.AfterSlide(TimerState()));
 }
 
 void TSSWindow::TraceTransitionEnd(const display::DisplayWidget& target) {
@@ -343,7 +341,7 @@ void TSSWindow::RestartTimer() {
   // A transition skipped by Next or Back finishes after the next one has started; that
   // one's own completion re-arms the timer.
   if (engine_->TransitionBusy()) return;
-  if (!(Flags().PresentationMode && !Flags().PresentationPlaying)) Timer->start();
+  ApplyTimerArming(slideshow::SlideTimerPolicy::AfterTransition(TimerState()));
   if (engine_->TransitionAbort()) {
     FinishScreenSaver(true);
     ShowExitBanner();
@@ -353,27 +351,13 @@ void TSSWindow::RestartTimer() {
 }
 
 void TSSWindow::LoadPreviewImage() {
-  auto head = package::PackageFile::Open(QFile::encodeName(start_.package_path).toStdString(),
-                                         package::ReadForm::ConfigOnly);
-  if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return;  // stays black
-  const package::EmbeddedRange range =
-      package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
-  const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile);
-  std::string error;
-  if (head->Extract(range, file, &error)) {
-    // The picture loader refuses a picture its decoder could not finish.
-    const std::optional<QImage> picture = slideshow::LoadFullPicture(file);
-    if (picture && !picture->isNull()) {
-      Image32->hide();
-      PrImage->setPixmap(QPixmap::fromImage(*picture));
-      PrImage->setGeometry(rect());
-      PrImage->show();
-    } else {
-      error = slideshow::kUnreadablePicture;
-    }
-  }
-  package::DeleteTempFile(file);
-  if (!error.empty()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
+  const std::optional<QImage> picture =
+      slideshow::LoadPreviewPicture(QFile::encodeName(start_.package_path).toStdString());
+  if (!picture) return;  // stays black
+  Image32->hide();
+  PrImage->setPixmap(QPixmap::fromImage(*picture));
+  PrImage->setGeometry(rect());
+  PrImage->show();
 }
 
 }  // namespace app

@@ -2,7 +2,6 @@
 // the package's data and the settings.
 #include <QFile>
 
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "package/ItemLabel.h"
 #include "package/UserPlaylist.h"
@@ -51,7 +50,7 @@ void TSSWindow::StartMusic() {
                   });
   // Decoded now and played through a stream opened now, so that each slide's sound is
   // heard as the slide appears.
-  if (!music.Mute && !Flags().PreviewActive && !package_.enter_sounds.empty()) {
+  if (!music.Mute && !run_mode_.PreviewActive && !package_.enter_sounds.empty()) {
     std::vector<sound::EnterSoundBank::Source> sources;
     // The worker extracts from its own copy, whatever becomes of the window's.
     auto package = std::make_shared<const package::PackageFile>(package_);
@@ -84,13 +83,13 @@ void TSSWindow::StopSounds() {
 }
 
 void TSSWindow::btnPlaylistEditorClick() {
-  if (!PlaylistWindow) {
-    PlaylistPreview = std::make_unique<sound::MediaPlayer>();
-    PlaylistWindow = std::make_unique<sound::TPlaylistWindow>(
-        *PlaylistPreview, QString::fromStdString(package_.strings.Title), this);
+  if (!playlist_editor_) {
+    playlist_preview_ = std::make_unique<sound::MediaPlayer>();
+    playlist_editor_ = std::make_unique<sound::TPlaylistWindow>(
+        *playlist_preview_, QString::fromStdString(package_.strings.Title), this);
   }
   std::string error;
-  if (!sound::EditCustomPlaylist(*PlaylistWindow, package_.strings.Title, &error)) {
+  if (!sound::EditCustomPlaylist(*playlist_editor_, package_.strings.Title, &error)) {
     platform::ShowMessage(windowTitle(), QString::fromStdString(error),
                           platform::MessageIcon::kWarning, this);
   }

@@ -12,7 +12,6 @@
 
 #include "app/Messages.h"
 #include "app/PresentationPanel.h"
-#include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "config/CfgBox.h"
 #include "display/DisplayWidget.h"
@@ -85,10 +84,7 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   // The player needs a moment to start: the slide's time counts from the movie's first
   // frame, so that a short movie is seen for as long as it was meant to be.
   flash_env.movie_shown = [this] {
-    if (slide_timer_waits_for_movie_) {
-      slide_timer_waits_for_movie_ = false;
-      Timer->start();
-    }
+    if (timer_policy_.MovieShown()) Timer->start();
   };
   flash_env.random = [this](int n) { return Random(n); };
   flash_env.screen = ScreenGeometry(0).size();
@@ -131,10 +127,10 @@ void TSSWindow::RequestEnd(int exit_code) {
   end_requested_ = true;
 }
 
-void TSSWindow::ScreenSaverMainSaverActive() { Flags().SaverActive = true; }
+void TSSWindow::ScreenSaverMainSaverActive() { run_mode_.SaverActive = true; }
 
 void TSSWindow::ScreenSaverPreviewActive() {
-  Flags().PreviewActive = true;
+  run_mode_.PreviewActive = true;
   ScreenSaverMainSaverActive();
 }
 
@@ -150,17 +146,16 @@ void TSSWindow::ScreenSaverConfigBoxActive() {
 }
 
 void TSSWindow::FormCreate() {
-  RunModeFlags& flags = Flags();
   if (start_.IsPresentation()) {
     host_->StartFullScreen();
-    flags.PresentationMode = true;
+    run_mode_.PresentationMode = true;
     const QRect screen = ScreenGeometry(0);
     PresPanel->move((screen.width() - PresPanel->width()) / 2,
                     screen.height() - PresPanel->height() - 20);
     platform::SetCursorVisible(false);
   } else {
     host_->Dispatch(start_.arguments, start_.xscreensaver_window);
-    flags.PresentationMode = false;
+    run_mode_.PresentationMode = false;
   }
   if (end_requested_) return;
 
@@ -168,9 +163,9 @@ void TSSWindow::FormCreate() {
   const QSize pixels = host_->HostWindowPixelSize().value_or(ScreenPixelSize(0));
   Image32->Bitmap().SetSize(pixels.width(), pixels.height());
 
-  if (flags.SaverActive) {
+  if (run_mode_.SaverActive) {
     SkipNextTransition = true;
-    if (flags.PreviewActive) {
+    if (run_mode_.PreviewActive) {
       Image32->SetBackground(Qt::black);
       Image32->resize(size());
       LoadPreviewImage();
@@ -181,16 +176,16 @@ void TSSWindow::FormCreate() {
   if (end_requested_ || host_->HostOwnsInput()) return;
 
   // Keep Print Screen from its usual handler while the window exists.
-  hot_keys_.Register(1, platform::kKeysymPrint, platform::HotKeys::kNone);
-  hot_keys_.Register(2, platform::kKeysymPrint,
-                     platform::HotKeys::kControl | platform::HotKeys::kAlt);
+  print_key_grabs_.Register(1, platform::kKeysymPrint, platform::HotKeys::kNone);
+  print_key_grabs_.Register(2, platform::kKeysymPrint,
+                            platform::HotKeys::kControl | platform::HotKeys::kAlt);
 }
 
 void TSSWindow::StartSlideShowingModes() {
   trans::Randomize();
   if (!ReadData(false)) return;
   const package::PackageTrailer& t = package_.trailer;
-  if (Flags().PresentationMode && !t.AllowPresentation) {
+  if (run_mode_.PresentationMode && !t.AllowPresentation) {
     RequestEnd(0);
     return;
   }
@@ -237,28 +232,7 @@ void TSSWindow::StartSlideShowingModes() {
 }
 
 void TSSWindow::ArmFirstTimer() {
-  const package::PackageTrailer& t = package_.trailer;
-  if (t.ItemCount <= 0) {
-    Timer->stop();
-    return;
-  }
-  if (settings_.DesktopStart) {
-    Timer->start(1);
-    return;
-  }
-  const int interval = SlideInterval();
-  bool on = true;
-  if (t.ItemCount == 1) {
-    on = slideshow::KindOfExtension(package_.items[0].FileExt) == slideshow::ItemKind::kFlash;
-  }
-  if (Flags().PresentationMode && !Flags().PresentationPlaying) on = false;
-  if (video_->VideoPlaying()) on = false;  // the clip's end brings the next slide
-  Timer->setInterval(interval);
-  if (on) {
-    StartSlideTimer();
-  } else {
-    Timer->stop();
-  }
+  ApplyTimerArming(timer_policy_.AtShowStart(TimerState(), settings_.DesktopStart));
 }
 
 void TSSWindow::CreateSecondMonitor() {

@@ -6,6 +6,8 @@
 
 #include "app/ExitFilter.h"
 #include "app/MessageTranslation.h"
+#include "app/RunModeFlags.h"
+#include "base/Result.h"
 #include "package/PackageFile.h"
 #include "package/Settings.h"
 #include "package/format/Records.h"
@@ -16,6 +18,7 @@
 #include "slideshow/SlideComposer.h"
 #include "slideshow/SlidePreparer.h"
 #include "slideshow/SlideSequencer.h"
+#include "slideshow/SlideTimerPolicy.h"
 #include "slideshow/VideoSlide.h"
 
 class QTimer;
@@ -47,8 +50,15 @@ namespace app {
 class PresentationPanel;
 
 // The main window: holds the controls of every run mode and wires the subsystems
-// together. Creating it runs the start-up (FormCreate); when that start-up asks for the
-// program's end, EndRequested() says so and nothing is shown. Main thread only.
+// together; the rules it applies live in those subsystems. Creating it runs the start-up
+// (FormCreate); when that start-up asks for the program's end, EndRequested() says so and
+// nothing is shown. Main thread only.
+//
+// Names: the controls, players, fields and handlers the saver's forms have keep their
+// names as they stand (`Image32`, `CfgBox`, `FlashControl`, `MPlay`, `Timer`,
+// `SkipNextTransition`, `TimerTimer`, `btnPlaylistEditorClick`, ...), even where one matches
+// its type's name; everything else is ours and follows the house style: functions in
+// PascalCase, members in snake_case with a trailing underscore, named for their role.
 class TSSWindow : public QWidget {
   Q_OBJECT
 
@@ -72,6 +82,7 @@ class TSSWindow : public QWidget {
   ~TSSWindow() override;
 
   bool EndRequested() const { return end_requested_; }
+  const RunModeFlags& RunMode() const { return run_mode_; }
   int ExitCode() const { return exit_code_; }
 
   // Reads the package and the stored settings. On failure the damaged-package message has
@@ -96,8 +107,6 @@ class TSSWindow : public QWidget {
   void LoadImage(int index, bool desktop_start);
   void TimerTimer();
   void RestartTimer();
-  // Starts the slide timer, or leaves it for the first frame of a movie not shown yet.
-  void StartSlideTimer();
   void LoadPreviewImage();
   // The completion handler of a slide's transition: traces its pace, then RestartTimer.
   void TraceTransitionEnd(const display::DisplayWidget& target);
@@ -142,22 +151,22 @@ class TSSWindow : public QWidget {
   void ScreenSaverConfigBoxActive();
   void StartSlideShowingModes();
   void CreateSecondMonitor();
-  bool BuildBackdrop(std::string* error);
+  base::Status BuildBackdrop();
   void ArmFirstTimer();
   void ChooseNextCounter();
   // Gets the slide after the current one ready: a picture is composed ahead, the next
   // slide's clip opened ahead, and the Flash slide told whether a movie comes.
   void PrepareComingSlide();
   void PrepareComingClip();
-  // The shown slide's own duration, or the global one, in milliseconds.
-  int SlideInterval() const;
+  // The show as the slide timer's rules see it now, and what they say done to `Timer`.
+  slideshow::SlideTimerState TimerState() const;
+  void ApplyTimerArming(const slideshow::TimerArming& arming);
   void PresPanelHideTimerTimer();
   // The exit extras: F2's wallpaper, and the banner once shutdown has released everything.
   void SetCurrentImageAsWallpaper();
   void ShowExitBanner();
   void RequestEnd(int exit_code);
   void ShowDamagedPackageMessage(bool title_known, const std::string& reason);
-  void DeleteTempFiles();
   int Random(int n) const;
   slideshow::SlideSources Sources();
   void ShowFrameDirectly(const gfx::Bitmap32& frame);
@@ -172,6 +181,7 @@ class TSSWindow : public QWidget {
   void StopSounds();
 
   StartInfo start_;
+  RunModeFlags run_mode_;
   display::DisplayWidget* Image32 = nullptr;
   QLabel* PrImage = nullptr;
   config::CfgBox* CfgBox = nullptr;
@@ -188,7 +198,7 @@ class TSSWindow : public QWidget {
   std::unique_ptr<slideshow::GifAnimation> gif_;
   QWidget* PanelDisplay = nullptr;
   std::unique_ptr<slideshow::FlashSlide> flash_;
-  bool slide_timer_waits_for_movie_ = false;  // armed at the movie's first frame
+  slideshow::SlideTimerPolicy timer_policy_;  // when `Timer` runs, and for how long
   std::unique_ptr<sound::MediaPlayer> MPlay;
   std::unique_ptr<slideshow::VideoSlide> video_;
   std::unique_ptr<slideshow::ComingClip> coming_clip_;  // the next slide's clip, opened ahead
@@ -196,9 +206,11 @@ class TSSWindow : public QWidget {
   std::unique_ptr<sound::MediaPlayer> EnterSndPlay;
   std::unique_ptr<sound::MusicPlaylist> music_;
   std::unique_ptr<sound::EnterSoundPlayer> enter_sound_;
-  std::unique_ptr<sound::MediaPlayer> PlaylistPreview;
-  std::unique_ptr<sound::TPlaylistWindow> PlaylistWindow;
-  platform::HotKeys hot_keys_;
+  // The configuration box's playlist editor and the player of its preview, made when first
+  // asked for.
+  std::unique_ptr<sound::MediaPlayer> playlist_preview_;
+  std::unique_ptr<sound::TPlaylistWindow> playlist_editor_;
+  platform::HotKeys print_key_grabs_;  // Print Screen kept from its usual handler
   // The package as read, with the file it was read from: every embedded file comes from it.
   package::PackageFile package_;
   package::SaverSettings settings_;  // effective: package defaults with the user's values

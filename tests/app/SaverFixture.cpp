@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RunModeFlags.h"
 #include "support/Application.h"
 #include "support/Saver.h"
 
@@ -17,7 +16,6 @@ void WindowTest::SetUp() {
   testsupport::EnsureQtApplication();
   ASSERT_TRUE(dir_.isValid());
   testsupport::UseTemporaryUserDirs(env_, dir_);
-  Flags() = RunModeFlags{};
 }
 
 }  // namespace app::testing

@@ -12,8 +12,8 @@ namespace app::testing {
 // A small valid package: two plain BMP slides and default settings.
 package::PackageDescription TwoSlidePackage();
 
-// A test of the main window: settings and temporary files in a folder of its own, and the
-// run-mode flags reset. Each window has its own transition engine, which ends with it.
+// A test of the main window: settings and temporary files in a folder of its own. Each
+// window has its own run-mode flags and transition engine, which end with it.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -17,7 +17,6 @@
 #include <set>
 
 #include "SaverFixture.h"
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "display/DisplayWidget.h"
 #include "gfx/BitmapImage.h"
@@ -187,7 +186,7 @@ TEST_F(SlideshowWindowTest, PresentationPauseStopsTheTimerAndPlayResumes) {
   ASSERT_FALSE(w.EndRequested());
   EXPECT_TRUE(w.SlideTimer()->isActive());  // PresentationPlaying starts true
   w.ActPauseExecute();
-  EXPECT_FALSE(Flags().PresentationPlaying);
+  EXPECT_FALSE(w.RunMode().PresentationPlaying);
   EXPECT_FALSE(w.SlideTimer()->isActive());
   w.TimerTimer();
   EXPECT_FALSE(w.SlideTimer()->isActive());  // a paused presentation does not re-arm
@@ -264,7 +263,7 @@ TEST_F(SlideshowWindowTest, PresentationKeysStepThroughTheSlidesAndPause) {
   TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(scr), {}, true, true});
   ASSERT_FALSE(w.EndRequested());
   w.show();
-  ASSERT_TRUE(Flags().PresentationMode);
+  ASSERT_TRUE(w.RunMode().PresentationMode);
   ASSERT_EQ(w.Composer().ShownItem, 0);
 
   PressKey(w, Qt::Key_Right);
@@ -279,10 +278,10 @@ TEST_F(SlideshowWindowTest, PresentationKeysStepThroughTheSlidesAndPause) {
   EXPECT_TRUE(WaitForItem(w, 0));
 
   PressKey(w, Qt::Key_P);
-  EXPECT_FALSE(Flags().PresentationPlaying);
+  EXPECT_FALSE(w.RunMode().PresentationPlaying);
   EXPECT_FALSE(w.SlideTimer()->isActive());
   PressKey(w, Qt::Key_P);
-  EXPECT_TRUE(Flags().PresentationPlaying);
+  EXPECT_TRUE(w.RunMode().PresentationPlaying);
   EXPECT_TRUE(w.isVisible());  // no key but Esc ends a presentation
   PressKey(w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
@@ -315,18 +314,16 @@ TEST_F(SlideshowWindowTest, PlaysTheForeignPackageOfAnotherFileWithItsTexts) {
     return w;
   };
   auto windows = play(write("Foreign.exe", cp1252, cp1252));
-  EXPECT_FALSE(Flags().PresentationMode);  // the file's name decides nothing
+  EXPECT_FALSE(windows->RunMode().PresentationMode);  // the file's name decides nothing
   EXPECT_EQ(windows->windowTitle(), QString::fromUtf8(utf8));
   EXPECT_EQ(CentreOfScreen(*windows), 0x008000u);
   const QImage shown = gfx::ToImage(windows->MainDisplay()->Surface());
   windows.reset();
 
-  Flags() = RunModeFlags{};
   auto same_in_utf8 = play(write("Utf8.bin", utf8, utf8));
   EXPECT_EQ(gfx::ToImage(same_in_utf8->MainDisplay()->Surface()), shown);
   same_in_utf8.reset();
 
-  Flags() = RunModeFlags{};
   auto without_caption = play(write("Plain.bin", utf8, ""));
   EXPECT_NE(gfx::ToImage(without_caption->MainDisplay()->Surface()), shown);  // the caption shows
 }
@@ -424,6 +421,36 @@ TEST_F(SlideshowWindowTest, NextDuringAClipStopsItAndGoesOn) {
   EXPECT_FALSE(temp.exists(playing.front())) << "the stopped clip's file stays";
   EXPECT_TRUE(w.SlideTimer()->isActive());
   EXPECT_EQ(w.SlideTimer()->interval(), 30000);
+}
+
+// Next during a transition: the effect stops, the slide asked for comes at once (here a
+// clip), and the effect's end does not arm the slide timer under the clip.
+TEST_F(SlideshowWindowTest, NextIntoAClipDuringATransitionLeavesTheTimerOff) {
+  package::PackageDescription d;
+  ASSERT_NO_FATAL_FAILURE(ClipShow(1, &d));
+  d.slides.insert(d.slides.begin() + 1, d.slides[0]);          // red, red, clip
+  d.slides[1].record.ItemEffects = std::string(1, char(115));  // crossfade
+  d.slides[1].record.ItemEffectSpeed = 1;                      // many steps: still running
+  const QString trace = dir_.filePath("trace");
+  qputenv("SLIDESAVER_TRACE", QFile::encodeName(trace));
+  const std::string exe = testsupport::WriteSaverIn(dir_.path(), "show.exe", d);
+  TSSWindow w(TSSWindow::StartInfo{QString::fromStdString(exe), {}});
+  ASSERT_FALSE(w.EndRequested());
+  w.show();
+  w.TimerTimer();
+  ASSERT_TRUE(w.TransitionEngine().TransitionBusy());
+
+  w.ActNextExecute();
+  ASSERT_TRUE(WaitForItem(w, 2));
+  const auto ended = [&trace] {
+    QFile file(trace);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("transition ended");
+  };
+  EXPECT_TRUE(testsupport::WaitUntil(ended, 10000));
+  qunsetenv("SLIDESAVER_TRACE");
+  EXPECT_EQ(w.Composer().ShownItem, 2);
+  EXPECT_TRUE(w.Video().VideoPlaying());
+  EXPECT_FALSE(w.SlideTimer()->isActive()) << "the clip's end brings the next slide";
 }
 
 // Opening a clip waits in an event loop; a run that ends meanwhile (a signal, a key) has

@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "SaverFixture.h"
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "package/Settings.h"
 #include "package/UserPlaylist.h"

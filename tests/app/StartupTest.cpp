@@ -10,7 +10,6 @@
 
 #include "SaverFixture.h"
 #include "app/Messages.h"
-#include "app/RunModeFlags.h"
 #include "app/StartupError.h"
 #include "app/TSSWindow.h"
 #include "package/Settings.h"
@@ -31,10 +30,8 @@ class StartupTest : public ::testing::Test {
     testsupport::EnsureQtApplication();
     ASSERT_TRUE(dir_.isValid());
     testsupport::UseTemporaryUserDirs(env_, dir_);
-    Flags() = RunModeFlags{};
   }
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
-    Flags() = RunModeFlags{};
     TSSWindow::StartInfo start;
     start.package_path = QString::fromStdString(saver);
     start.arguments = std::move(args);
@@ -49,22 +46,22 @@ TEST_F(StartupTest, EachRunModeSetsItsFlagsAndReadsWhatItNeeds) {
 
   auto saver = Start(scr, {"/s"});
   EXPECT_FALSE(saver->EndRequested());
-  EXPECT_TRUE(Flags().SaverActive);
-  EXPECT_FALSE(Flags().PreviewActive);
+  EXPECT_TRUE(saver->RunMode().SaverActive);
+  EXPECT_FALSE(saver->RunMode().PreviewActive);
   EXPECT_TRUE(saver->Package().tables_read);
   EXPECT_EQ(saver->Package().items.size(), 2u);
   saver.reset();
 
   auto config = Start(scr, {"/c"});
   EXPECT_FALSE(config->EndRequested());
-  EXPECT_FALSE(Flags().SaverActive);
+  EXPECT_FALSE(config->RunMode().SaverActive);
   EXPECT_FALSE(config->Package().tables_read);  // the configuration form reads no tables
   EXPECT_EQ(config->Package().strings.Title, "Test Saver");
   config.reset();
 
   auto preview = Start(scr, {"/p", "not-a-window"});
-  EXPECT_TRUE(Flags().PreviewActive);
-  EXPECT_TRUE(Flags().SaverActive);
+  EXPECT_TRUE(preview->RunMode().PreviewActive);
+  EXPECT_TRUE(preview->RunMode().SaverActive);
   EXPECT_TRUE(preview->Package().strings.Title.empty());  // preview reads no package data
   preview.reset();
 
@@ -80,8 +77,8 @@ TEST_F(StartupTest, PresentationOnlyWhenThePackageAllowsItAndOnlyEscEndsIt) {
   d.trailer.ExitESC = false;
   auto shown = Start(testsupport::WriteSaverIn(dir_.path(), "show.ExE", d), {"/c"});
   EXPECT_FALSE(shown->EndRequested());
-  EXPECT_TRUE(Flags().PresentationMode);
-  EXPECT_TRUE(Flags().SaverActive);
+  EXPECT_TRUE(shown->RunMode().PresentationMode);
+  EXPECT_TRUE(shown->RunMode().SaverActive);
   const package::PackageTrailer& t = shown->Package().trailer;
   EXPECT_FALSE(t.ExitMouseMove);
   EXPECT_FALSE(t.ExitMouseButton);
@@ -99,17 +96,15 @@ TEST_F(StartupTest, TheNameStartedUnderPicksTheModeAndThePackageComesFromTheFile
   package::PackageDescription d = TwoSlidePackage();
   d.trailer.AllowPresentation = true;
   const QString scr = QString::fromStdString(testsupport::WriteSaverIn(dir_.path(), "Show.scr", d));
-  Flags() = RunModeFlags{};
   TSSWindow linked(TSSWindow::StartInfo{
       .package_path = scr, .arguments = {}, .invoked_path = dir_.filePath("Show.exe")});
   EXPECT_FALSE(linked.EndRequested());
-  EXPECT_TRUE(Flags().PresentationMode);
+  EXPECT_TRUE(linked.RunMode().PresentationMode);
   EXPECT_EQ(linked.Package().items.size(), 2u);
 
-  Flags() = RunModeFlags{};
   TSSWindow plain(TSSWindow::StartInfo{.package_path = scr, .arguments = {}, .invoked_path = scr});
-  EXPECT_FALSE(Flags().PresentationMode);
-  EXPECT_FALSE(Flags().SaverActive);  // no argument: the configuration box
+  EXPECT_FALSE(plain.RunMode().PresentationMode);
+  EXPECT_FALSE(plain.RunMode().SaverActive);  // no argument: the configuration box
 }
 
 // Under a screen locker the locker decides when we end: a key that ends "/s" does nothing.
@@ -129,14 +124,13 @@ TEST_F(StartupTest, AHackPlaysTheShowAndNeverEndsOnInput) {
       {{}, "0x2a00007", true},
   };
   for (const Case& c : cases) {
-    Flags() = RunModeFlags{};
     TSSWindow window(TSSWindow::StartInfo{.package_path = QString::fromStdString(scr),
                                           .arguments = c.args,
                                           .xscreensaver_window = c.locker_window});
     const std::string name = c.args.join(' ').toStdString() + " " + c.locker_window.toStdString();
     ASSERT_FALSE(window.EndRequested()) << name;
-    EXPECT_TRUE(Flags().SaverActive) << name;
-    EXPECT_FALSE(Flags().PreviewActive) << name;
+    EXPECT_TRUE(window.RunMode().SaverActive) << name;
+    EXPECT_FALSE(window.RunMode().PreviewActive) << name;
     EXPECT_EQ(window.Package().items.size(), 2u) << name;
     window.show();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -16,7 +16,6 @@
 
 #include "SaverFixture.h"
 #include "app/Messages.h"
-#include "app/RunModeFlags.h"
 #include "app/TSSWindow.h"
 #include "config/CfgBox.h"
 #include "config/TAboutWindow.h"
@@ -39,7 +38,6 @@ class TSSWindowConfigBoxTest : public ::testing::Test {
     testsupport::UseTemporaryUserDirs(env_, dir_);
   }
   std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
-    Flags() = RunModeFlags{};
     TSSWindow::StartInfo start;
     start.package_path = QString::fromStdString(saver);
     start.arguments = std::move(args);
