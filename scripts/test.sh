@@ -36,15 +36,19 @@ case "${1:-}" in
     configure build-asan \
       "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
     # Set before building too: the test lists are read by running the test programs.
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$root/scripts/sanitizers/asan.supp"
+    # intercept_tls_get_addr=0: GCC 12's sanitizer runtime takes a dynamic TLS block that
+    # starts 16 bytes into a page for one of an older glibc, which kept the block's place
+    # and size in front of it, and reads the allocator's chunk header there instead; at exit
+    # LeakSanitizer's tracer scans that made-up range and dies of SIGSEGV. Where a block
+    # lands follows from the order of allocations, so an unrelated change can make a test
+    # crash at every run (the main thread's block of Qt Multimedia's GStreamer plugin in
+    # two clip tests). Without the interception the blocks are still scanned, as heap
+    # reachable from the thread's TLS vector, and leaks are still reported.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:suppressions=$root/scripts/sanitizers/asan.supp"
     export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cmake --build build-asan -j2
-    # Two clip tests pass under AddressSanitizer but LeakSanitizer's own tracer crashes at
-    # their exit (signal 11 while it stops the threads; found the day the next clip began to
-    # be opened ahead, cause not yet known): left out here until it is, run everywhere else.
-    ctest --test-dir build-asan --output-on-failure -j2 --timeout 900 \
-      -E '^SlideshowWindowTest\.(NextDuringAClipStopsItAndGoesOn|ARunEndedWhileAClipOpensLeavesNoClipBehind)$'
+    ctest --test-dir build-asan --output-on-failure -j2 --timeout 900
     ;;
   --tsan)
     configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
