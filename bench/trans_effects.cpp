@@ -3,7 +3,12 @@
 // and composition plus its canvas copies into a real bitmap, made as the display widget
 // makes them, the final full-frame copy left out.
 //
-//   bench_trans_effects [--effects=FIRST-LAST] [--size=WxH] [google benchmark flags]
+//   bench_trans_effects [--effects=FIRST-LAST] [--size=WxH] [--steps=N]
+//                       [google benchmark flags]
+//
+// --steps plays every effect in N steps instead: fewer frames spread over the same
+// course, for a run under an instruction counter (valgrind --tool=cachegrind
+// --cache-sim=no), where the processor's own counters are not to be had.
 //
 // Counters: mean_ms and worst_ms per frame (wall clock), cpu_mean_ms and cpu_worst_ms (the
 // worker thread's CPU time, steadier on a busy machine), all_cpu_mean_ms (the CPU time of
@@ -34,6 +39,7 @@ namespace {
 
 int frame_width = 1920;
 int frame_height = 1080;
+int step_count = 0;  // 0: the slideshow's default for the width
 
 // A canvas that really copies, as the display does, without keeping a list of copies.
 class BitmapCanvas : public gfx::Canvas {
@@ -92,7 +98,7 @@ double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 void PlayEffect(benchmark::State& state, int effect) {
   using Clock = std::chrono::steady_clock;
-  const int steps = trans::TransitionStepsFor(frame_width, 4);
+  const int steps = step_count > 0 ? step_count : trans::TransitionStepsFor(frame_width, 4);
   double total_ms = 0, worst_ms = 0, cpu_total_ms = 0, cpu_worst_ms = 0, all_cpu_total_ms = 0;
   long frames = 0;
   // One engine for all runs: its workers reuse each other's frames, as in a show.
@@ -176,6 +182,18 @@ bool TakeSize(int& argc, char** argv) {
   return true;
 }
 
+// "--steps=N": the step count of every effect.
+bool TakeSteps(int& argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--steps=", 8) != 0) continue;
+    if (std::sscanf(argv[i] + 8, "%d", &step_count) != 1) return false;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    return step_count >= 1 && step_count <= 100000;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +204,10 @@ int main(int argc, char** argv) {
   }
   if (!TakeSize(argc, argv)) {
     std::fprintf(stderr, "--size needs WIDTHxHEIGHT, each 1 to 16384\n");
+    return 2;
+  }
+  if (!TakeSteps(argc, argv)) {
+    std::fprintf(stderr, "--steps needs a count from 1 to 100000\n");
     return 2;
   }
   for (const trans::CatalogueEntry& e : trans::Catalogue()) {

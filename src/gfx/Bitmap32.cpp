@@ -1,6 +1,11 @@
 #include "gfx/Bitmap32.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -34,18 +39,58 @@ ClippedCopy ClipCopy(int x, int y, const Rect& src_rect, const Rect& src_bounds,
   return out;
 }
 
+// A transition streams whole frames through the processor every frame. In 2 MB pages a
+// 4K frame needs 17 address translations instead of 8,000, and each miss of the
+// translation cache is a walk of the page tables (two tables deep in a virtual machine).
+// Only a hint: the system may ignore it, and the memory works the same either way. It is
+// given before the pages are first touched, when the system can still hand out large ones.
+void AdviseLargePages(const void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
+
+void Bitmap32::Reserve(size_t count) {
+  // Give back the memory of a much larger picture (a 4K frame is 33 MB).
+  if (count < pixels_.capacity() / 2) std::vector<Pixel>().swap(pixels_);
+  if (count <= pixels_.capacity()) return;
+  std::vector<Pixel>().swap(pixels_);  // the old block goes before the new one comes
+  pixels_.reserve(count);
+  AdviseLargePages(pixels_.data(), count * sizeof(Pixel));
+}
 
 void Bitmap32::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == 0 || height == 0) width = height = 0;
+  // Should the memory run out, the bitmap is left empty rather than with a size its
+  // pixels do not have.
+  width_ = height_ = 0;
+  const size_t count = static_cast<size_t>(width) * height;
+  Reserve(count);
+  pixels_.assign(count, 0);
   width_ = width;
   height_ = height;
-  const size_t count = static_cast<size_t>(width) * height;
-  // Give back the memory of a much larger picture (a 4K frame is 33 MB).
-  if (count < pixels_.capacity() / 2) std::vector<Pixel>().swap(pixels_);
-  pixels_.assign(count, 0);
+}
+
+void Bitmap32::Assign(const Bitmap32& other) {
+  if (&other == this) return;
+  width_ = height_ = 0;
+  Reserve(other.pixels_.size());
+  pixels_.assign(other.pixels_.begin(), other.pixels_.end());
+  width_ = other.width_;
+  height_ = other.height_;
+  draw_mode_ = other.draw_mode_;
+  master_alpha_ = other.master_alpha_;
+  filter_ = other.filter_;
 }
 
 void Bitmap32::Clear(Pixel color) { std::fill(pixels_.begin(), pixels_.end(), color); }

@@ -83,11 +83,14 @@ class Bitmap32 {
   void FlipVert();  // row order reversed, in place
 
   // Pixels and drawing settings.
-  void Assign(const Bitmap32& other) { *this = other; }
+  void Assign(const Bitmap32& other);
   // Exchanges size and pixels with other, without copying any; drawing settings stay.
   void SwapPixels(Bitmap32& other);
 
  private:
+  // Makes room for count pixels (contents undefined) in memory of its own when the present
+  // block is too small or far too large.
+  void Reserve(size_t count);
   void StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src, bool blend,
                    bool linear, uint32_t master, bool opaque = false);
 

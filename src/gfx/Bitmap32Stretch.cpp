@@ -103,11 +103,34 @@ void PrefetchSpan(const Pixel* src_row, int from, int to) {
   __builtin_prefetch(src_row + to);
 }
 
-// The nearest gather with each pixel made opaque as it is written: one pass instead of two.
-void GatherRowOpaque(Pixel* out, const Pixel* src_row, const AxisMap& xs) {
+// Whether the visible columns show consecutive source pixels (the width is not scaled).
+bool Unscaled(const AxisMap& xs) {
+  for (int i = 1; i < xs.size(); ++i)
+    if (xs.nearest[i] != xs.nearest[i - 1] + 1) return false;
+  return true;
+}
+
+// The opaque nearest copy that does not repeat whole pixels (a zoom shrinking the new
+// picture onto the screen's surface): each row gathered from its source row and made
+// opaque in one pass, or copied when the width is unscaled. A row whose source row is the
+// one above's is gathered again from that row, still in the cache, rather than copied
+// from the row above, which went past the cache.
+void StretchRowsOpaqueNearest(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs,
+                              const AxisMap& ys, bool unscaled, int j_first, int j_end) {
   const int n = xs.size();
   const int* nearest = xs.nearest.data();
-  for (int i = 0; i < n; ++i) out[i] = src_row[nearest[i]] | 0xFF000000u;
+  if (unscaled) {
+    for (int j = j_first; j < j_end; ++j)
+      CopyRowOpaque(dst.Row(ys.first + j) + xs.first, src.Row(ys.nearest[j]) + nearest[0], n);
+    return;
+  }
+  for (int j = j_first; j < j_end; ++j) {
+    const int row = ys.nearest[j];
+    // The next source row is fetched while this one is gathered.
+    if (j + 1 < j_end && ys.nearest[j + 1] != row)
+      PrefetchSpan(src.Row(ys.nearest[j + 1]), nearest[0], nearest[n - 1]);
+    GatherRowOpaque(dst.Row(ys.first + j) + xs.first, src.Row(row), nearest, n);
+  }
 }
 
 // Destination rows j_first..j_end of the visible ones. opaque (copies only): each row
@@ -131,7 +154,6 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
     Pixel* target = kBlend ? line.data() : out;
     const int row = kLinear ? ys.lo[j] : ys.nearest[j];
     const uint32_t wy = kLinear ? ys.w[j] : 0;
-    bool made_opaque = false;
     if (row == last_row && wy == last_w) {
       // The same source row(s) as the row above: repeat its result.
       if constexpr (!kBlend) {
@@ -163,19 +185,14 @@ void StretchRows(Bitmap32& dst, const Bitmap32& src, const AxisMap& xs, const Ax
       // The next source row is fetched while this one is gathered.
       if (j + 1 < j_end && ys.nearest[j + 1] != row)
         PrefetchSpan(src.Row(ys.nearest[j + 1]), xs.nearest.front(), xs.nearest.back());
-      if (!kBlend && opaque && !xs.factor) {
-        GatherRowOpaque(target, src.Row(row), xs);
-        made_opaque = true;
-      } else {
-        ResampleRow<false>(target, src.Row(row), xs);
-      }
+      ResampleRow<false>(target, src.Row(row), xs);
     }
     last_row = row;
     last_w = wy;
     previous = out;
     if constexpr (kBlend) {
       BlendRow(out, line.data(), n, master);
-    } else if (opaque && !made_opaque) {
+    } else if (opaque) {
       CopyRowOpaque(out, out, n);
     }
   }
@@ -196,9 +213,13 @@ void Bitmap32::StretchImpl(const Rect& dst_rect, const Rect& src_rect, const Bit
   const AxisMap ys = MapAxis(dst_rect.Top, dst_rect.Bottom, height_, src_rect.Top, src_rect.Bottom,
                              src.height_, linear);
   if (ys.size() == 0) return;
+  const bool gather_opaque = opaque && !linear && !xs.factor;
+  const bool unscaled = gather_opaque && Unscaled(xs);
   // The rows are independent: at 4K a zoom's stretch is split over the pool.
   ForEachRowBand(ys.size(), static_cast<size_t>(xs.size()), [&](int first, int end) {
-    if (blend) {
+    if (gather_opaque) {
+      StretchRowsOpaqueNearest(*this, src, xs, ys, unscaled, first, end);
+    } else if (blend) {
       if (linear) {
         StretchRows<true, true>(*this, src, xs, ys, first, end, master, opaque);
       } else {

@@ -1,10 +1,12 @@
 #include "gfx/PixelRows.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SLIDESAVER_PIXEL_ROWS_X86 1
 #endif
 
 namespace gfx {
@@ -112,12 +114,75 @@ void LerpGatherSse2(Pixel* out, const Pixel* row, const int* lo, const int* hi, 
 
 #endif  // __SSE2__
 
+constexpr Pixel kAlpha = 0xFF000000u;
+
+#if defined(SLIDESAVER_PIXEL_ROWS_X86)
+
+bool HasAvx2() {
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+}
+
+// Pixels before p's first 32-byte boundary, at most n.
+size_t HeadTo32(const Pixel* p, size_t n) {
+  const size_t head = ((32 - (reinterpret_cast<uintptr_t>(p) & 31)) & 31) / sizeof(Pixel);
+  return head < n ? head : n;
+}
+
+// A whole cache line (16 pixels) a step, written with streaming stores from dst's first
+// 32-byte boundary on. The fence orders them before whatever hands the rows over.
+__attribute__((target("avx2"))) void CopyRowOpaqueStreamAvx2(Pixel* dst, const Pixel* src,
+                                                             size_t n) {
+  size_t i = HeadTo32(dst, n);
+  for (size_t k = 0; k < i; ++k) dst[k] = src[k] | kAlpha;
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(a, alpha));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_or_si256(b, alpha));
+  }
+  _mm_sfence();
+  for (; i < n; ++i) dst[i] = src[i] | kAlpha;
+}
+
+// Eight pixels a step by the processor's gather. The unaligned head and the tail go one
+// by one.
+template <bool kStream>
+__attribute__((target("avx2"))) void GatherRowOpaqueAvx2(Pixel* out, const Pixel* row,
+                                                         const int* index, size_t n) {
+  size_t i = kStream ? HeadTo32(out, n) : 0;
+  for (size_t k = 0; k < i; ++k) out[k] = row[index[k]] | kAlpha;
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  const int* base = reinterpret_cast<const int*>(row);
+  for (; i + 8 <= n; i += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+    const __m256i p = _mm256_or_si256(_mm256_i32gather_epi32(base, at, 4), alpha);
+    if constexpr (kStream) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), p);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), p);
+    }
+  }
+  if constexpr (kStream) _mm_sfence();
+  for (; i < n; ++i) out[i] = row[index[i]] | kAlpha;
+}
+
+#endif  // SLIDESAVER_PIXEL_ROWS_X86
+
 }  // namespace
 
 // As fast as a memcpy, with the alpha set on the way. Written with SSE2 (every x86-64 has
 // it): the compiler leaves the plain loop one pixel at a time at the default optimisation
 // level, since dst may be src, and that runs at a third of the speed.
 void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n) {
+#if defined(SLIDESAVER_PIXEL_ROWS_X86)
+  if (n >= kStreamRowPixels && dst != src && VectorPixelsEnabled() && HasAvx2())
+    return CopyRowOpaqueStreamAvx2(dst, src, n);
+#endif
   size_t x = 0;
 #if defined(__SSE2__)
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -126,7 +191,21 @@ void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(p, alpha));
   }
 #endif
-  for (; x < n; ++x) dst[x] = src[x] | 0xFF000000u;
+  for (; x < n; ++x) dst[x] = src[x] | kAlpha;
+}
+
+void GatherRowOpaqueScalar(Pixel* out, const Pixel* row, const int* index, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = row[index[i]] | kAlpha;
+}
+
+void GatherRowOpaque(Pixel* out, const Pixel* row, const int* index, size_t n) {
+#if defined(SLIDESAVER_PIXEL_ROWS_X86)
+  if (VectorPixelsEnabled() && HasAvx2()) {
+    if (n >= kStreamRowPixels) return GatherRowOpaqueAvx2<true>(out, row, index, n);
+    return GatherRowOpaqueAvx2<false>(out, row, index, n);
+  }
+#endif
+  GatherRowOpaqueScalar(out, row, index, n);
 }
 
 bool VectorPixelsEnabled() { return VectorFlag().load(std::memory_order_relaxed); }

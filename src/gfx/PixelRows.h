@@ -65,8 +65,19 @@ void LerpGather(Pixel* out, const Pixel* row, const int* lo, const int* hi, cons
 void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
                       size_t n);
 
-// dst[i] := src[i] with alpha 255, for n pixels; dst may be src.
+// Rows of at least this many pixels are written by the two kernels below with streaming
+// stores, past the caches: a 4K frame's copy or stretch writes 33 MB, far more than any
+// cache keeps, and fetching each line before overwriting it would add a third to the
+// memory traffic. Shorter rows (a small rectangle that is painted right after) stay cached.
+inline constexpr size_t kStreamRowPixels = 1024;
+
+// dst[i] := src[i] with alpha 255, for n pixels; dst may be src (then never streamed).
 void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n);
+
+// out[i] := row[index[i]] with alpha 255: a row of the nearest stretch, made opaque as it is
+// written. out must not overlap row.
+void GatherRowOpaque(Pixel* out, const Pixel* row, const int* index, size_t n);
+void GatherRowOpaqueScalar(Pixel* out, const Pixel* row, const int* index, size_t n);
 
 // Whether the row kernels use their vector paths (false when SLIDESAVER_SCALAR_PIXELS is set).
 bool VectorPixelsEnabled();

@@ -138,6 +138,66 @@ __attribute__((target("avx2"))) void FadeToBlackRowAvx2(gfx::Pixel* dst, const g
   FadeToBlackRowSse2(dst + i, src + i, n - i, a);
 }
 
+// Sixteen pixels a step. The alpha lanes are not set before the blend: their result is
+// at most 255 either way and the alpha byte is set after the pack, one operation instead
+// of two.
+__attribute__((target("avx512bw"))) inline __m512i Mix512(__m512i s, __m512i d, __m512i va,
+                                                          __m512i vna) {
+  const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(s, va), _mm512_mullo_epi16(d, vna));
+  return _mm512_mulhi_epu16(_mm512_add_epi16(sum, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+__attribute__((target("avx512bw"))) inline __m512i Scale512(__m512i s, __m512i va) {
+  return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(s, va), _mm512_set1_epi16(128)),
+                            _mm512_set1_epi16(257));
+}
+
+// Pixels before dst's first 64-byte boundary (at most n).
+size_t AlignedHead64(const gfx::Pixel* dst, size_t n) {
+  return std::min(n, ((64 - (reinterpret_cast<uintptr_t>(dst) & 63)) & 63) / sizeof(gfx::Pixel));
+}
+
+__attribute__((target("avx512bw"))) void CrossfadeRowAvx512(gfx::Pixel* dst,
+                                                            const gfx::Pixel* under,
+                                                            const gfx::Pixel* over, size_t n,
+                                                            uint32_t a) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i va = _mm512_set1_epi16(static_cast<short>(a));
+  const __m512i vna = _mm512_set1_epi16(static_cast<short>(255 - a));
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = AlignedHead64(dst, n);
+  CrossfadeRowSse2(dst, under, over, i, a);
+  for (; i + 16 <= n; i += 16) {
+    const __m512i s = _mm512_loadu_si512(over + i);
+    const __m512i d = _mm512_loadu_si512(under + i);
+    const __m512i lo =
+        Mix512(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), va, vna);
+    const __m512i hi =
+        Mix512(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), va, vna);
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i),
+                        _mm512_or_si512(_mm512_packus_epi16(lo, hi), alpha));
+  }
+  _mm_sfence();
+  CrossfadeRowSse2(dst + i, under + i, over + i, n - i, a);
+}
+
+__attribute__((target("avx512bw"))) void FadeToBlackRowAvx512(gfx::Pixel* dst,
+                                                              const gfx::Pixel* src, size_t n,
+                                                              uint32_t a) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i va = _mm512_set1_epi16(static_cast<short>(a));
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = AlignedHead64(dst, n);
+  FadeToBlackRowSse2(dst, src, i, a);
+  for (; i + 16 <= n; i += 16) {
+    const __m512i s = _mm512_loadu_si512(src + i);
+    const __m512i px = _mm512_packus_epi16(Scale512(_mm512_unpacklo_epi8(s, zero), va),
+                                           Scale512(_mm512_unpackhi_epi8(s, zero), va));
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), _mm512_or_si512(px, alpha));
+  }
+  _mm_sfence();
+  FadeToBlackRowSse2(dst + i, src + i, n - i, a);
+}
+
 #endif  // SLIDESAVER_FADE_ROWS_X86
 
 const std::vector<FadeRowKernels>& Kernels() {
@@ -147,6 +207,8 @@ const std::vector<FadeRowKernels>& Kernels() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("sse2")) k.push_back({"sse2", CrossfadeRowSse2, FadeToBlackRowSse2});
     if (__builtin_cpu_supports("avx2")) k.push_back({"avx2", CrossfadeRowAvx2, FadeToBlackRowAvx2});
+    if (__builtin_cpu_supports("avx512bw"))
+      k.push_back({"avx512", CrossfadeRowAvx512, FadeToBlackRowAvx512});
 #endif
     return k;
   }();

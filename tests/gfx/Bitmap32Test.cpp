@@ -24,6 +24,29 @@ TEST(Bitmap32, CreatedTransparentBlackAndResizeClears) {
   EXPECT_EQ(b.Height(), 0);
 }
 
+// Assign takes the pixels, the size and the drawing settings, into memory that was too
+// small, far too large or none; a bitmap assigned to itself stays as it is.
+TEST(Bitmap32, AssignTakesPixelsSizeAndSettings) {
+  Bitmap32 src = NumberedBitmap(5, 3);
+  src.SetDrawMode(DrawMode::kBlend);
+  src.SetMasterAlpha(77);
+  src.SetFilter(StretchFilter::kLinear);
+  for (auto [w, h] : {std::pair{2, 2}, {40, 30}, {0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    Bitmap32 dst(w, h);
+    dst.Assign(src);
+    EXPECT_EQ(dst.Width(), 5);
+    EXPECT_EQ(dst.Height(), 3);
+    EXPECT_EQ(PixelsOf(dst), PixelsOf(src));
+    EXPECT_EQ(dst.GetDrawMode(), DrawMode::kBlend);
+    EXPECT_EQ(dst.MasterAlpha(), 77);
+    EXPECT_EQ(dst.Filter(), StretchFilter::kLinear);
+  }
+  src.Assign(src);
+  EXPECT_EQ(PixelsOf(src), PixelsOf(NumberedBitmap(5, 3)));
+  EXPECT_EQ(src.MasterAlpha(), 77);
+}
+
 TEST(Bitmap32, ResetAlphaKeepsColourAndBoundsCheckedRead) {
   Bitmap32 b = MakeBitmap(2, 1, {0x00123456u, 0x7FABCDEFu});
   b.ResetAlpha();
@@ -279,21 +302,38 @@ TEST(Bitmap32, StretchCopyOpaqueIsStretchCopyMadeOpaque) {
   }
 }
 
+// A bitmap whose every pixel up to 65535 x 255 differs from the others, alpha below 255.
+Bitmap32 TranslucentPositions(int w, int h) {
+  Bitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0x40000000u | (y << 16) | x);
+  return b;
+}
+
 // The opaque nearest copy gathers each row straight from the source: every pixel must be
-// the source pixel under its centre, on odd sizes, in both directions, clipped or not.
+// the source pixel under its centre, on odd sizes, in both directions, clipped or not, on
+// rows that stay in the cache and on rows long enough to be written past it.
 TEST(Bitmap32, StretchCopyOpaqueNearestSamplesPixelCentres) {
-  // Rows wide enough to span many cache lines.
-  const Bitmap32 src = TranslucentNumbered(101, 9);
-  const StretchCase kCases[] = {
-      {"left door", {0, 0, 37, 9}, {0, 0, 50, 9}},
-      {"right door", {64, 0, 101, 9}, {50, 0, 101, 9}},
-      {"reduced both ways", {3, 1, 34, 6}, {1, 0, 100, 9}},
-      {"enlarged by a broken factor", {-5, 0, 130, 13}, {2, 1, 51, 8}},
-      {"reduced, clipped on every side", {-20, -2, 83, 12}, {0, 0, 101, 9}}};
+  struct Case {
+    const char* name;
+    int src_w, src_h, dst_w, dst_h;
+    Rect dst, src;
+  };
+  const Case kCases[] = {
+      {"left door", 101, 9, 101, 11, {0, 0, 37, 9}, {0, 0, 50, 9}},
+      {"right door", 101, 9, 101, 11, {64, 0, 101, 9}, {50, 0, 101, 9}},
+      {"reduced both ways", 101, 9, 101, 11, {3, 1, 34, 6}, {1, 0, 100, 9}},
+      {"enlarged by a broken factor", 101, 9, 101, 11, {-5, 0, 130, 13}, {2, 1, 51, 8}},
+      {"reduced, clipped on every side", 101, 9, 101, 11, {-20, -2, 83, 12}, {0, 0, 101, 9}},
+      {"long rows, reduced and clipped", 2503, 7, 2400, 9, {-9, 0, 2131, 9}, {1, 0, 2503, 7}},
+      {"long rows, width unscaled", 2503, 7, 2400, 9, {3, 0, 2303, 9}, {101, 1, 2401, 6}},
+      {"long rows, width unscaled, clipped", 2503, 7, 2400, 9, {-7, 1, 2293, 8}, {9, 0, 2309, 5}},
+      {"long rows, enlarged, broken factor", 1201, 5, 2400, 9, {-1, -1, 2399, 9}, {0, 0, 1201, 5}}};
   constexpr Pixel kUnder = 0x20ABCDEFu;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    Bitmap32 dst(101, 11);
+    const Bitmap32 src = TranslucentPositions(c.src_w, c.src_h);
+    Bitmap32 dst(c.dst_w, c.dst_h);
     dst.Clear(kUnder);
     dst.StretchCopyOpaque(c.dst, c.src, src, StretchFilter::kNearest);
     const int dw = c.dst.Width(), dh = c.dst.Height();

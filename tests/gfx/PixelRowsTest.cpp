@@ -62,6 +62,34 @@ TEST_F(VectorPaths, RowKernelsMatchScalarReference) {
   }
 }
 
+// The opaque gather and copy give the plain loop's pixels at every start alignment and at
+// lengths on both sides of the streaming threshold (aligned head, body, tail), and leave
+// the pixels around the row alone.
+TEST_F(VectorPaths, OpaqueGatherAndCopyMatchThePlainLoop) {
+  SetVectorPixelsEnabled(true);
+  std::mt19937 rng(11);
+  const size_t kLong = kStreamRowPixels + 37;
+  std::vector<Pixel> row(2 * kLong);
+  for (Pixel& p : row) p = rng();
+  std::vector<int> index(kLong);
+  constexpr Pixel kAround = 0x12345678u;
+  for (const size_t n :
+       {size_t{0}, size_t{5}, size_t{23}, kStreamRowPixels - 1, kStreamRowPixels, kLong}) {
+    for (size_t offset = 0; offset < 8; ++offset) {
+      for (size_t i = 0; i < n; ++i) index[i] = static_cast<int>(rng() % row.size());
+      std::vector<Pixel> want(n + 16, kAround), got = want;
+      for (size_t i = 0; i < n; ++i) want[offset + i] = row[index[i]] | 0xFF000000u;
+      GatherRowOpaque(got.data() + offset, row.data(), index.data(), n);
+      ASSERT_EQ(got, want) << "gather of " << n << " at " << offset;
+
+      std::vector<Pixel> copy_want(n + 16, kAround), copy_got = copy_want;
+      for (size_t i = 0; i < n; ++i) copy_want[offset + i] = row[i + 3] | 0xFF000000u;
+      CopyRowOpaque(copy_got.data() + offset, row.data() + 3, n);
+      ASSERT_EQ(copy_got, copy_want) << "copy of " << n << " at " << offset;
+    }
+  }
+}
+
 TEST(PixelRows, LerpEndsAndMiddle) {
   EXPECT_EQ(LerpPixel(0x10203040u, 0xF0E0D0C0u, 0), 0x10203040u);
   EXPECT_EQ(LerpPixel(0x10203040u, 0xF0E0D0C0u, 256), 0xF0E0D0C0u);
