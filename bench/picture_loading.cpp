@@ -207,10 +207,10 @@ void BM_SlideStep(benchmark::State& state) {
   Composition composition(0, false);
   const std::string temp =
       package::TempFilePath(platform::GetTempFolder(), package::kSlideTag, ".JPG");
-  std::string error;
-  if (!package::ExtractEmbeddedRange(SaverPath(), package::SlideItemRange(composition.data, 0),
-                                     temp, &error)) {
-    state.SkipWithError(error.c_str());
+  if (const base::Status extracted = package::ExtractEmbeddedRange(
+          SaverPath(), package::SlideItemRange(composition.data, 0), temp);
+      !extracted.ok()) {
+    state.SkipWithError(extracted.error().c_str());
     return;
   }
   const QImage decoded = slideshow::LoadPicture(temp, kWindowW, kWindowH)->image;
@@ -222,8 +222,8 @@ void BM_SlideStep(benchmark::State& state) {
   for (auto _ : state) {
     switch (step) {
       case 0:
-        package::ExtractEmbeddedRange(SaverPath(), package::SlideItemRange(composition.data, 0),
-                                      temp, &error);
+        benchmark::DoNotOptimize(package::ExtractEmbeddedRange(
+            SaverPath(), package::SlideItemRange(composition.data, 0), temp));
         break;
       case 1:
         benchmark::DoNotOptimize(slideshow::LoadPicture(temp, kWindowW, kWindowH));

@@ -350,8 +350,9 @@ void TSSWindow::LoadPreviewImage() {
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
   const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile);
-  std::string error;
-  if (head->Extract(range, file, &error)) {
+  const base::Status extracted = head->Extract(range, file);
+  std::string error = extracted.error();
+  if (extracted.ok()) {
     // The picture loader refuses a picture its decoder could not finish.
     const std::optional<QImage> picture = slideshow::LoadFullPicture(file);
     if (picture && !picture->isNull()) {

@@ -190,13 +190,12 @@ void ShowExporter::Session::StartSounds() {
   melodies_ = package.melodies;
   music_->Prepare(music, &melodies_, owner_.options_.custom_playlist,
                   [&package](int index, const std::string& dest) {
-                    std::string why;
-                    if (package.Extract(package::MelodyRange(package, index), dest, &why))
-                      return true;
-                    platform::ReportSkipped(
-                        package::ItemLabel(package::MelodyRange(package, index)), "not played",
-                        why);
-                    return false;
+                    const package::EmbeddedRange range = package::MelodyRange(package, index);
+                    const base::Status extracted = package.Extract(range, dest);
+                    if (!extracted.ok())
+                      platform::ReportSkipped(package::ItemLabel(range), "not played",
+                                              extracted.error());
+                    return extracted.ok();
                   });
   music_->Start();
 }
@@ -209,10 +208,10 @@ void ShowExporter::Session::StartEnterSound(int index) {
   enter_sound_->LoadEnterSound(
       range.ext,
       [&package, range](const std::string& dest) {
-        std::string why;
-        if (package.Extract(range, dest, &why)) return true;
-        platform::ReportSkipped(package::ItemLabel(range), "not played", why);
-        return false;
+        const base::Status extracted = package.Extract(range, dest);
+        if (!extracted.ok())
+          platform::ReportSkipped(package::ItemLabel(range), "not played", extracted.error());
+        return extracted.ok();
       },
       package::ItemLabel(range));
 }

@@ -95,11 +95,13 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     const package::EmbeddedRange& range = *sources.Background;
     const std::string file =
         package::TempFilePath(platform::GetTempFolder(), package::kBackgroundTag, range.ext);
-    std::string why;
     package::EmbeddedRange compressed = range;  // always a zlib stream
     compressed.compressed = true;
-    if (!sources.Package || !sources.Package->Extract(compressed, file, &why)) {
-      if (error) *error = "background picture cannot be extracted to " + file + ": " + why;
+    const base::Status extracted =
+        sources.Package ? sources.Package->Extract(compressed, file) : base::Status::Error("");
+    if (!extracted.ok()) {
+      if (error)
+        *error = "background picture cannot be extracted to " + file + ": " + extracted.error();
       return false;
     }
     state.BackgroundPicture = load(file);

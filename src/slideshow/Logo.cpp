@@ -44,7 +44,10 @@ std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
     // Always a zlib stream, whatever the range says.
     package::EmbeddedRange range = logo_section;
     range.compressed = true;
-    if (!package.Extract(range, file, error)) return std::nullopt;
+    if (const base::Status extracted = package.Extract(range, file); !extracted.ok()) {
+      if (error) *error = extracted.error();
+      return std::nullopt;
+    }
     const std::optional<QImage> picture = load(file);
     if (!picture || picture->isNull()) {
       if (error) *error = kUnreadablePicture;

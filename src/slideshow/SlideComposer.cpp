@@ -14,11 +14,6 @@
 namespace slideshow {
 namespace {
 
-bool Extract(const SlideSources& sources, const package::EmbeddedRange& range,
-             const std::string& file, std::string* error) {
-  return sources.package->Extract(range, file, error);
-}
-
 // A slide that cannot be shown leaves nothing behind: its file goes at once.
 ComposedSlide Failed(ComposedSlide out) {
   package::DeleteTempFile(out.temp_file);
@@ -38,8 +33,9 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
       platform::GetTempFolder(),
       sources.temp_prefix + std::string(package::MaskFileName(record.Format)));
   const package::EmbeddedRange range = package::MaskRange(data, index);
-  std::string error;
-  if (Extract(sources, range, file, &error)) {
+  const base::Status extracted = sources.package->Extract(range, file);
+  std::string error = extracted.error();
+  if (extracted.ok()) {
     if (std::optional<QImage> picture = sources.load_picture(file)) {
       // A 32-bit bitmap file keeps its alpha; every other mask is opaque.
       gfx::AssignFromImage(mask, *picture);
@@ -174,7 +170,10 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   out.temp_file =
       package::TempFilePath(platform::GetTempFolder(),
                             sources.temp_prefix + std::string(package::kSlideTag), item.FileExt);
-  if (!Extract(sources, package::SlideItemRange(data, index), out.temp_file, &out.error)) {
+  if (const base::Status extracted =
+          sources.package->Extract(package::SlideItemRange(data, index), out.temp_file);
+      !extracted.ok()) {
+    out.error = extracted.error();
     return Failed(std::move(out));
   }
   if (out.kind == ItemKind::kFlash || out.kind == ItemKind::kVideo) {

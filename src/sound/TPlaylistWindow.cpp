@@ -11,6 +11,7 @@
 #include "package/Translation.h"
 #include "package/UserPlaylist.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "sound/PlaylistGlyphs.h"
 
 namespace sound {
@@ -194,13 +195,14 @@ void TPlaylistWindow::PreviewNotify(NotifyCode code) {
 }
 
 bool EditCustomPlaylist(TPlaylistWindow& editor, const std::string& title, std::string* error) {
-  editor.SetItems(package::LoadPlaylistForEditor(title));
+  editor.SetItems(package::LoadPlaylistForEditor(platform::UserRegistry(), title));
   editor.UpdateButtons();
   editor.exec();
   // Keys go back to the window that opened the editor: without a window manager nothing
   // else hands the focus back.
   if (QWidget* owner = editor.parentWidget()) owner->window()->activateWindow();
-  const base::Status saved = package::SaveCustomPlaylist(title, editor.Items());
+  const base::Status saved =
+      package::SaveCustomPlaylist(platform::UserRegistry(), title, editor.Items());
   if (!saved.ok() && error) *error = saved.error();
   return saved.ok();
 }

@@ -77,17 +77,18 @@ class TPlaylistWindowTest : public ::testing::Test {
 
   void StoreItems(const std::vector<std::pair<int, std::string>>& items) {
     platform::RegistryKey key;
-    ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), true,
-                       nullptr),
-              platform::RegOpenStatus::kOpened);
+    ASSERT_TRUE(
+        key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), true)
+            .ok());
     for (const auto& [n, text] : items)
-      ASSERT_TRUE(key.WriteString("item" + std::to_string(n), text, nullptr));
+      ASSERT_TRUE(key.WriteString("item" + std::to_string(n), text).ok());
   }
 
   std::vector<int> StoredItemNumbers() {
     platform::RegistryKey key;
-    key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), false,
-             nullptr);
+    EXPECT_TRUE(
+        key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), false)
+            .ok());
     std::vector<int> numbers;
     for (int n = 0; n < 10; ++n)
       if (key.ValueExists("item" + std::to_string(n))) numbers.push_back(n);
@@ -233,7 +234,7 @@ TEST_F(TPlaylistWindowTest, StoredListIsReadBeforeAndWrittenAfter) {
     for (int i = 0; i < 3; ++i) editor_.btnMelodyDelete->click();
   }));
   EXPECT_EQ(StoredItemNumbers(), (std::vector<int>{0, 1, 3, 4}));
-  EXPECT_EQ(package::LoadCustomPlaylist(kTitle),
+  EXPECT_EQ(package::LoadCustomPlaylist(platform::UserRegistry(), kTitle),
             (std::vector<std::string>{"/m/a.wav", "/m/b.wav"}));
   ASSERT_TRUE(EditAndClose([this] { EXPECT_EQ(Rows(), (QStringList{"/m/a.wav", "/m/b.wav"})); }));
 }

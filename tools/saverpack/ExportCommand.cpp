@@ -32,6 +32,7 @@
 #include "package/Settings.h"
 #include "package/UserPlaylist.h"
 #include "platform/FlashControl.h"
+#include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
@@ -289,11 +290,13 @@ int RunExport(int argc, char** argv) {
 
   package::SaverSettings settings = package::DefaultSettings(package.trailer, package.strings);
   if (args.flags.count("--from-settings")) {
-    if (const base::Status read = package::ReadSettings(package.strings.Title, &settings);
+    if (const base::Status read =
+            package::ReadSettings(platform::UserRegistry(), package.strings.Title, &settings);
         !read.ok())
       return Fail(read.error());
     if (settings.UseCustomPlaylist)
-      options.custom_playlist = package::LoadCustomPlaylist(package.strings.Title);
+      options.custom_playlist =
+          package::LoadCustomPlaylist(platform::UserRegistry(), package.strings.Title);
   }
 
   platform::RunTempFolder temp_folder;
