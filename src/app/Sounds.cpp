@@ -59,12 +59,9 @@ void TSSWindow::StartMusic() {
     auto package = std::make_shared<const package::PackageFile>(package_);
     for (int i = 0; i < static_cast<int>(package_.enter_sounds.size()); ++i) {
       const package::EmbeddedRange range = package::EnterSoundRange(package_, i);
-      sources.push_back({range.ext, package::ItemLabel(range),
-                         [package, range](const std::string& dest, std::string* error) {
-                           const base::Status extracted = package->Extract(range, dest);
-                           if (!extracted.ok() && error) *error = extracted.error();
-                           return extracted.ok();
-                         }});
+      sources.push_back(
+          {range.ext, package::ItemLabel(range),
+           [package, range](const std::string& dest) { return package->Extract(range, dest); }});
     }
     enter_sound_ = std::make_unique<sound::EnterSoundPlayer>(*EnterSndPlay, std::move(sources));
   }
@@ -93,9 +90,10 @@ void TSSWindow::btnPlaylistEditorClick() {
     PlaylistWindow = std::make_unique<sound::TPlaylistWindow>(
         *PlaylistPreview, QString::fromStdString(package_.strings.Title), this);
   }
-  std::string error;
-  if (!sound::EditCustomPlaylist(*PlaylistWindow, package_.strings.Title, &error)) {
-    platform::ShowMessage(windowTitle(), QString::fromStdString(error),
+  if (const base::Status saved = sound::EditCustomPlaylist(
+          *PlaylistWindow, platform::UserRegistry(), package_.strings.Title);
+      !saved.ok()) {
+    platform::ShowMessage(windowTitle(), QString::fromStdString(saved.error()),
                           platform::MessageIcon::kWarning, this);
   }
 }
