@@ -152,7 +152,7 @@ void BM_JpegTurbo(benchmark::State& state) {
   const int box_w = static_cast<int>(state.range(0)), box_h = static_cast<int>(state.range(1));
   for (auto _ : state) {
     auto picture = slideshow::DecodeJpegFile(PhotoPath(), box_w, box_h);
-    if (!picture) state.SkipWithError("decode failed");
+    if (!picture.ok()) state.SkipWithError(picture.error().c_str());
     benchmark::DoNotOptimize(picture);
   }
   state.SetLabel("reduction 1/" +
@@ -249,9 +249,9 @@ BENCHMARK(BM_SlideStep)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMil
 const std::map<std::string, std::function<bool()>>& PeakCases() {
   static const std::map<std::string, std::function<bool()>> cases = {
       {"baseline", [] { return true; }},
-      {"jpeg_full", [] { return slideshow::DecodeJpegFile(PhotoPath(), 0, 0).has_value(); }},
+      {"jpeg_full", [] { return slideshow::DecodeJpegFile(PhotoPath(), 0, 0).ok(); }},
       {"jpeg_1920x1080",
-       [] { return slideshow::DecodeJpegFile(PhotoPath(), kWindowW, kWindowH).has_value(); }},
+       [] { return slideshow::DecodeJpegFile(PhotoPath(), kWindowW, kWindowH).ok(); }},
       {"qt_reader_full",
        [] { return !QImageReader(QString::fromStdString(PhotoPath())).read().isNull(); }},
       {"compose_mode0", [] { return Composition(0, false).ComposeOnce(); }},

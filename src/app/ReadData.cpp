@@ -114,14 +114,16 @@ bool TSSWindow::BuildBackdrop(std::string* error) {
   sources.Placement = slideshow::LogoPlacement{t.LogoAnchor, t.LogoX, t.LogoY};
   const int w = Image32->Bitmap().Width();
   const int h = Image32->Bitmap().Height();
-  const bool ok = slideshow::BuildBackdrop(
+  const base::Status built = slideshow::BuildBackdrop(
       backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
-      [this](int n) { return Random(n); }, &slideshow::LoadFullPicture, error);
-  if (ok) {
-    // The window shows the first colour where nothing else is drawn.
-    Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));
+      [this](int n) { return Random(n); }, &slideshow::LoadFullPicture);
+  if (!built.ok()) {
+    if (error) *error = built.error();
+    return false;
   }
-  return ok;
+  // The window shows the first colour where nothing else is drawn.
+  Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));
+  return true;
 }
 
 }  // namespace app

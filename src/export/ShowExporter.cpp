@@ -420,8 +420,11 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
   slideshow::BackdropSettings backdrop_settings = slideshow::BackdropSettingsFromTrailer(t);
   // A desktop snapshot belongs to a screen; the export draws the gradient instead.
   backdrop_settings.DesktopBackground = false;
-  if (!slideshow::BuildBackdrop(backdrop_, backdrop_settings, sources, o.width, o.height,
-                                &ShowRandom, &slideshow::LoadFullPicture, error)) {
+  if (const base::Status built =
+          slideshow::BuildBackdrop(backdrop_, backdrop_settings, sources, o.width, o.height,
+                                   &ShowRandom, &slideshow::LoadFullPicture);
+      !built.ok()) {
+    *error = built.error();
     return false;
   }
 
