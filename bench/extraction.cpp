@@ -91,10 +91,10 @@ void BM_ExtractCompressed200MB(benchmark::State& state) {
   const Fixture& f = GetFixture();
   const std::string dest = f.dir + "/SSIMG.AVI";
   for (auto _ : state) {
-    std::string error;
-    if (!package::ExtractEmbeddedFile(f.compressed_source, dest, true, 0, f.packed_size, kItemSize,
-                                      &error)) {
-      state.SkipWithError(error.c_str());
+    const base::Status extracted =
+        package::ExtractEmbeddedFile(f.compressed_source, dest, true, 0, f.packed_size, kItemSize);
+    if (!extracted.ok()) {
+      state.SkipWithError(extracted.error().c_str());
       break;
     }
   }
@@ -109,9 +109,10 @@ void BM_ExtractPlain200MB(benchmark::State& state) {
   const Fixture& f = GetFixture();
   const std::string dest = f.dir + "/SSIMG.MPG";
   for (auto _ : state) {
-    std::string error;
-    if (!package::ExtractEmbeddedFile(f.plain_source, dest, false, 0, 0, kItemSize, &error)) {
-      state.SkipWithError(error.c_str());
+    const base::Status extracted =
+        package::ExtractEmbeddedFile(f.plain_source, dest, false, 0, 0, kItemSize);
+    if (!extracted.ok()) {
+      state.SkipWithError(extracted.error().c_str());
       break;
     }
   }

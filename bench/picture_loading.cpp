@@ -152,7 +152,7 @@ void BM_JpegTurbo(benchmark::State& state) {
   const int box_w = static_cast<int>(state.range(0)), box_h = static_cast<int>(state.range(1));
   for (auto _ : state) {
     auto picture = slideshow::DecodeJpegFile(PhotoPath(), box_w, box_h);
-    if (!picture) state.SkipWithError("decode failed");
+    if (!picture.ok()) state.SkipWithError(picture.error().c_str());
     benchmark::DoNotOptimize(picture);
   }
   state.SetLabel("reduction 1/" +
@@ -207,10 +207,10 @@ void BM_SlideStep(benchmark::State& state) {
   Composition composition(0, false);
   const std::string temp =
       package::TempFilePath(platform::GetTempFolder(), package::kSlideTag, ".JPG");
-  std::string error;
-  if (!package::ExtractEmbeddedRange(SaverPath(), package::SlideItemRange(composition.data, 0),
-                                     temp, &error)) {
-    state.SkipWithError(error.c_str());
+  if (const base::Status extracted = package::ExtractEmbeddedRange(
+          SaverPath(), package::SlideItemRange(composition.data, 0), temp);
+      !extracted.ok()) {
+    state.SkipWithError(extracted.error().c_str());
     return;
   }
   const QImage decoded = slideshow::LoadPicture(temp, kWindowW, kWindowH)->image;
@@ -222,8 +222,8 @@ void BM_SlideStep(benchmark::State& state) {
   for (auto _ : state) {
     switch (step) {
       case 0:
-        package::ExtractEmbeddedRange(SaverPath(), package::SlideItemRange(composition.data, 0),
-                                      temp, &error);
+        benchmark::DoNotOptimize(package::ExtractEmbeddedRange(
+            SaverPath(), package::SlideItemRange(composition.data, 0), temp));
         break;
       case 1:
         benchmark::DoNotOptimize(slideshow::LoadPicture(temp, kWindowW, kWindowH));
@@ -249,9 +249,9 @@ BENCHMARK(BM_SlideStep)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMil
 const std::map<std::string, std::function<bool()>>& PeakCases() {
   static const std::map<std::string, std::function<bool()>> cases = {
       {"baseline", [] { return true; }},
-      {"jpeg_full", [] { return slideshow::DecodeJpegFile(PhotoPath(), 0, 0).has_value(); }},
+      {"jpeg_full", [] { return slideshow::DecodeJpegFile(PhotoPath(), 0, 0).ok(); }},
       {"jpeg_1920x1080",
-       [] { return slideshow::DecodeJpegFile(PhotoPath(), kWindowW, kWindowH).has_value(); }},
+       [] { return slideshow::DecodeJpegFile(PhotoPath(), kWindowW, kWindowH).ok(); }},
       {"qt_reader_full",
        [] { return !QImageReader(QString::fromStdString(PhotoPath())).read().isNull(); }},
       {"compose_mode0", [] { return Composition(0, false).ComposeOnce(); }},

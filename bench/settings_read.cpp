@@ -13,7 +13,7 @@
 
 #include "package/Settings.h"
 #include "package/UserPlaylist.h"
-#include "platform/RegistryFormat.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void BM_ReadSettings(benchmark::State& state) {
   UseSettingsFile(state.range(0), state);
   for (auto _ : state) {
     package::SaverSettings settings;
-    const base::Status read = package::ReadSettings(kTitle, &settings);
+    const base::Status read = package::ReadSettings(platform::UserRegistry(), kTitle, &settings);
     if (!read.ok()) state.SkipWithError(read.error().c_str());
     benchmark::DoNotOptimize(settings);
   }
@@ -77,7 +77,8 @@ void BM_ReadSettings(benchmark::State& state) {
 void BM_LoadCustomPlaylist(benchmark::State& state) {
   UseSettingsFile(state.range(0), state);
   for (auto _ : state) {
-    const std::vector<std::string> items = package::LoadCustomPlaylist(kTitle);
+    const std::vector<std::string> items =
+        package::LoadCustomPlaylist(platform::UserRegistry(), kTitle);
     if (items.empty()) state.SkipWithError("no playlist read");
     state.counters["items"] = static_cast<double>(items.size());
   }

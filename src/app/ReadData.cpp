@@ -38,7 +38,8 @@ bool TSSWindow::ReadData(bool config_only) {
       package::SaverSettings probe;
       if (head.ok()) {
         probe = package::DefaultSettings(head->trailer, head->strings);
-        title_known = package::ReadSettings(head->strings.Title, &probe).ok();
+        title_known =
+            package::ReadSettings(platform::UserRegistry(), head->strings.Title, &probe).ok();
         if (title_known) package_.strings.Title = head->strings.Title;
       }
     }
@@ -60,8 +61,9 @@ bool TSSWindow::ReadData(bool config_only) {
   // The configuration box opens over a value of the wrong type, showing the package's value,
   // and writes the right type back when it closes: the user can mend the settings there.
   std::vector<std::string> wrong_types;
-  if (const base::Status read = package::ReadSettings(data.strings.Title, &settings,
-                                                      config_only ? &wrong_types : nullptr);
+  if (const base::Status read =
+          package::ReadSettings(platform::UserRegistry(), data.strings.Title, &settings,
+                                config_only ? &wrong_types : nullptr);
       !read.ok()) {
     ShowDamagedPackageMessage(false, read.error());
     return false;
@@ -110,12 +112,10 @@ base::Status TSSWindow::BuildBackdrop() {
   sources.Placement = slideshow::LogoPlacement{t.LogoAnchor, t.LogoX, t.LogoY};
   const int w = Image32->Bitmap().Width();
   const int h = Image32->Bitmap().Height();
-  std::string error;
-  if (!slideshow::BuildBackdrop(
-          backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
-          [this](int n) { return Random(n); }, &slideshow::LoadFullPicture, &error)) {
-    return base::Status::Error(error);
-  }
+  const base::Status built = slideshow::BuildBackdrop(
+      backdrop_, slideshow::BackdropSettingsFromTrailer(t), sources, w, h,
+      [this](int n) { return Random(n); }, &slideshow::LoadFullPicture);
+  if (!built.ok()) return built;
   // The window shows the first colour where nothing else is drawn.
   Image32->SetBackground(QColor::fromRgba(gfx::ColorToPixel(backdrop_.WindowColor)));
   return base::Status::Ok();

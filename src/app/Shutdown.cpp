@@ -16,6 +16,7 @@
 #include "package/Translation.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/ScreenSaverHost.h"
 #include "platform/TempFolder.h"
 #include "platform/Trace.h"
@@ -154,7 +155,8 @@ void TSSWindow::FormClose() {
     } else if (CfgBox->Activated()) {
       // The configuration box has no cancel: closing it saves every setting.
       settings_ = CfgBox->Settings();
-      const base::Status saved = package::WriteSettings(package_.strings.Title, settings_);
+      const base::Status saved =
+          package::WriteSettings(platform::UserRegistry(), package_.strings.Title, settings_);
       if (!saved.ok()) {
         platform::ShowMessage(windowTitle(), QString::fromStdString(saved.error()),
                               platform::MessageIcon::kWarning);

@@ -95,8 +95,10 @@ bool TSSWindow::StartFlashSlide(int index, slideshow::ComposedSlide& slide) {
   ShowMediaBackdrop(slide.frame);
   package::SlideItemRecord& item = package_.items[index];
   const int mode = item.SizeMode == -1 ? settings_.Stretch : item.SizeMode;
-  if (!flash_->StartFlashSlide(item, mode, slide.temp_file, settings_.ExitMouseMove,
-                               &slide.error)) {
+  if (const base::Status started =
+          flash_->StartFlashSlide(item, mode, slide.temp_file, settings_.ExitMouseMove);
+      !started.ok()) {
+    slide.error = started.error();
     return false;
   }
   // The movie's file stays in the temporary folder for the player.

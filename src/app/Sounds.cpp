@@ -7,6 +7,7 @@
 #include "package/UserPlaylist.h"
 #include "package/format/EmbeddedRanges.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/SkipReport.h"
 #include "platform/Trace.h"
 #include "slideshow/VideoSlide.h"
@@ -21,10 +22,10 @@ namespace {
 // A sound that cannot be extracted is not played; the line on standard error says why.
 bool ExtractRange(const package::PackageFile& package, const package::EmbeddedRange& range,
                   const std::string& dest) {
-  std::string error;
-  if (package.Extract(range, dest, &error)) return true;
-  platform::ReportSkipped(package::ItemLabel(range), "not played", error);
-  return false;
+  const base::Status extracted = package.Extract(range, dest);
+  if (!extracted.ok())
+    platform::ReportSkipped(package::ItemLabel(range), "not played", extracted.error());
+  return extracted.ok();
 }
 
 }  // namespace
@@ -43,7 +44,8 @@ void TSSWindow::StartMusic() {
   music.PlayOneRandom = settings_.PlayOneRandom;
   music.UseCustomPlaylist = settings_.UseCustomPlaylist;
   std::vector<std::string> custom;
-  if (music.UseCustomPlaylist) custom = package::LoadCustomPlaylist(package_.strings.Title);
+  if (music.UseCustomPlaylist)
+    custom = package::LoadCustomPlaylist(platform::UserRegistry(), package_.strings.Title);
   music_->Prepare(music, &package_.melodies, std::move(custom),
                   [this](int index, const std::string& dest) {
                     return ExtractRange(package_, package::MelodyRange(package_, index), dest);
@@ -56,10 +58,9 @@ void TSSWindow::StartMusic() {
     auto package = std::make_shared<const package::PackageFile>(package_);
     for (int i = 0; i < static_cast<int>(package_.enter_sounds.size()); ++i) {
       const package::EmbeddedRange range = package::EnterSoundRange(package_, i);
-      sources.push_back({range.ext, package::ItemLabel(range),
-                         [package, range](const std::string& dest, std::string* error) {
-                           return package->Extract(range, dest, error);
-                         }});
+      sources.push_back(
+          {range.ext, package::ItemLabel(range),
+           [package, range](const std::string& dest) { return package->Extract(range, dest); }});
     }
     enter_sound_ = std::make_unique<sound::EnterSoundPlayer>(*EnterSndPlay, std::move(sources));
   }
@@ -88,9 +89,10 @@ void TSSWindow::btnPlaylistEditorClick() {
     playlist_editor_ = std::make_unique<sound::TPlaylistWindow>(
         *playlist_preview_, QString::fromStdString(package_.strings.Title), this);
   }
-  std::string error;
-  if (!sound::EditCustomPlaylist(*playlist_editor_, package_.strings.Title, &error)) {
-    platform::ShowMessage(windowTitle(), QString::fromStdString(error),
+  if (const base::Status saved = sound::EditCustomPlaylist(
+          *playlist_editor_, platform::UserRegistry(), package_.strings.Title);
+      !saved.ok()) {
+    platform::ShowMessage(windowTitle(), QString::fromStdString(saved.error()),
                           platform::MessageIcon::kWarning, this);
   }
 }

@@ -24,8 +24,9 @@ QImage LoadBannerImage(const package::PackageFile& data) {
       package::TempFilePath(platform::GetTempFolder(), package::kConfigBannerFile);
   if (file.empty()) return {};
   QImage picture;
-  std::string error;
-  if (data.Extract(range, file, &error)) {
+  const base::Status extracted = data.Extract(range, file);
+  std::string error = extracted.error();
+  if (extracted.ok()) {
     // The file is named .BMP, but what the package holds is read by its content; a picture
     // its reader could not finish leaves the strip empty.
     QString why;

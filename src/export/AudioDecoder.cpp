@@ -16,15 +16,17 @@ AudioDecoder::~AudioDecoder() {
   gst_object_unref(pipeline_);
 }
 
-std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::string& file, std::string* error) {
+base::Result<std::unique_ptr<AudioDecoder>> AudioDecoder::Open(const std::string& file) {
   std::unique_ptr<AudioDecoder> d(new AudioDecoder());
   const std::string description =
       "filesrc name=src ! decodebin ! audioconvert ! audioresample ! "
       "audio/x-raw,format=F32LE,layout=interleaved,rate=" +
       std::to_string(kAudioRate) + ",channels=" + std::to_string(kAudioChannels) +
       " ! appsink name=sink sync=false max-buffers=16";
-  if (!StartFileDecoding(description, file, &d->pipeline_, &d->sink_, "cannot be decoded", error)) {
-    return nullptr;
+  if (base::Status started =
+          StartFileDecoding(description, file, &d->pipeline_, &d->sink_, "cannot be decoded");
+      !started.ok()) {
+    return base::Result<std::unique_ptr<AudioDecoder>>::Error(started.error());
   }
   return d;
 }
@@ -52,7 +54,11 @@ bool AudioDecoder::Refill() {
       ended_ = true;
       break;
     }
-    if (TakePipelineError(pipeline_, "cannot be decoded", &error_)) ended_ = true;
+    if (const base::Status posted = TakePipelineError(pipeline_, "cannot be decoded");
+        !posted.ok()) {
+      error_ = posted.error();
+      ended_ = true;
+    }
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "export/AudioFormat.h"
 
 namespace showexport {
@@ -18,8 +19,8 @@ namespace showexport {
 class AudioDecoder {
  public:
   ~AudioDecoder();
-  // Null with *error set when the file cannot be opened as sound.
-  static std::unique_ptr<AudioDecoder> Open(const std::string& file, std::string* error);
+  // An error when the file cannot be opened as sound.
+  static base::Result<std::unique_ptr<AudioDecoder>> Open(const std::string& file);
 
   // Adds (mixes) up to `frames` stereo frames into `out`, scaled by `gain`; returns how
   // many it had. Fewer than asked: the sound has ended (or failed; see Failed()).

@@ -21,12 +21,14 @@ ClipDecoder::~ClipDecoder() {
   gst_object_unref(pipeline_);
 }
 
-std::unique_ptr<ClipDecoder> ClipDecoder::Open(const std::string& file, std::string* error) {
+base::Result<std::unique_ptr<ClipDecoder>> ClipDecoder::Open(const std::string& file) {
   std::unique_ptr<ClipDecoder> d(new ClipDecoder());
-  if (!StartFileDecoding("filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
-                         "appsink name=sink sync=false max-buffers=4",
-                         file, &d->pipeline_, &d->sink_, "the clip cannot be decoded", error)) {
-    return nullptr;
+  if (base::Status started = StartFileDecoding(
+          "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
+          "appsink name=sink sync=false max-buffers=4",
+          file, &d->pipeline_, &d->sink_, "the clip cannot be decoded");
+      !started.ok()) {
+    return base::Result<std::unique_ptr<ClipDecoder>>::Error(started.error());
   }
   return d;
 }
@@ -35,8 +37,10 @@ bool ClipDecoder::Next(Frame* frame) {
   if (!error_.empty()) return false;
   GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), kStalled);
   if (!sample) {
-    if (!TakePipelineError(pipeline_, "the clip cannot be decoded", &error_) &&
-        !gst_app_sink_is_eos(GST_APP_SINK(sink_))) {
+    if (const base::Status posted = TakePipelineError(pipeline_, "the clip cannot be decoded");
+        !posted.ok()) {
+      error_ = posted.error();
+    } else if (!gst_app_sink_is_eos(GST_APP_SINK(sink_))) {
       error_ = "the clip has stopped moving";
     }
     return false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "gfx/Bitmap32.h"
 
 namespace showexport {
@@ -17,8 +18,8 @@ namespace showexport {
 class ClipDecoder {
  public:
   ~ClipDecoder();
-  // Null with *error set when the file has no picture that can be decoded.
-  static std::unique_ptr<ClipDecoder> Open(const std::string& file, std::string* error);
+  // An error when the file has no picture that can be decoded.
+  static base::Result<std::unique_ptr<ClipDecoder>> Open(const std::string& file);
 
   struct Frame {
     gfx::Bitmap32 picture;  // opaque

@@ -13,12 +13,13 @@ constexpr int kMaxEndsPerMix = 8;
 
 bool DecodingPlayer::Open() {
   Close();
-  std::string why;
-  decoder_ = AudioDecoder::Open(QFile::encodeName(file_).toStdString(), &why);
-  if (!decoder_) {
-    error_ = QString::fromStdString(why);
+  base::Result<std::unique_ptr<AudioDecoder>> opened =
+      AudioDecoder::Open(QFile::encodeName(file_).toStdString());
+  if (!opened.ok()) {
+    error_ = QString::fromStdString(opened.error());
     return false;
   }
+  decoder_ = std::move(opened.value());
   error_.clear();
   return true;
 }

@@ -101,7 +101,8 @@ GstClockTime FrameTime(int64_t index, int fps) {
 
 Encoder::~Encoder() { Abort(); }
 
-std::unique_ptr<Encoder> Encoder::Start(const EncoderConfig& config, std::string* error) {
+base::Result<std::unique_ptr<Encoder>> Encoder::Start(const EncoderConfig& config) {
+  using Started = base::Result<std::unique_ptr<Encoder>>;
   std::unique_ptr<Encoder> e(new Encoder());
   e->config_ = config;
   const std::string description = Muxer(config.container) + "appsrc name=video ! " +
@@ -110,11 +111,12 @@ std::unique_ptr<Encoder> Encoder::Start(const EncoderConfig& config, std::string
   GError* parse_error = nullptr;
   e->pipeline_ = gst_parse_launch(description.c_str(), &parse_error);
   if (parse_error) {
-    *error = std::string("cannot build the encoding pipeline: ") + parse_error->message;
+    const std::string message =
+        std::string("cannot build the encoding pipeline: ") + parse_error->message;
     g_error_free(parse_error);
     if (e->pipeline_) gst_object_unref(e->pipeline_);
     e->pipeline_ = nullptr;
-    return nullptr;
+    return Started::Error(message);
   }
   GstBin* bin = GST_BIN(e->pipeline_);
   e->video_src_ = gst_bin_get_by_name(bin, "video");
@@ -134,9 +136,10 @@ std::unique_ptr<Encoder> Encoder::Start(const EncoderConfig& config, std::string
     gst_object_unref(wav);
   }
 
-  e->converter_ = FrameConverter::Create(InputFormat(config.container), config.width, config.height,
-                                         config.fps, error);
-  if (!e->converter_) return nullptr;
+  base::Result<std::unique_ptr<FrameConverter>> converter = FrameConverter::Create(
+      InputFormat(config.container), config.width, config.height, config.fps);
+  if (!converter.ok()) return Started::Error(converter.error());
+  e->converter_ = std::move(converter.value());
   GstCaps* video_caps = e->converter_->OutputCaps();
   GstCaps* audio_caps = gst_caps_new_simple(
       "audio/x-raw", "format", G_TYPE_STRING, "F32LE", "rate", G_TYPE_INT, kAudioRate, "channels",
@@ -153,8 +156,7 @@ std::unique_ptr<Encoder> Encoder::Start(const EncoderConfig& config, std::string
   e->bus_ = gst_element_get_bus(e->pipeline_);
   if (gst_element_set_state(e->pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     e->CheckBus(0);
-    *error = e->error_.empty() ? "the encoding pipeline does not start" : e->error_;
-    return nullptr;
+    return Started::Error(e->error_.empty() ? "the encoding pipeline does not start" : e->error_);
   }
   return e;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "export/AudioFormat.h"
 #include "export/FrameConverter.h"
 #include "export/OutputFormat.h"
@@ -32,8 +33,8 @@ class Encoder {
  public:
   ~Encoder();
 
-  // Builds and starts the pipeline; null with *error set when it cannot.
-  static std::unique_ptr<Encoder> Start(const EncoderConfig& config, std::string* error);
+  // Builds and starts the pipeline; an error when it cannot.
+  static base::Result<std::unique_ptr<Encoder>> Start(const EncoderConfig& config);
 
   // Frame `index` of the video: the whole bitmap (width x height), alpha ignored. Waits
   // while the encoder is behind. False once the pipeline has failed (see Error()).

@@ -24,9 +24,10 @@ FlashCapture::~FlashCapture() {
   }
 }
 
-std::unique_ptr<FlashCapture> FlashCapture::Start(const std::string& player_dir,
-                                                  const std::string& movie, int width, int height,
-                                                  int fps, std::string* error) {
+base::Result<std::unique_ptr<FlashCapture>> FlashCapture::Start(const std::string& player_dir,
+                                                                const std::string& movie, int width,
+                                                                int height, int fps) {
+  using Started = base::Result<std::unique_ptr<FlashCapture>>;
   std::unique_ptr<FlashCapture> c(new FlashCapture());
   c->width_ = width;
   c->height_ = height;
@@ -42,22 +43,17 @@ std::unique_ptr<FlashCapture> FlashCapture::Start(const std::string& player_dir,
       {QStringLiteral("--player"), dir, QStringLiteral("--movie"), QString::fromStdString(movie),
        QStringLiteral("--size"), QStringLiteral("%1x%2").arg(width).arg(height),
        QStringLiteral("--capture"), QString::number(fps)});
-  if (!c->process_.waitForStarted(kFrameTimeoutMs)) {
-    *error = "the Flash player does not start";
-    return nullptr;
-  }
+  if (!c->process_.waitForStarted(kFrameTimeoutMs))
+    return Started::Error("the Flash player does not start");
   QDeadlineTimer deadline(kLoadTimeoutMs);
   while (!deadline.hasExpired()) {
     const QByteArray line = c->ReadLine(static_cast<int>(deadline.remainingTime()));
     if (line == "loaded") return c;
-    if (line.startsWith("error")) {
-      *error = "the Flash player cannot play it: " + line.mid(6).toStdString();
-      return nullptr;
-    }
+    if (line.startsWith("error"))
+      return Started::Error("the Flash player cannot play it: " + line.mid(6).toStdString());
     if (line.isEmpty() && c->process_.state() == QProcess::NotRunning) break;
   }
-  *error = "the Flash player did not load it";
-  return nullptr;
+  return Started::Error("the Flash player did not load it");
 }
 
 QByteArray FlashCapture::ReadLine(int timeout_ms) {
@@ -69,14 +65,14 @@ QByteArray FlashCapture::ReadLine(int timeout_ms) {
   return process_.readLine().trimmed();
 }
 
-bool FlashCapture::Next(gfx::Bitmap32* frame, std::string* error) {
+base::Status FlashCapture::Next(gfx::Bitmap32* frame) {
   process_.write("frame\n");
   const QByteArray line = ReadLine(kFrameTimeoutMs);
   const qint64 bytes = static_cast<qint64>(width_) * height_ * 4;
   if (!line.startsWith("frame ") || line.mid(6).toLongLong() != bytes) {
-    *error = line.startsWith("error") ? "the Flash player failed: " + line.mid(6).toStdString()
-                                      : "the Flash player stopped giving frames";
-    return false;
+    return base::Status::Error(line.startsWith("error")
+                                   ? "the Flash player failed: " + line.mid(6).toStdString()
+                                   : "the Flash player stopped giving frames");
   }
   QByteArray pixels;
   QDeadlineTimer deadline(kFrameTimeoutMs);
@@ -86,10 +82,7 @@ bool FlashCapture::Next(gfx::Bitmap32* frame, std::string* error) {
       break;
     pixels += process_.read(bytes - pixels.size());
   }
-  if (pixels.size() != bytes) {
-    *error = "the Flash player stopped giving frames";
-    return false;
-  }
+  if (pixels.size() != bytes) return base::Status::Error("the Flash player stopped giving frames");
   // RGBA from the page into our B, G, R, A order; the stage is opaque.
   frame->SetSize(width_, height_);
   const auto* in = reinterpret_cast<const uint8_t*>(pixels.constData());
@@ -98,7 +91,7 @@ bool FlashCapture::Next(gfx::Bitmap32* frame, std::string* error) {
     out[i] = 0xFF000000u | static_cast<uint32_t>(in[0]) << 16 | static_cast<uint32_t>(in[1]) << 8 |
              in[2];
   }
-  return true;
+  return base::Status::Ok();
 }
 
 }  // namespace showexport

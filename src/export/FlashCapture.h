@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "gfx/Bitmap32.h"
 
 namespace showexport {
@@ -18,14 +19,14 @@ class FlashCapture {
   ~FlashCapture();
 
   // Starts the player in `player_dir` on `movie` at width x height and waits until the
-  // movie is loaded. Null with *error set when it cannot play it.
-  static std::unique_ptr<FlashCapture> Start(const std::string& player_dir,
-                                             const std::string& movie, int width, int height,
-                                             int fps, std::string* error);
+  // movie is loaded. An error when it cannot play it.
+  static base::Result<std::unique_ptr<FlashCapture>> Start(const std::string& player_dir,
+                                                           const std::string& movie, int width,
+                                                           int height, int fps);
 
   // The next frame (the first: the movie's first frame) into `frame`, width x height.
-  // False with *error set when the player failed.
-  bool Next(gfx::Bitmap32* frame, std::string* error);
+  // An error when the player failed.
+  base::Status Next(gfx::Bitmap32* frame);
 
  private:
   FlashCapture() = default;

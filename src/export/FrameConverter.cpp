@@ -26,8 +26,10 @@ FrameConverter::~FrameConverter() {
   }
 }
 
-std::unique_ptr<FrameConverter> FrameConverter::Create(GstVideoFormat format, int width, int height,
-                                                       int fps, std::string* error) {
+base::Result<std::unique_ptr<FrameConverter>> FrameConverter::Create(GstVideoFormat format,
+                                                                     int width, int height,
+                                                                     int fps) {
+  using Created = base::Result<std::unique_ptr<FrameConverter>>;
   std::unique_ptr<FrameConverter> c(new FrameConverter());
   // Both ends described by caps without colorimetry, as the encoding pipeline negotiated
   // them with videoconvert: the defaults for the size then apply, as they did there.
@@ -38,8 +40,8 @@ std::unique_ptr<FrameConverter> FrameConverter::Create(GstVideoFormat format, in
   gst_caps_unref(in_caps);
   if (!described) {
     gst_caps_unref(out_caps);
-    *error = "cannot describe frames of " + std::to_string(width) + "x" + std::to_string(height);
-    return nullptr;
+    return Created::Error("cannot describe frames of " + std::to_string(width) + "x" +
+                          std::to_string(height));
   }
   if (format != GST_VIDEO_FORMAT_BGRx) {
     // Two bands give other chroma rows than one where the frame's height is not a multiple
@@ -59,8 +61,8 @@ std::unique_ptr<FrameConverter> FrameConverter::Create(GstVideoFormat format, in
     c->converter_ = gst_video_converter_new(&c->in_info_, &c->out_info_, config);
     if (!c->converter_) {
       gst_caps_unref(out_caps);
-      *error = std::string("cannot convert frames to ") + gst_video_format_to_string(format);
-      return nullptr;
+      return Created::Error(std::string("cannot convert frames to ") +
+                            gst_video_format_to_string(format));
     }
   }
   // No upper bound here: the encoder bounds how many frames wait, and buffers it has let go
@@ -72,8 +74,7 @@ std::unique_ptr<FrameConverter> FrameConverter::Create(GstVideoFormat format, in
   gst_caps_unref(out_caps);
   if (!gst_buffer_pool_set_config(c->pool_, pool_config) ||
       !gst_buffer_pool_set_active(c->pool_, TRUE)) {
-    *error = "cannot set up the frame buffers";
-    return nullptr;
+    return Created::Error("cannot set up the frame buffers");
   }
   return c;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "gfx/Bitmap32.h"
 
 namespace showexport {
@@ -21,9 +22,9 @@ class FrameConverter {
   FrameConverter(const FrameConverter&) = delete;
   FrameConverter& operator=(const FrameConverter&) = delete;
 
-  // Null with *error set when the format cannot be made from BGRx.
-  static std::unique_ptr<FrameConverter> Create(GstVideoFormat format, int width, int height,
-                                                int fps, std::string* error);
+  // An error when the format cannot be made from BGRx.
+  static base::Result<std::unique_ptr<FrameConverter>> Create(GstVideoFormat format, int width,
+                                                              int height, int fps);
 
   // The caps of the converted frames, for the element that takes them (a new reference).
   GstCaps* OutputCaps() const;

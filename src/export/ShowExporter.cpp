@@ -72,7 +72,7 @@ class ShowExporter::Session {
     canvas_.Image().Clear(0xFF000000u);
   }
 
-  bool Run(const std::function<void(const ExportProgress&)>& progress, std::string* error);
+  base::Status Run(const std::function<void(const ExportProgress&)>& progress);
 
  private:
   // Writes every output frame shown before `ms` (show time), and the sound up to it.
@@ -85,23 +85,35 @@ class ShowExporter::Session {
                       int64_t* end);
   // Runs the slide's GIF frames by their delays from `start` until `end`.
   bool AnimateGif(int64_t start, int64_t end);
+  // How a clip or movie slide went: played, not playable (`why` says why; nothing was
+  // shown), or the export stopped on the way.
+  struct MediaOutcome {
+    enum class Kind { kPlayed, kNotPlayable, kStopped };
+    Kind kind = Kind::kPlayed;
+    std::string why;
+  };
+  static MediaOutcome Played() { return {MediaOutcome::Kind::kPlayed, {}}; }
+  static MediaOutcome NotPlayable(std::string why) {
+    return {MediaOutcome::Kind::kNotPlayable, std::move(why)};
+  }
+  static MediaOutcome Stopped() { return {MediaOutcome::Kind::kStopped, {}}; }
+  static constexpr MediaOutcome::Kind kPlayed = MediaOutcome::Kind::kPlayed;
+  static constexpr MediaOutcome::Kind kStopped = MediaOutcome::Kind::kStopped;
   // Plays a clip slide from `start`: the backdrop and logo, then the clip's pictures in its
-  // panel and its sound. *end: when its last picture ends. False when the clip cannot be
-  // played (*why says why; nothing was shown) or the export stopped (*why empty).
-  bool PlayClip(const slideshow::ComposedSlide& composed, const PlannedSlide& slide, int64_t start,
-                int64_t* end, std::string* why);
+  // panel and its sound. *end: when its last picture ends.
+  MediaOutcome PlayClip(const slideshow::ComposedSlide& composed, const PlannedSlide& slide,
+                        int64_t start, int64_t* end);
   // Plays a Flash slide from `start` as PlayClip plays a clip: the movie's frames from the
   // player, one per output frame, until the slide's interval or the movie's end.
-  bool PlayFlash(const slideshow::ComposedSlide& composed, const PlannedSlide& slide, int64_t start,
-                 int64_t* end, std::string* why);
+  MediaOutcome PlayFlash(const slideshow::ComposedSlide& composed, const PlannedSlide& slide,
+                         int64_t start, int64_t* end);
   slideshow::SlideSources Sources();
-  bool Failed(std::string* error) {
-    if (cancel_.load()) {
-      *error = "interrupted";
-    } else if (!encoder_.Error().empty()) {
-      *error = "the encoder failed: " + encoder_.Error();
-    }
-    return false;
+  // Why the run stopped: interrupted, or the encoder's error.
+  base::Status Failed() const {
+    if (cancel_.load()) return base::Status::Error("interrupted");
+    if (!encoder_.Error().empty())
+      return base::Status::Error("the encoder failed: " + encoder_.Error());
+    return base::Status::Error("");
   }
 
   ShowExporter& owner_;
@@ -190,13 +202,12 @@ void ShowExporter::Session::StartSounds() {
   melodies_ = package.melodies;
   music_->Prepare(music, &melodies_, owner_.options_.custom_playlist,
                   [&package](int index, const std::string& dest) {
-                    std::string why;
-                    if (package.Extract(package::MelodyRange(package, index), dest, &why))
-                      return true;
-                    platform::ReportSkipped(
-                        package::ItemLabel(package::MelodyRange(package, index)), "not played",
-                        why);
-                    return false;
+                    const package::EmbeddedRange range = package::MelodyRange(package, index);
+                    const base::Status extracted = package.Extract(range, dest);
+                    if (!extracted.ok())
+                      platform::ReportSkipped(package::ItemLabel(range), "not played",
+                                              extracted.error());
+                    return extracted.ok();
                   });
   music_->Start();
 }
@@ -209,10 +220,10 @@ void ShowExporter::Session::StartEnterSound(int index) {
   enter_sound_->LoadEnterSound(
       range.ext,
       [&package, range](const std::string& dest) {
-        std::string why;
-        if (package.Extract(range, dest, &why)) return true;
-        platform::ReportSkipped(package::ItemLabel(range), "not played", why);
-        return false;
+        const base::Status extracted = package.Extract(range, dest);
+        if (!extracted.ok())
+          platform::ReportSkipped(package::ItemLabel(range), "not played", extracted.error());
+        return extracted.ok();
       },
       package::ItemLabel(range));
 }
@@ -274,22 +285,20 @@ bool ShowExporter::Session::AnimateGif(int64_t start, int64_t end) {
   return true;
 }
 
-bool ShowExporter::Session::PlayClip(const slideshow::ComposedSlide& composed,
-                                     const PlannedSlide& slide, int64_t start, int64_t* end,
-                                     std::string* why) {
+ShowExporter::Session::MediaOutcome ShowExporter::Session::PlayClip(
+    const slideshow::ComposedSlide& composed, const PlannedSlide& slide, int64_t start,
+    int64_t* end) {
   const ExportOptions& o = owner_.options_;
   const package::SlideItemRecord& item = owner_.package_.items[slide.item];
-  std::unique_ptr<ClipDecoder> clip = ClipDecoder::Open(composed.temp_file, why);
+  base::Result<std::unique_ptr<ClipDecoder>> opened = ClipDecoder::Open(composed.temp_file);
+  if (!opened.ok()) return NotPlayable(opened.error());
+  ClipDecoder& clip = *opened.value();
   ClipDecoder::Frame frame;
-  if (!clip) return false;
-  if (!clip->Next(&frame)) {
-    *why = clip->Error().empty() ? "the clip has no picture" : clip->Error();
-    return false;
-  }
+  if (!clip.Next(&frame))
+    return NotPlayable(clip.Error().empty() ? "the clip has no picture" : clip.Error());
   if (slideshow::MediaFrameTooLarge(frame.picture.Width(), frame.picture.Height(), o.width,
                                     o.height)) {
-    *why = "the clip's pictures are far larger than the frame";
-    return false;
+    return NotPlayable("the clip's pictures are far larger than the frame");
   }
   const int mode = item.SizeMode == -1 ? owner_.settings_.Stretch : item.SizeMode;
   const gfx::Rect panel = slideshow::PlaceDisplayPanel(
@@ -300,7 +309,7 @@ bool ShowExporter::Session::PlayClip(const slideshow::ComposedSlide& composed,
                       backdrop_.Logo);
   canvas_.CopyRect(base.BoundsRect(), base, base.BoundsRect());
   canvas_changed_ = true;
-  if (!MixUntil(start * kAudioRate / 1000)) return false;
+  if (!MixUntil(start * kAudioRate / 1000)) return Stopped();
   clip_player_->SetFileName(QString::fromStdString(composed.temp_file));
   if (clip_player_->Open()) {
     clip_player_->SetVolume(owner_.package_.trailer.MuteVideo ? 0.0f : 1.0f);
@@ -310,53 +319,45 @@ bool ShowExporter::Session::PlayClip(const slideshow::ComposedSlide& composed,
   do {
     if (!EmitUntil(start + frame.start_ms)) {
       clip_player_->Close();
-      why->clear();
-      return false;
+      return Stopped();
     }
     frame.picture.SetDrawMode(gfx::DrawMode::kOpaque);
     frame.picture.SetFilter(gfx::StretchFilter::kLinear);
     canvas_.Image().DrawStretched(panel, frame.picture);
     canvas_changed_ = true;
     shown_until = std::max(shown_until, frame.end_ms);
-  } while (clip->Next(&frame));
+  } while (clip.Next(&frame));
   // A clip that fails on the way ends like one that has run out.
-  if (!clip->Error().empty()) {
+  if (!clip.Error().empty()) {
     platform::ReportSkipped(
         package::ItemLabel(package::SlideItemRange(owner_.package_, slide.item)), "ended early",
-        clip->Error());
+        clip.Error());
   }
   *end = start + shown_until;
   const bool ok = EmitUntil(*end);
   clip_player_->Close();
-  if (!ok) why->clear();
-  return ok;
+  return ok ? Played() : Stopped();
 }
 
-bool ShowExporter::Session::PlayFlash(const slideshow::ComposedSlide& composed,
-                                      const PlannedSlide& slide, int64_t start, int64_t* end,
-                                      std::string* why) {
+ShowExporter::Session::MediaOutcome ShowExporter::Session::PlayFlash(
+    const slideshow::ComposedSlide& composed, const PlannedSlide& slide, int64_t start,
+    int64_t* end) {
   const ExportOptions& o = owner_.options_;
   const package::SlideItemRecord& item = owner_.package_.items[slide.item];
-  if (o.flash_player_dir.empty()) {
-    *why = "no Flash player";
-    return false;
-  }
+  if (o.flash_player_dir.empty()) return NotPlayable("no Flash player");
   const std::optional<slideshow::SwfFrameSize> size =
       slideshow::ReadSwfFrameSize(composed.temp_file);
-  if (!size || !slideshow::SwfHeaderComplete(composed.temp_file)) {
-    *why = "the movie's header cannot be read";
-    return false;
-  }
-  if (slideshow::MediaFrameTooLarge(size->width, size->height, o.width, o.height)) {
-    *why = "the movie's frames are too large to show";
-    return false;
-  }
+  if (!size || !slideshow::SwfHeaderComplete(composed.temp_file))
+    return NotPlayable("the movie's header cannot be read");
+  if (slideshow::MediaFrameTooLarge(size->width, size->height, o.width, o.height))
+    return NotPlayable("the movie's frames are too large to show");
   const int mode = item.SizeMode == -1 ? owner_.settings_.Stretch : item.SizeMode;
   const gfx::Rect panel = slideshow::PlaceDisplayPanel(mode, {0, 0, size->width, size->height},
                                                        o.width, o.height, &ShowRandom);
-  std::unique_ptr<FlashCapture> movie = FlashCapture::Start(
-      o.flash_player_dir, composed.temp_file, panel.Width(), panel.Height(), o.fps, why);
-  if (!movie) return false;
+  base::Result<std::unique_ptr<FlashCapture>> started = FlashCapture::Start(
+      o.flash_player_dir, composed.temp_file, panel.Width(), panel.Height(), o.fps);
+  if (!started.ok()) return NotPlayable(started.error());
+  FlashCapture& movie = *started.value();
   // The show's end: the slide's interval, or the movie's end (seen by the show's 100 ms
   // check, the next slide 1 ms later) unless the slide plays on whatever the movie does.
   int64_t length = slide.interval_ms;
@@ -374,38 +375,28 @@ bool ShowExporter::Session::PlayFlash(const slideshow::ComposedSlide& composed,
                       backdrop_.Logo);
   canvas_.CopyRect(base.BoundsRect(), base, base.BoundsRect());
   canvas_changed_ = true;
-  if (!EmitUntil(start)) {
-    why->clear();
-    return false;
-  }
+  if (!EmitUntil(start)) return Stopped();
   gfx::Bitmap32 frame;
   while (owner_.next_frame_ * 1000 < *end * o.fps) {
-    if (!movie->Next(&frame, why)) {
+    if (const base::Status next = movie.Next(&frame); !next.ok()) {
       // A player that fails on the way ends the slide like the movie's end, at once.
       platform::ReportSkipped(
           package::ItemLabel(package::SlideItemRange(owner_.package_, slide.item)), "ended early",
-          *why);
-      why->clear();
+          next.error());
       *end = std::max(start, owner_.next_frame_ * 1000 / o.fps);
       break;
     }
     canvas_.CopyRect(panel, frame, frame.BoundsRect());
     canvas_changed_ = true;
     // Exactly this output frame.
-    if (!EmitUntil((owner_.next_frame_ + 1) * 1000 / o.fps)) {
-      why->clear();
-      return false;
-    }
+    if (!EmitUntil((owner_.next_frame_ + 1) * 1000 / o.fps)) return Stopped();
   }
-  if (!EmitUntil(*end)) {
-    why->clear();
-    return false;
-  }
-  return true;
+  if (!EmitUntil(*end)) return Stopped();
+  return Played();
 }
 
-bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>& progress,
-                                std::string* error) {
+base::Status ShowExporter::Session::Run(
+    const std::function<void(const ExportProgress&)>& progress) {
   const ExportOptions& o = owner_.options_;
   package::PackageFile& package = owner_.package_;
   const package::PackageTrailer& t = package.trailer;
@@ -421,9 +412,11 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
   slideshow::BackdropSettings backdrop_settings = slideshow::BackdropSettingsFromTrailer(t);
   // A desktop snapshot belongs to a screen; the export draws the gradient instead.
   backdrop_settings.DesktopBackground = false;
-  if (!slideshow::BuildBackdrop(backdrop_, backdrop_settings, sources, o.width, o.height,
-                                &ShowRandom, &slideshow::LoadFullPicture, error)) {
-    return false;
+  if (base::Status built =
+          slideshow::BuildBackdrop(backdrop_, backdrop_settings, sources, o.width, o.height,
+                                   &ShowRandom, &slideshow::LoadFullPicture);
+      !built.ok()) {
+    return built;
   }
 
   StartSounds();
@@ -460,23 +453,23 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
     bool clip_played = false;
     bool flash_played = false;  // shown_from is then the slide's end
     if (composed.status == Status::kMedia && composed.kind == slideshow::ItemKind::kVideo) {
-      std::string why;
-      clip_played = PlayClip(composed, slide, now, &shown_from, &why);
+      const MediaOutcome played = PlayClip(composed, slide, now, &shown_from);
+      clip_played = played.kind == kPlayed;
       if (!clip_played) {
         package::DeleteTempFile(composed.temp_file);
-        if (why.empty()) return Failed(error);
+        if (played.kind == kStopped) return Failed();
         // The previous slide stays for the interval, as on screen.
         platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package, slide.item)),
-                                "not shown", why);
+                                "not shown", played.why);
       }
     } else if (composed.status == Status::kMedia && composed.kind == slideshow::ItemKind::kFlash) {
-      std::string why;
-      flash_played = PlayFlash(composed, slide, now, &shown_from, &why);
+      const MediaOutcome played = PlayFlash(composed, slide, now, &shown_from);
+      flash_played = played.kind == kPlayed;
       if (!flash_played) {
         package::DeleteTempFile(composed.temp_file);
-        if (why.empty()) return Failed(error);
+        if (played.kind == kStopped) return Failed();
         platform::ReportSkipped(package::ItemLabel(package::SlideItemRange(package, slide.item)),
-                                "not shown", why);
+                                "not shown", played.why);
         shown_from = now;
       }
     } else if (composed.status != Status::kPicture) {
@@ -496,11 +489,11 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
         };
         gif_.SetTarget(std::move(target));
       }
-      if (!MixUntil(now * kAudioRate / 1000)) return Failed(error);
+      if (!MixUntil(now * kAudioRate / 1000)) return Failed();
       StartEnterSound(package.items[slide.item].EnterSoundIndex);
       if (!PlayTransition(composed.frame, slide, now, &shown_from)) {
         package::DeleteTempFile(composed.temp_file);
-        return Failed(error);
+        return Failed();
       }
     }
     package::DeleteTempFile(composed.temp_file);
@@ -508,19 +501,20 @@ bool ShowExporter::Session::Run(const std::function<void(const ExportProgress&)>
     const int64_t slide_end = flash_played  ? shown_from
                               : clip_played ? shown_from + 1
                                             : shown_from + slide.interval_ms;
-    if (!AnimateGif(shown_from, slide_end) || !EmitUntil(slide_end)) return Failed(error);
+    if (!AnimateGif(shown_from, slide_end) || !EmitUntil(slide_end)) return Failed();
     now = slide_end;
   }
   if (music_) music_->Stop();
   if (enter_sound_) enter_sound_->Stop();
-  return true;
+  return base::Status::Ok();
 }
 
-bool ShowExporter::Run(Encoder& encoder, const std::function<void(const ExportProgress&)>& progress,
-                       const std::atomic<bool>& cancel, std::string* error) {
+base::Status ShowExporter::Run(Encoder& encoder,
+                               const std::function<void(const ExportProgress&)>& progress,
+                               const std::atomic<bool>& cancel) {
   next_frame_ = 0;
   Session session(*this, encoder, cancel);
-  return session.Run(progress, error);
+  return session.Run(progress);
 }
 
 }  // namespace showexport

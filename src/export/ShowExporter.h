@@ -52,10 +52,10 @@ class ShowExporter {
   const std::vector<PlannedSlide>& Plan() const { return plan_; }
   int64_t LengthMs() const { return PlannedLengthMs(plan_); }
 
-  // Renders the whole show into `encoder` (not finished: the caller ends it). False with
-  // *error set when composing or encoding failed, or when `cancel` became true.
-  bool Run(Encoder& encoder, const std::function<void(const ExportProgress&)>& progress,
-           const std::atomic<bool>& cancel, std::string* error);
+  // Renders the whole show into `encoder` (not finished: the caller ends it). An error when
+  // composing or encoding failed, or when `cancel` became true.
+  base::Status Run(Encoder& encoder, const std::function<void(const ExportProgress&)>& progress,
+                   const std::atomic<bool>& cancel);
 
   // Frames written by Run.
   int64_t FramesWritten() const { return next_frame_; }

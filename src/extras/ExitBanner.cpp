@@ -35,10 +35,11 @@ QImage ExtractBannerPicture(const ExitBannerSource& source) {
       package::SectionRange(data, package::EmbeddedKind::ExitBanner);
   const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kExitBannerTag,
                                                  data.trailer.ExitBannerExt);
-  std::string error;
-  if (file.empty()) error = "no private temporary folder";
+  const base::Status extracted =
+      file.empty() ? base::Status::Error("no private temporary folder") : data.Extract(range, file);
+  std::string error = extracted.error();
   QImage picture;
-  if (error.empty() && data.Extract(range, file, &error)) {
+  if (extracted.ok()) {
     // A picture its reader could not finish shows no banner at all.
     QString why;
     picture = gfx::ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);

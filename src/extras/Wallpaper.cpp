@@ -136,16 +136,15 @@ base::Status ApplyWallpaper(const std::string& path, int style, int x, int y,
                             const ToolRunner& run_tool, bool in_background) {
   const StyleValues v = ValuesForStyle(style, x, y);
   platform::RegistryKey key;
-  std::string error;
-  if (key.Open(platform::RegistryHive::kCurrentUser, kDesktopKey, true, &error) !=
-      platform::RegOpenStatus::kOpened) {
-    return base::Status::Error(error);
+  if (base::Status opened = key.Open(platform::RegistryHive::kCurrentUser, kDesktopKey, true);
+      !opened.ok()) {
+    return opened;
   }
-  if (!key.WriteValues(
+  if (base::Status written = key.WriteValues(
           {Text("Wallpaper", path), Text("TileWallpaper", v.tile), Text("WallpaperStyle", v.style),
-           Text("WallpaperOriginX", v.origin_x), Text("WallpaperOriginY", v.origin_y)},
-          &error)) {
-    return base::Status::Error(error);
+           Text("WallpaperOriginX", v.origin_x), Text("WallpaperOriginY", v.origin_y)});
+      !written.ok()) {
+    return written;
   }
   key.Close();
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
@@ -184,7 +183,8 @@ WallpaperResult SetCurrentImageAsWallpaper(const WallpaperSource& source) {
     result.error = "no folder for the wallpaper's files";
     return result;
   }
-  if (!data->Extract(range, temp, &result.error)) {
+  if (const base::Status extracted = data->Extract(range, temp); !extracted.ok()) {
+    result.error = extracted.error();
     package::DeleteTempFile(temp);
     return result;
   }

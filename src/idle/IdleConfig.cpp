@@ -1,9 +1,9 @@
 #include "idle/IdleConfig.h"
 
-
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace idle {
@@ -34,7 +34,8 @@ std::string IdleConfigPath() {
   return {};
 }
 
-std::optional<IdleConfig> ParseIdleConfig(const std::string& text, std::string* why) {
+base::Result<IdleConfig> ParseIdleConfig(const std::string& text) {
+  using Parsed = base::Result<IdleConfig>;
   IdleConfig config;
   std::optional<int> minutes, seconds;
   std::istringstream lines(text);
@@ -45,45 +46,38 @@ std::optional<IdleConfig> ParseIdleConfig(const std::string& text, std::string* 
     const size_t equals = line.find('=');
     const std::string where = "line " + std::to_string(number) + ": ";
     if (equals == std::string::npos) {
-      *why = where + "expected KEY=VALUE";
-      return std::nullopt;
+      return Parsed::Error(where + "expected KEY=VALUE");
     }
     const std::string key = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
     if (key == "saver") {
       if (value.empty() || value[0] != '/') {
-        *why = where + "the saver must be an absolute path";
-        return std::nullopt;
+        return Parsed::Error(where + "the saver must be an absolute path");
       }
       config.saver = value;
     } else if (key == "minutes") {
       minutes = ParseCount(value, kMaxAfterSeconds / 60);
       if (!minutes) {
-        *why = where + "minutes must be a whole number from 1 to " +
-               std::to_string(kMaxAfterSeconds / 60);
-        return std::nullopt;
+        return Parsed::Error(where + "minutes must be a whole number from 1 to " +
+                             std::to_string(kMaxAfterSeconds / 60));
       }
     } else if (key == "seconds") {
       seconds = ParseCount(value, kMaxAfterSeconds);
       if (!seconds) {
-        *why =
-            where + "seconds must be a whole number from 1 to " + std::to_string(kMaxAfterSeconds);
-        return std::nullopt;
+        return Parsed::Error(where + "seconds must be a whole number from 1 to " +
+                             std::to_string(kMaxAfterSeconds));
       }
     } else if (key == "enabled") {
       if (value != "true" && value != "false") {
-        *why = where + "enabled must be true or false";
-        return std::nullopt;
+        return Parsed::Error(where + "enabled must be true or false");
       }
       config.enabled = value == "true";
     } else {
-      *why = where + "unknown key " + key;
-      return std::nullopt;
+      return Parsed::Error(where + "unknown key " + key);
     }
   }
   if (config.saver.empty()) {
-    *why = "no saver= line";
-    return std::nullopt;
+    return Parsed::Error("no saver= line");
   }
   if (seconds) {
     config.after_seconds = *seconds;
@@ -107,17 +101,13 @@ std::string FormatIdleConfig(const IdleConfig& config) {
   return text;
 }
 
-std::optional<IdleConfig> LoadIdleConfig(const std::string& path, std::string* why) {
+base::Result<IdleConfig> LoadIdleConfig(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *why = "cannot read " + path;
-    return std::nullopt;
-  }
+  if (!in) return base::Result<IdleConfig>::Error("cannot read " + path);
   std::ostringstream text;
   text << in.rdbuf();
-  std::string parse_why;
-  std::optional<IdleConfig> config = ParseIdleConfig(text.str(), &parse_why);
-  if (!config) *why = path + ": " + parse_why;
+  base::Result<IdleConfig> config = ParseIdleConfig(text.str());
+  if (!config.ok()) return base::Result<IdleConfig>::Error(path + ": " + config.error());
   return config;
 }
 

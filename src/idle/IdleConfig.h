@@ -4,8 +4,9 @@
 // whether it is on. One small key=value file that `saverpack install-idle` writes and
 // slidesaver-idle reads again whenever it changes.
 
-#include <optional>
 #include <string>
+
+#include "base/Result.h"
 
 namespace idle {
 
@@ -22,14 +23,14 @@ inline constexpr int kMaxAfterSeconds = 24 * 60 * 60;
 std::string IdleConfigPath();
 
 // Reads the file's text. Keys: saver=, minutes= (the user's unit), seconds= (finer, wins
-// over minutes), enabled=true|false; '#' starts a comment line. nullopt with `why` set
-// on an unknown key, a bad value, or no saver.
-std::optional<IdleConfig> ParseIdleConfig(const std::string& text, std::string* why);
+// over minutes), enabled=true|false; '#' starts a comment line. An error naming the line
+// on an unknown key or a bad value, or when no saver is named.
+base::Result<IdleConfig> ParseIdleConfig(const std::string& text);
 
 // The file's text for `config`; whole minutes are written as minutes.
 std::string FormatIdleConfig(const IdleConfig& config);
 
-// Reads and parses the file at `path`.
-std::optional<IdleConfig> LoadIdleConfig(const std::string& path, std::string* why);
+// Reads and parses the file at `path`; an error names the file.
+base::Result<IdleConfig> LoadIdleConfig(const std::string& path);
 
 }  // namespace idle

@@ -37,11 +37,10 @@ void IdleWatcher::OnIdle() {
   if (!configured_ || !config_.enabled || runner_->Running()) return;
   const QString saver = QString::fromStdString(config_.saver);
   log_(QStringLiteral("idle: starting %1").arg(saver));
-  QString why;
-  if (runner_->Start(saver, &why)) {
+  if (const base::Status started = runner_->Start(saver); started.ok()) {
     log_(QStringLiteral("saver started"));
   } else {
-    log_(QStringLiteral("cannot start the saver: %1").arg(why));
+    log_(QStringLiteral("cannot start the saver: %1").arg(QString::fromStdString(started.error())));
   }
 }
 

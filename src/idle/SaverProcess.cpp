@@ -16,14 +16,12 @@ SaverProcess::SaverProcess(QObject* parent) : SaverRunner(parent) {
 
 SaverProcess::~SaverProcess() { StopAndWait(); }
 
-bool SaverProcess::Start(const QString& saver, QString* why) {
-  if (Running()) return true;
+base::Status SaverProcess::Start(const QString& saver) {
+  if (Running()) return base::Status::Ok();
   process_.start(saver, {QStringLiteral("/s")});
-  if (!process_.waitForStarted(10000)) {
-    *why = saver + ": " + process_.errorString();
-    return false;
-  }
-  return true;
+  if (!process_.waitForStarted(10000))
+    return base::Status::Error((saver + ": " + process_.errorString()).toStdString());
+  return base::Status::Ok();
 }
 
 void SaverProcess::Stop() {

@@ -20,7 +20,7 @@ class SaverProcess : public SaverRunner {
   explicit SaverProcess(QObject* parent = nullptr);
   ~SaverProcess() override;
 
-  bool Start(const QString& saver, QString* why) override;
+  base::Status Start(const QString& saver) override;
   void Stop() override;
   bool Running() const override;
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "base/Result.h"
+
 namespace idle {
 
 // Runs one saver at a time as a child process.
@@ -12,8 +14,8 @@ class SaverRunner : public QObject {
  public:
   using QObject::QObject;
 
-  // Starts `saver` full screen; false (with `why`) when it cannot start.
-  virtual bool Start(const QString& saver, QString* why) = 0;
+  // Starts `saver` full screen; an error when it cannot start.
+  virtual base::Status Start(const QString& saver) = 0;
   // Asks the running saver to end in order (SIGTERM); Ended() follows.
   virtual void Stop() = 0;
   virtual bool Running() const = 0;

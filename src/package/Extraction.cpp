@@ -23,11 +23,6 @@ namespace {
 
 constexpr size_t kInflateInputSize = 128 * 1024;
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = text;
-  return false;
-}
-
 std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
@@ -65,27 +60,25 @@ bool ReadAllAt(int fd, unsigned char* data, size_t length, int64_t position) {
   return true;
 }
 
-bool CopyPlain(int source, base::AtomicFile& dest, int64_t offset, int64_t size,
-               std::string* error) {
+base::Status CopyPlain(int source, base::AtomicFile& dest, int64_t offset, int64_t size) {
   std::vector<unsigned char> buffer(static_cast<size_t>(kCopyBufferSize));
   int64_t position = offset;
   int64_t remaining = size;
   while (remaining > 0) {
     const size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kCopyBufferSize));
     if (!ReadAllAt(source, buffer.data(), chunk, position))
-      return Fail(error, "cannot read the embedded data");
-    if (const base::Status written = dest.Write(buffer.data(), chunk); !written.ok())
-      return Fail(error, written.error());
+      return base::Status::Error("cannot read the embedded data");
+    if (base::Status written = dest.Write(buffer.data(), chunk); !written.ok()) return written;
     position += static_cast<int64_t>(chunk);
     remaining -= static_cast<int64_t>(chunk);
   }
-  return true;
+  return base::Status::Ok();
 }
 
-bool Inflate(int source, base::AtomicFile& dest, int64_t offset, int64_t packed_size, int64_t size,
-             std::string* error) {
+base::Status Inflate(int source, base::AtomicFile& dest, int64_t offset, int64_t packed_size,
+                     int64_t size) {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return Fail(error, "cannot start inflating");
+  if (inflateInit(&stream) != Z_OK) return base::Status::Error("cannot start inflating");
   const std::unique_ptr<z_stream, int (*)(z_stream*)> end_stream(&stream, inflateEnd);
 
   std::vector<unsigned char> input(kInflateInputSize);
@@ -95,11 +88,11 @@ bool Inflate(int source, base::AtomicFile& dest, int64_t offset, int64_t packed_
   int64_t output_left = size;
   while (output_left > 0) {
     if (stream.avail_in == 0) {
-      if (input_left == 0) return Fail(error, "the compressed data ends early");
+      if (input_left == 0) return base::Status::Error("the compressed data ends early");
       const size_t chunk =
           static_cast<size_t>(std::min<int64_t>(input_left, static_cast<int64_t>(input.size())));
       if (!ReadAllAt(source, input.data(), chunk, position))
-        return Fail(error, "cannot read the embedded data");
+        return base::Status::Error("cannot read the embedded data");
       position += static_cast<int64_t>(chunk);
       input_left -= static_cast<int64_t>(chunk);
       stream.next_in = input.data();
@@ -112,13 +105,12 @@ bool Inflate(int source, base::AtomicFile& dest, int64_t offset, int64_t packed_
     const int status = inflate(&stream, Z_NO_FLUSH);
     const size_t produced = room - stream.avail_out;
     if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-      return Fail(error, "the compressed data is damaged");
-    if (const base::Status written = dest.Write(output.data(), produced); !written.ok())
-      return Fail(error, written.error());
+      return base::Status::Error("the compressed data is damaged");
+    if (base::Status written = dest.Write(output.data(), produced); !written.ok()) return written;
     output_left -= static_cast<int64_t>(produced);
     if (status == Z_STREAM_END) break;
   }
-  return true;
+  return base::Status::Ok();
 }
 
 constexpr int64_t kMebibyte = 1024 * 1024;
@@ -139,56 +131,56 @@ bool IsPictureExtension(const std::string& ext) {
   return false;
 }
 
-bool Extract(const std::string& source_file, const std::string& dest_file, bool compressed,
-             int64_t offset, int64_t packed_size, int64_t size, int64_t limit, std::string* error) {
-  if (dest_file.empty()) return Fail(error, "no file name to extract to");
+base::Status Extract(const std::string& source_file, const std::string& dest_file, bool compressed,
+                     int64_t offset, int64_t packed_size, int64_t size, int64_t limit) {
+  if (dest_file.empty()) return base::Status::Error("no file name to extract to");
   if (offset < 0 || size < 0 || (compressed && packed_size < 0))
-    return Fail(error, "negative position or size");
+    return base::Status::Error("negative position or size");
 
   FileHandle source(::open(source_file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.get() < 0) return Fail(error, SystemError("cannot open", source_file));
+  if (source.get() < 0) return base::Status::Error(SystemError("cannot open", source_file));
   struct stat info {};
-  if (fstat(source.get(), &info) != 0) return Fail(error, SystemError("cannot read", source_file));
+  if (fstat(source.get(), &info) != 0)
+    return base::Status::Error(SystemError("cannot read", source_file));
   const int64_t available = info.st_size - offset;
-  if (available < 0) return Fail(error, "the data starts past the end of " + source_file);
+  if (available < 0) return base::Status::Error("the data starts past the end of " + source_file);
   if (compressed) {
-    if (packed_size > available) return Fail(error, "the data runs past the end of " + source_file);
+    if (packed_size > available)
+      return base::Status::Error("the data runs past the end of " + source_file);
   } else {
     if (size == 0) size = available;
-    if (size > available) return Fail(error, "the data runs past the end of " + source_file);
+    if (size > available)
+      return base::Status::Error("the data runs past the end of " + source_file);
   }
   // Inflating stops at size, so size bounds the output of both forms.
   if (size > limit) {
-    return Fail(error, "it would take " + std::to_string(size) + " bytes, more than the " +
-                           std::to_string(limit) + " its kind may take");
+    return base::Status::Error("it would take " + std::to_string(size) + " bytes, more than the " +
+                               std::to_string(limit) + " its kind may take");
   }
 
   // Private like the folder the run-time extracts into; made again from the package
   // whenever it is needed, so not flushed to the disk.
   base::Result<base::AtomicFile> dest =
       base::AtomicFile::Create(dest_file, 0600, base::Durability::kUnflushed);
-  if (!dest.ok()) return Fail(error, dest.error());
-  const bool written = compressed
-                           ? Inflate(source.get(), dest.value(), offset, packed_size, size, error)
-                           : CopyPlain(source.get(), dest.value(), offset, size, error);
-  if (!written) return false;
-  if (const base::Status committed = dest->Commit(); !committed.ok())
-    return Fail(error, committed.error());
-  return true;
+  if (!dest.ok()) return base::Status::Error(dest.error());
+  base::Status written = compressed ? Inflate(source.get(), dest.value(), offset, packed_size, size)
+                                    : CopyPlain(source.get(), dest.value(), offset, size);
+  if (!written.ok()) return written;
+  return dest->Commit();
 }
 
 }  // namespace
 
-bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
-                         bool compressed, int64_t offset, int64_t packed_size, int64_t size,
-                         std::string* error) {
-  return Extract(source_file, dest_file, compressed, offset, packed_size, size, kNoLimit, error);
+base::Status ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
+                                 bool compressed, int64_t offset, int64_t packed_size,
+                                 int64_t size) {
+  return Extract(source_file, dest_file, compressed, offset, packed_size, size, kNoLimit);
 }
 
-bool ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
-                          const std::string& dest_file, std::string* error) {
+base::Status ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
+                                  const std::string& dest_file) {
   return Extract(source_file, dest_file, range.compressed, range.offset, range.stored_size,
-                 range.size, ExtractionLimit(range), error);
+                 range.size, ExtractionLimit(range));
 }
 
 int64_t MediaExtractionLimit() {

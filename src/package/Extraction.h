@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Result.h"
 #include "package/format/EmbeddedRanges.h"
 
 namespace package {
@@ -19,17 +20,16 @@ namespace package {
 // when everything was written, so a failure leaves an older file of that name as it was,
 // and a link planted at the name is replaced, never followed.
 //
-// Returns false on any failure and, when `error` is given, says why. Callers of the
-// run-time ignore the result: they find out when they open the file.
-bool ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
-                         bool compressed, int64_t offset, int64_t packed_size, int64_t size,
-                         std::string* error = nullptr);
+// An error on any failure says why.
+base::Status ExtractEmbeddedFile(const std::string& source_file, const std::string& dest_file,
+                                 bool compressed, int64_t offset, int64_t packed_size,
+                                 int64_t size);
 
 // The same for a range of the package read from `source_file`, for the run-time: an item
 // whose extracted size would pass ExtractionLimit(range) is refused before anything is
 // written, so a small stream that claims gigabytes cannot fill the disk.
-bool ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
-                          const std::string& dest_file, std::string* error = nullptr);
+base::Status ExtractEmbeddedRange(const std::string& source_file, const EmbeddedRange& range,
+                                  const std::string& dest_file);
 
 // The most bytes a picture may be extracted to: twice what the picture decoders may decode
 // (Qt's image allocation limit, QT_IMAGEIO_MAXALLOC), since no format read here stores a

@@ -25,12 +25,13 @@ class PackageFile::OpenFile {
 namespace {
 
 // Messages name the file as the user gave it, not the descriptor's name.
-void NameFileIn(std::string* error, const std::string& used, const std::string& path) {
-  if (error == nullptr || used.empty()) return;
-  for (size_t at = error->find(used); at != std::string::npos; at = error->find(used, at)) {
-    error->replace(at, used.size(), path);
+std::string NameFileIn(std::string error, const std::string& used, const std::string& path) {
+  if (used.empty()) return error;
+  for (size_t at = error.find(used); at != std::string::npos; at = error.find(used, at)) {
+    error.replace(at, used.size(), path);
     at += path.size();
   }
+  return error;
 }
 
 }  // namespace
@@ -51,11 +52,7 @@ base::Result<PackageFile> PackageFile::Open(const std::string& path, ReadForm fo
   if (!opened.ok()) return opened;
   const std::string name = opened->OpenFileName();
   base::Result<PackageData> read = ReadPackageFile(name, form);
-  if (!read.ok()) {
-    std::string error = read.error();
-    NameFileIn(&error, name, path);
-    return base::Result<PackageFile>::Error(error);
-  }
+  if (!read.ok()) return base::Result<PackageFile>::Error(NameFileIn(read.error(), name, path));
   static_cast<PackageData&>(opened.value()) = std::move(read.value());
   return opened;
 }
@@ -65,34 +62,14 @@ std::string PackageFile::OpenFileName() const {
   return "/proc/self/fd/" + std::to_string(file_->fd());
 }
 
-bool PackageFile::Extract(const EmbeddedRange& range, const std::string& dest_file,
-                          std::string* error) const {
-  const std::string problem = CheckRange(*this, range);
-  if (!problem.empty()) {
-    if (error) *error = problem;
-    return false;
-  }
-  if (!file_) {
-    if (error) *error = "no package file";
-    return false;
-  }
+base::Status PackageFile::Extract(const EmbeddedRange& range, const std::string& dest_file) const {
+  if (const std::string problem = CheckRange(*this, range); !problem.empty())
+    return base::Status::Error(problem);
+  if (!file_) return base::Status::Error("no package file");
   const std::string name = OpenFileName();
-  const bool ok = ExtractEmbeddedRange(name, range, dest_file, error);
-  if (!ok) NameFileIn(error, name, path_);
-  return ok;
-}
-
-bool PackageFile::ExtractBytes(const std::string& dest_file, bool compressed, int64_t offset,
-                               int64_t packed_size, int64_t size, std::string* error) const {
-  if (!file_) {
-    if (error) *error = "no package file";
-    return false;
-  }
-  const std::string name = OpenFileName();
-  const bool ok =
-      ExtractEmbeddedFile(name, dest_file, compressed, offset, packed_size, size, error);
-  if (!ok) NameFileIn(error, name, path_);
-  return ok;
+  base::Status extracted = ExtractEmbeddedRange(name, range, dest_file);
+  if (extracted.ok()) return extracted;
+  return base::Status::Error(NameFileIn(extracted.error(), name, path_));
 }
 
 }  // namespace package

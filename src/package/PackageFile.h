@@ -33,13 +33,9 @@ class PackageFile : public PackageData {
   const std::string& Path() const { return path_; }
 
   // Extracts a range of this package's tables to `dest_file`, after checking that it lies
-  // inside the package body and within the size its kind may take (ExtractionLimit). False
-  // on any failure, and *error says why.
-  bool Extract(const EmbeddedRange& range, const std::string& dest_file,
-               std::string* error = nullptr) const;
-  // Copies (or inflates, with `compressed`) bytes of the file as ExtractEmbeddedFile does.
-  bool ExtractBytes(const std::string& dest_file, bool compressed, int64_t offset,
-                    int64_t packed_size, int64_t size, std::string* error = nullptr) const;
+  // inside the package body and within the size its kind may take (ExtractionLimit). An
+  // error on any failure says why.
+  base::Status Extract(const EmbeddedRange& range, const std::string& dest_file) const;
 
  private:
   class OpenFile;

@@ -1,7 +1,6 @@
 #include "package/Settings.h"
 
 #include "package/EffectSelection.h"
-#include "platform/Registry.h"
 
 namespace package {
 
@@ -29,8 +28,8 @@ constexpr bool TableTypesMatch() {
 }
 static_assert(TableTypesMatch());
 
-platform::RegType RegistryType(SettingType type) {
-  return type == SettingType::kString ? platform::RegType::kString : platform::RegType::kDword;
+base::ValueType StoredType(SettingType type) {
+  return type == SettingType::kString ? base::ValueType::kString : base::ValueType::kDword;
 }
 
 }  // namespace
@@ -76,53 +75,50 @@ void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer,
   }
 }
 
-base::Status ReadSettings(std::string_view title, SaverSettings* settings,
-                          std::vector<std::string>* wrong_types) {
+base::Status ReadSettings(const base::ValueStore& store, std::string_view title,
+                          SaverSettings* settings, std::vector<std::string>* wrong_types) {
   SaverSettings result = *settings;
-  platform::RegistryKey key;
-  std::string error;
-  const std::string file = platform::RegistryFilePath(platform::RegistryHive::kCurrentUser);
   const std::string key_path = SettingsKeyPath(title);
-  switch (key.Open(platform::RegistryHive::kCurrentUser, key_path, false, &error)) {
-    case platform::RegOpenStatus::kError:
-      return base::Status::Error("the settings cannot be read: " + error);
-    case platform::RegOpenStatus::kMissing:
-      break;
-    case platform::RegOpenStatus::kOpened:
-      for (const SettingEntry& entry : kSettingsTable) {
-        if (!key.ValueExists(entry.name)) continue;
-        if (key.GetDataType(entry.name) != RegistryType(entry.type)) {
-          if (wrong_types != nullptr) {
-            wrong_types->emplace_back(entry.name);
-            continue;
-          }
-          return base::Status::Error("the setting \"" + std::string(entry.name) + "\" in " + file +
-                                     " (key " + key_path + ") is " +
-                                     (entry.type == SettingType::kString
-                                          ? "a number, not a string"
-                                          : "a string, not a number"));
+  base::Result<std::unique_ptr<base::StoredKey>> key = store.OpenKey(key_path, false);
+  if (!key.ok()) return base::Status::Error("the settings cannot be read: " + key.error());
+  // A missing key keeps every default.
+  if (key.value() != nullptr) {
+    const base::StoredKey& values = *key.value();
+    for (const SettingEntry& entry : kSettingsTable) {
+      if (!values.ValueExists(entry.name)) continue;
+      if (values.GetDataType(entry.name) != StoredType(entry.type)) {
+        if (wrong_types != nullptr) {
+          wrong_types->emplace_back(entry.name);
+          continue;
         }
-        bool ok = true;
-        std::visit(Overloaded{
-                       [&](int32_t S::*field) {
-                         uint32_t value = 0;
-                         ok = key.ReadDword(entry.name, &value, &error);
-                         result.*field = static_cast<int32_t>(value);
-                       },
-                       [&](bool S::*field) {
-                         uint32_t value = 0;
-                         ok = key.ReadDword(entry.name, &value, &error);
-                         result.*field = value != 0;
-                       },
-                       [&](std::string S::*field) {
-                         ok = key.ReadString(entry.name, &(result.*field), &error);
-                       },
-                   },
-                   entry.field);
-        if (!ok)
-          return base::Status::Error("the settings in " + file + " cannot be read: " + error);
+        return base::Status::Error("the setting \"" + std::string(entry.name) + "\" in " +
+                                   store.Location() + " (key " + key_path + ") is " +
+                                   (entry.type == SettingType::kString ? "a number, not a string"
+                                                                       : "a string, not a number"));
       }
-      break;
+      std::string error;
+      std::visit(Overloaded{
+                     [&](int32_t S::*field) {
+                       const base::Result<uint32_t> value = values.ReadDword(entry.name);
+                       if (value.ok()) result.*field = static_cast<int32_t>(value.value());
+                       error = value.error();
+                     },
+                     [&](bool S::*field) {
+                       const base::Result<uint32_t> value = values.ReadDword(entry.name);
+                       if (value.ok()) result.*field = value.value() != 0;
+                       error = value.error();
+                     },
+                     [&](std::string S::*field) {
+                       base::Result<std::string> value = values.ReadString(entry.name);
+                       if (value.ok()) result.*field = std::move(value.value());
+                       error = value.error();
+                     },
+                 },
+                 entry.field);
+      if (!error.empty())
+        return base::Status::Error("the settings in " + store.Location() +
+                                   " cannot be read: " + error);
+    }
   }
   // The check list is filled from the selection; a character naming no effect cannot be
   // shown or played, whether it came from the package or from the user's settings.
@@ -132,30 +128,27 @@ base::Status ReadSettings(std::string_view title, SaverSettings* settings,
   return base::Status::Ok();
 }
 
-base::Status WriteSettings(std::string_view title, const SaverSettings& settings) {
-  platform::RegistryKey key;
-  std::string error;
-  if (key.Open(platform::RegistryHive::kCurrentUser, SettingsKeyPath(title), true, &error) !=
-      platform::RegOpenStatus::kOpened)
-    return base::Status::Error(error);
+base::Status WriteSettings(const base::ValueStore& store, std::string_view title,
+                           const SaverSettings& settings) {
+  base::Result<std::unique_ptr<base::StoredKey>> key = store.OpenKey(SettingsKeyPath(title), true);
+  if (!key.ok()) return base::Status::Error(key.error());
   // One save for all sixteen: a failure leaves the stored settings as they were instead of
   // half old and half new.
-  std::vector<platform::RegValue> values;
+  std::vector<base::StoredValue> values;
   for (const SettingEntry& entry : kSettingsTable) {
-    platform::RegValue value{std::string(entry.name), platform::RegType::kDword, 0, {}};
+    base::StoredValue value{std::string(entry.name), base::ValueType::kDword, 0, {}};
     std::visit(Overloaded{
                    [&](int32_t S::*field) { value.dword = static_cast<uint32_t>(settings.*field); },
                    [&](bool S::*field) { value.dword = settings.*field ? 1u : 0u; },
                    [&](std::string S::*field) {
-                     value.type = platform::RegType::kString;
+                     value.type = base::ValueType::kString;
                      value.text = settings.*field;
                    },
                },
                entry.field);
     values.push_back(std::move(value));
   }
-  if (!key.WriteValues(values, &error)) return base::Status::Error(error);
-  return base::Status::Ok();
+  return key.value()->WriteValues(values);
 }
 
 }  // namespace package

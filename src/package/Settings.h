@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "base/ValueStore.h"
 #include "package/format/Records.h"
 
 namespace package {
@@ -85,20 +86,21 @@ std::string SettingsKeyPath(std::string_view title);
 // The package's own values of the sixteen settings.
 SaverSettings DefaultSettings(const PackageTrailer& trailer, const TSCVarSizeInfo& strings);
 
-// Lays the values stored for `title` over `settings` (normally the defaults). The key
-// missing, or a value missing, keeps what is there. Fails, leaving `settings` as it was,
-// when the registry cannot be read, a value has the wrong type, or the effective effect
-// selection names an effect outside the catalogue; the error names the settings file and
-// what is wrong with it.
-// With `wrong_types` given, a value of the wrong type is no failure: the field keeps what
-// `settings` holds and the value's name is added to the list. The configuration box reads
-// so, to show the package's value and write the right type back when it closes.
-base::Status ReadSettings(std::string_view title, SaverSettings* settings,
-                          std::vector<std::string>* wrong_types = nullptr);
+// Lays the values stored for `title` in `store` (the current user's registry in the
+// program) over `settings` (normally the defaults). The key missing, or a value missing,
+// keeps what is there. Fails, leaving `settings` as it was, when the store cannot be read, a value
+// has the wrong type, or the effective effect selection names an effect outside the catalogue; the
+// error names the settings file and what is wrong with it. With `wrong_types` given, a value of the
+// wrong type is no failure: the field keeps what `settings` holds and the value's name is added to
+// the list. The configuration box reads so, to show the package's value and write the right type
+// back when it closes.
+base::Status ReadSettings(const base::ValueStore& store, std::string_view title,
+                          SaverSettings* settings, std::vector<std::string>* wrong_types = nullptr);
 
 // Writes all sixteen values in the table's order, creating the key when missing. Stops at
 // the first value that cannot be written.
-base::Status WriteSettings(std::string_view title, const SaverSettings& settings);
+base::Status WriteSettings(const base::ValueStore& store, std::string_view title,
+                           const SaverSettings& settings);
 
 // Copies the effective values into the package data the saver runs from.
 void ApplySettings(const SaverSettings& settings, PackageTrailer* trailer, TSCVarSizeInfo* strings);

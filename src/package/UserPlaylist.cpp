@@ -1,7 +1,6 @@
 #include "package/UserPlaylist.h"
 
 #include "package/Settings.h"
-#include "platform/Registry.h"
 
 namespace package {
 namespace {
@@ -10,18 +9,18 @@ std::string ItemName(size_t index) { return "item" + std::to_string(index); }
 
 // Walks item0, item1, ... until the first missing one. The key is opened with creation
 // allowed, as the playlist editor expects it to exist afterwards.
-std::vector<std::string> ReadItems(std::string_view title, bool keep_empty) {
+std::vector<std::string> ReadItems(const base::ValueStore& store, std::string_view title,
+                                   bool keep_empty) {
   std::vector<std::string> entries;
-  platform::RegistryKey key;
-  if (key.Open(platform::RegistryHive::kCurrentUser, PlaylistKeyPath(title), true, nullptr) !=
-      platform::RegOpenStatus::kOpened)
-    return entries;
+  const base::Result<std::unique_ptr<base::StoredKey>> key =
+      store.OpenKey(PlaylistKeyPath(title), true);
+  if (!key.ok() || key.value() == nullptr) return entries;
   for (size_t index = 0;; ++index) {
     const std::string name = ItemName(index);
-    if (!key.ValueExists(name)) break;
-    std::string text;
-    if (!key.ReadString(name, &text, nullptr)) text.clear();
-    if (keep_empty || !text.empty()) entries.push_back(std::move(text));
+    if (!key.value()->ValueExists(name)) break;
+    base::Result<std::string> text = key.value()->ReadString(name);
+    std::string entry = text.ok() ? std::move(text.value()) : std::string();
+    if (keep_empty || !entry.empty()) entries.push_back(std::move(entry));
   }
   return entries;
 }
@@ -32,26 +31,26 @@ std::string PlaylistKeyPath(std::string_view title) {
   return SettingsKeyPath(title) + "\\PlayList";
 }
 
-std::vector<std::string> LoadCustomPlaylist(std::string_view title) {
-  return ReadItems(title, true);
+std::vector<std::string> LoadCustomPlaylist(const base::ValueStore& store, std::string_view title) {
+  return ReadItems(store, title, true);
 }
 
-std::vector<std::string> LoadPlaylistForEditor(std::string_view title) {
-  return ReadItems(title, false);
+std::vector<std::string> LoadPlaylistForEditor(const base::ValueStore& store,
+                                               std::string_view title) {
+  return ReadItems(store, title, false);
 }
 
-base::Status SaveCustomPlaylist(std::string_view title, const std::vector<std::string>& entries) {
-  platform::RegistryKey key;
-  std::string error;
-  if (key.Open(platform::RegistryHive::kCurrentUser, PlaylistKeyPath(title), true, &error) !=
-      platform::RegOpenStatus::kOpened)
-    return base::Status::Error(error);
-  std::vector<platform::RegValue> values;
+base::Status SaveCustomPlaylist(const base::ValueStore& store, std::string_view title,
+                                const std::vector<std::string>& entries) {
+  base::Result<std::unique_ptr<base::StoredKey>> key = store.OpenKey(PlaylistKeyPath(title), true);
+  if (!key.ok()) return base::Status::Error(key.error());
+  std::vector<base::StoredValue> values;
   for (size_t index = 0; index < entries.size(); ++index)
-    values.push_back({ItemName(index), platform::RegType::kString, 0, entries[index]});
-  if (!values.empty() && !key.WriteValues(values, &error)) return base::Status::Error(error);
-  if (!key.DeleteValue(ItemName(entries.size()), &error)) return base::Status::Error(error);
-  return base::Status::Ok();
+    values.push_back({ItemName(index), base::ValueType::kString, 0, entries[index]});
+  if (!values.empty()) {
+    if (base::Status written = key.value()->WriteValues(values); !written.ok()) return written;
+  }
+  return key.value()->DeleteValue(ItemName(entries.size()));
 }
 
 }  // namespace package

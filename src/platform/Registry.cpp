@@ -23,11 +23,6 @@ std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = text;
-  return false;
-}
-
 std::string ConfigHome() {
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
     return config;
@@ -75,16 +70,16 @@ class HiveLock {
 };
 
 // Reads the whole file; a missing file is an empty text.
-bool ReadText(const std::string& file, std::string* text, std::string* error) {
-  text->clear();
+base::Result<std::string> ReadText(const std::string& file) {
+  std::string text;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;
-    return Fail(error, SystemError("cannot open", file));
+    if (errno == ENOENT || errno == ENOTDIR) return text;
+    return base::Result<std::string>::Error(SystemError("cannot open", file));
   }
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    text->reserve(static_cast<size_t>(info.st_size));
+    text.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -92,13 +87,13 @@ bool ReadText(const std::string& file, std::string* text, std::string* error) {
       if (errno == EINTR) continue;
       const std::string message = SystemError("cannot read", file);
       ::close(fd);
-      return Fail(error, message);
+      return base::Result<std::string>::Error(message);
     }
     if (got == 0) break;
-    text->append(buffer, static_cast<size_t>(got));
+    text.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
-  return true;
+  return text;
 }
 
 std::string DamagedName(const std::string& file) {
@@ -114,9 +109,10 @@ std::string DamagedName(const std::string& file) {
   return name;
 }
 
-enum class LoadResult { kLoaded, kFailed };
-
-bool SaveTree(const std::string& file, const RegistryTree& tree, std::string* error);
+// Saves the tree in place of the hive file, private to the user.
+base::Status SaveTree(const std::string& file, const RegistryTree& tree) {
+  return base::WriteFileAtomically(file, SerializeRegistry(tree), 0600);
+}
 
 // Up to a few of the bad lines, for a message that stays one line.
 std::string DescribeProblems(const std::vector<std::string>& problems) {
@@ -136,45 +132,30 @@ std::string DescribeProblems(const std::vector<std::string>& problems) {
 // renamed aside as it is, and everything in it that still parses is carried into a fresh
 // file, so one bad line costs only itself, not every saver's settings. One line on
 // standard error names both files and the bad lines.
-LoadResult LoadTree(const std::string& file, bool read_only, RegistryTree* tree,
-                    std::string* error) {
-  std::string text;
-  if (!ReadText(file, &text, error)) return LoadResult::kFailed;
-  base::Result<RegistryTree> parsed = ParseRegistry(text);
-  if (parsed.ok()) {
-    *tree = std::move(parsed.value());
-    return LoadResult::kLoaded;
-  }
+base::Result<RegistryTree> LoadTree(const std::string& file, bool read_only) {
+  using Loaded = base::Result<RegistryTree>;
+  base::Result<std::string> text = ReadText(file);
+  if (!text.ok()) return Loaded::Error(text.error());
+  base::Result<RegistryTree> parsed = ParseRegistry(text.value());
+  if (parsed.ok()) return parsed;
   const std::string& why = parsed.error();
-  if (read_only) {
-    Fail(error, "the registry file " + file + " is damaged (" + why + ")");
-    return LoadResult::kFailed;
-  }
+  if (read_only) return Loaded::Error("the registry file " + file + " is damaged (" + why + ")");
   std::vector<std::string> problems;
-  RegistryTree salvaged = SalvageRegistry(text, &problems);
+  RegistryTree salvaged = SalvageRegistry(text.value(), &problems);
   const std::string aside = DamagedName(file);
   if (::rename(file.c_str(), aside.c_str()) != 0) {
-    Fail(error, "the registry file " + file + " is damaged (" + why + ") and " +
-                    SystemError("cannot be renamed to", aside));
-    return LoadResult::kFailed;
+    return Loaded::Error("the registry file " + file + " is damaged (" + why + ") and " +
+                         SystemError("cannot be renamed to", aside));
   }
   std::string message = "the registry file " + file + " was damaged (" +
                         DescribeProblems(problems) + "); it was kept as " + aside +
                         " and every value that could be read was carried over";
-  std::string save_error;
   // Should the fresh file fail to save, the values stay in memory and the next save writes
   // them; reading goes on either way.
-  if (!SaveTree(file, salvaged, &save_error)) message += ", but " + save_error;
+  if (const base::Status saved = SaveTree(file, salvaged); !saved.ok())
+    message += ", but " + saved.error();
   std::fprintf(stderr, "slidesaver: %s\n", message.c_str());
-  *tree = std::move(salvaged);
-  return LoadResult::kLoaded;
-}
-
-// Saves the tree in place of the hive file, private to the user.
-bool SaveTree(const std::string& file, const RegistryTree& tree, std::string* error) {
-  const base::Status saved = base::WriteFileAtomically(file, SerializeRegistry(tree), 0600);
-  if (!saved.ok()) return Fail(error, saved.error());
-  return true;
+  return salvaged;
 }
 
 }  // namespace
@@ -184,65 +165,53 @@ std::string RegistryFilePath(RegistryHive hive) {
   return ConfigHome() + "/slidesaver/registry";
 }
 
-RegOpenStatus RegistryKey::Open(RegistryHive hive, std::string_view path, bool create,
-                                std::string* error) {
-  return OpenFile(RegistryFilePath(hive), hive == RegistryHive::kLocalMachine, path, create, error);
+base::Status RegistryKey::Open(RegistryHive hive, std::string_view path, bool create) {
+  return OpenFile(RegistryFilePath(hive), hive == RegistryHive::kLocalMachine, path, create);
 }
 
-RegOpenStatus RegistryKey::OpenFile(const std::string& file, bool read_only, std::string_view path,
-                                    bool create, std::string* error) {
+base::Status RegistryKey::OpenFile(const std::string& file, bool read_only, std::string_view path,
+                                   bool create) {
+  using base::Status;
   Close();
   const std::vector<std::string> parts = SplitRegPath(path);
-  if (parts.empty()) {
-    Fail(error, "no key name given");
-    return RegOpenStatus::kError;
-  }
-  RegistryTree tree;
+  if (parts.empty()) return Status::Error("no key name given");
+  base::Result<RegistryTree> tree = RegistryTree();
   if (read_only) {
-    if (LoadTree(file, true, &tree, error) != LoadResult::kLoaded) return RegOpenStatus::kError;
+    tree = LoadTree(file, true);
   } else {
     // Reading needs no lock (saves are atomic renames), but setting a damaged file aside
     // does, so a damaged read is repeated under the lock before anything is moved.
-    std::string text;
-    if (!ReadText(file, &text, error)) return RegOpenStatus::kError;
-    base::Result<RegistryTree> parsed = ParseRegistry(text, &parts);
-    if (parsed.ok()) {
-      tree = std::move(parsed.value());
-    } else {
+    base::Result<std::string> text = ReadText(file);
+    if (!text.ok()) return Status::Error(text.error());
+    tree = ParseRegistry(text.value(), &parts);
+    if (!tree.ok()) {
       HiveLock lock(file);
-      if (!lock.ok()) {
-        Fail(error, lock.error());
-        return RegOpenStatus::kError;
-      }
-      if (LoadTree(file, false, &tree, error) != LoadResult::kLoaded) return RegOpenStatus::kError;
+      if (!lock.ok()) return Status::Error(lock.error());
+      tree = LoadTree(file, false);
     }
   }
+  if (!tree.ok()) return Status::Error(tree.error());
 
-  if (!tree.KeyExists(parts)) {
-    if (!create) return RegOpenStatus::kMissing;
-    if (read_only) {
-      Fail(error, "cannot create a key in the read-only registry " + file);
-      return RegOpenStatus::kError;
-    }
+  if (!tree->KeyExists(parts)) {
+    if (!create) return Status::Ok();
+    if (read_only) return Status::Error("cannot create a key in the read-only registry " + file);
     HiveLock lock(file);
-    if (!lock.ok()) {
-      Fail(error, lock.error());
-      return RegOpenStatus::kError;
-    }
-    if (LoadTree(file, false, &tree, error) == LoadResult::kFailed) return RegOpenStatus::kError;
-    if (!tree.KeyExists(parts)) {
-      tree.CreateKey(parts);
-      if (!SaveTree(file, tree, error)) return RegOpenStatus::kError;
+    if (!lock.ok()) return Status::Error(lock.error());
+    tree = LoadTree(file, false);
+    if (!tree.ok()) return Status::Error(tree.error());
+    if (!tree->KeyExists(parts)) {
+      tree->CreateKey(parts);
+      if (Status saved = SaveTree(file, tree.value()); !saved.ok()) return saved;
     }
   }
 
   // The tree is ours alone: its key is moved, not copied, however many values it holds.
-  RegKeyData* data = tree.FindKey(parts);
+  RegKeyData* data = tree->FindKey(parts);
   key_ = data != nullptr ? std::move(*data) : RegKeyData(parts);
   file_ = file;
   read_only_ = read_only;
   open_ = true;
-  return RegOpenStatus::kOpened;
+  return Status::Ok();
 }
 
 void RegistryKey::Close() {
@@ -267,74 +236,82 @@ std::vector<std::string> RegistryKey::ValueNames() const {
   return names;
 }
 
-bool RegistryKey::ReadDword(std::string_view name, uint32_t* value, std::string* error) const {
+base::Result<uint32_t> RegistryKey::ReadDword(std::string_view name) const {
+  using Read = base::Result<uint32_t>;
   const RegValue* found = open_ ? key_.Find(name) : nullptr;
-  if (found == nullptr) return Fail(error, "the value \"" + std::string(name) + "\" is missing");
+  if (found == nullptr) return Read::Error("the value \"" + std::string(name) + "\" is missing");
   if (found->type != RegType::kDword)
-    return Fail(error, "the value \"" + std::string(name) + "\" is not a number");
-  *value = found->dword;
-  return true;
+    return Read::Error("the value \"" + std::string(name) + "\" is not a number");
+  return found->dword;
 }
 
-bool RegistryKey::ReadString(std::string_view name, std::string* value, std::string* error) const {
+base::Result<std::string> RegistryKey::ReadString(std::string_view name) const {
+  using Read = base::Result<std::string>;
   const RegValue* found = open_ ? key_.Find(name) : nullptr;
-  if (found == nullptr) return Fail(error, "the value \"" + std::string(name) + "\" is missing");
+  if (found == nullptr) return Read::Error("the value \"" + std::string(name) + "\" is missing");
   if (found->type != RegType::kString)
-    return Fail(error, "the value \"" + std::string(name) + "\" is not a string");
-  *value = found->text;
-  return true;
+    return Read::Error("the value \"" + std::string(name) + "\" is not a string");
+  return found->text;
 }
 
-bool RegistryKey::WriteDword(std::string_view name, uint32_t value, std::string* error) {
-  return Change({RegValue{std::string(name), RegType::kDword, value, {}}}, nullptr, error);
+base::Status RegistryKey::WriteDword(std::string_view name, uint32_t value) {
+  return Change({RegValue{std::string(name), RegType::kDword, value, {}}}, nullptr);
 }
 
-bool RegistryKey::WriteString(std::string_view name, std::string_view value, std::string* error) {
-  return Change({RegValue{std::string(name), RegType::kString, 0, std::string(value)}}, nullptr,
-                error);
+base::Status RegistryKey::WriteString(std::string_view name, std::string_view value) {
+  return Change({RegValue{std::string(name), RegType::kString, 0, std::string(value)}}, nullptr);
 }
 
-bool RegistryKey::WriteValues(const std::vector<RegValue>& values, std::string* error) {
-  return Change(values, nullptr, error);
+base::Status RegistryKey::WriteValues(const std::vector<RegValue>& values) {
+  return Change(values, nullptr);
 }
 
-bool RegistryKey::DeleteValue(std::string_view name, std::string* error) {
+base::Status RegistryKey::DeleteValue(std::string_view name) {
   const std::string target(name);
-  return Change({}, &target, error);
+  return Change({}, &target);
 }
 
-bool RegistryKey::Change(const std::vector<RegValue>& replacements, const std::string* delete_name,
-                         std::string* error) {
-  if (!open_) return Fail(error, "the key is not open");
-  if (read_only_) return Fail(error, "the registry " + file_ + " is read only");
+base::Status RegistryKey::Change(const std::vector<RegValue>& replacements,
+                                 const std::string* delete_name) {
+  using base::Status;
+  if (!open_) return Status::Error("the key is not open");
+  if (read_only_) return Status::Error("the registry " + file_ + " is read only");
   for (const RegValue& value : replacements)
-    if (value.type == RegType::kNone) return Fail(error, "a value needs a type");
+    if (value.type == RegType::kNone) return Status::Error("a value needs a type");
   HiveLock lock(file_);
-  if (!lock.ok()) return Fail(error, lock.error());
-  RegistryTree tree;
-  std::string load_note;
+  if (!lock.ok()) return Status::Error(lock.error());
   // A file damaged since the key was opened is set aside by now and what could be read of
   // it carried over; the change goes into that fresh file, so the user's save is not lost.
-  if (LoadTree(file_, false, &tree, &load_note) == LoadResult::kFailed)
-    return Fail(error, load_note);
+  base::Result<RegistryTree> tree = LoadTree(file_, false);
+  if (!tree.ok()) return Status::Error(tree.error());
 
   if (delete_name != nullptr) {
-    RegKeyData* key = tree.FindKey(key_.path());
+    RegKeyData* key = tree->FindKey(key_.path());
     if (key == nullptr || !key->Erase(*delete_name)) {
       if (key != nullptr) key_ = std::move(*key);
-      return true;
+      return Status::Ok();
     }
-    if (!SaveTree(file_, tree, error)) return false;
+    if (Status saved = SaveTree(file_, tree.value()); !saved.ok()) return saved;
     key_ = std::move(*key);
-    return true;
+    return Status::Ok();
   }
 
-  RegKeyData& key = tree.CreateKey(key_.path());
+  RegKeyData& key = tree->CreateKey(key_.path());
   // Set keeps the name's first spelling, as lookups ignore letter case.
   for (const RegValue& replacement : replacements) key.Set(replacement);
-  if (!SaveTree(file_, tree, error)) return false;
+  if (Status saved = SaveTree(file_, tree.value()); !saved.ok()) return saved;
   key_ = std::move(key);
-  return true;
+  return Status::Ok();
+}
+
+base::Result<std::unique_ptr<base::StoredKey>> RegistryStore::OpenKey(std::string_view path,
+                                                                      bool create) const {
+  using Opened = base::Result<std::unique_ptr<base::StoredKey>>;
+  auto key = std::make_unique<RegistryKey>();
+  if (const base::Status status = key->OpenFile(file_, read_only_, path, create); !status.ok())
+    return Opened::Error(status.error());
+  if (!key->is_open()) return Opened(nullptr);
+  return Opened(std::move(key));
 }
 
 }  // namespace platform

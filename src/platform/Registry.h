@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
+#include "base/ValueStore.h"
 #include "platform/RegistryFormat.h"
 
 namespace platform {
@@ -22,47 +25,65 @@ enum class RegistryHive { kCurrentUser, kLocalMachine };
 
 std::string RegistryFilePath(RegistryHive hive);
 
-enum class RegOpenStatus { kOpened, kMissing, kError };
-
 // An open key. Reads see the key as it was when it was opened or last written through this
 // object. Single-threaded, like the rest of the main thread's state.
-class RegistryKey {
+class RegistryKey : public base::StoredKey {
  public:
   // Opens `path` ("\Software\Velmora\Title") in a hive. Without `create`, a key that does
-  // not exist gives kMissing; with it, the key is made (and the file written). kError means
-  // the file could not be read or was damaged; `error` then says why.
-  RegOpenStatus Open(RegistryHive hive, std::string_view path, bool create, std::string* error);
+  // not exist leaves this key closed (is_open() false), which is no error; with it, the key
+  // is made (and the file written). An error when the file could not be read or was
+  // damaged.
+  base::Status Open(RegistryHive hive, std::string_view path, bool create);
   // The same on an explicit file, for tests and tools.
-  RegOpenStatus OpenFile(const std::string& file, bool read_only, std::string_view path,
-                         bool create, std::string* error);
+  base::Status OpenFile(const std::string& file, bool read_only, std::string_view path,
+                        bool create);
   void Close();
   bool is_open() const { return open_; }
 
-  bool ValueExists(std::string_view name) const;
-  RegType GetDataType(std::string_view name) const;  // kNone when missing
+  bool ValueExists(std::string_view name) const override;
+  RegType GetDataType(std::string_view name) const override;  // kNone when missing
   std::vector<std::string> ValueNames() const;
 
-  // Fail when the value is missing or has another type; `error` says which.
-  bool ReadDword(std::string_view name, uint32_t* value, std::string* error) const;
-  bool ReadString(std::string_view name, std::string* value, std::string* error) const;
+  // Fail when the value is missing or has another type; the error says which.
+  base::Result<uint32_t> ReadDword(std::string_view name) const override;
+  base::Result<std::string> ReadString(std::string_view name) const override;
 
   // A write replaces a value of any type. Fails on a read-only hive or when the file cannot
   // be written; the file then stays as it was.
-  bool WriteDword(std::string_view name, uint32_t value, std::string* error);
-  bool WriteString(std::string_view name, std::string_view value, std::string* error);
+  base::Status WriteDword(std::string_view name, uint32_t value);
+  base::Status WriteString(std::string_view name, std::string_view value);
   // Writes several values with one save, in their order: all of them or, on failure, none.
-  bool WriteValues(const std::vector<RegValue>& values, std::string* error);
+  base::Status WriteValues(const std::vector<RegValue>& values) override;
   // Deleting a value that does not exist succeeds and writes nothing.
-  bool DeleteValue(std::string_view name, std::string* error);
+  base::Status DeleteValue(std::string_view name) override;
 
  private:
-  bool Change(const std::vector<RegValue>& replacements, const std::string* delete_name,
-              std::string* error);
+  base::Status Change(const std::vector<RegValue>& replacements, const std::string* delete_name);
 
   bool open_ = false;
   bool read_only_ = false;
   std::string file_;
   RegKeyData key_;
 };
+
+// A hive (or a registry file of the caller's choice) as the store the settings and the
+// playlist are kept in.
+class RegistryStore : public base::ValueStore {
+ public:
+  explicit RegistryStore(RegistryHive hive)
+      : RegistryStore(RegistryFilePath(hive), hive == RegistryHive::kLocalMachine) {}
+  RegistryStore(std::string file, bool read_only) : file_(std::move(file)), read_only_(read_only) {}
+
+  std::string Location() const override { return file_; }
+  base::Result<std::unique_ptr<base::StoredKey>> OpenKey(std::string_view path,
+                                                         bool create) const override;
+
+ private:
+  std::string file_;
+  bool read_only_;
+};
+
+// The current user's hive: where the program keeps every saver's settings and playlist.
+inline RegistryStore UserRegistry() { return RegistryStore(RegistryHive::kCurrentUser); }
 
 }  // namespace platform

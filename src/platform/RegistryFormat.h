@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "base/ValueStore.h"
 
 namespace platform {
 
@@ -15,14 +16,9 @@ namespace platform {
 // Names and strings are byte strings: whatever a package or a user put there survives a
 // round trip through the file unchanged.
 
-enum class RegType { kNone, kDword, kString };
-
-struct RegValue {
-  std::string name;
-  RegType type = RegType::kNone;
-  uint32_t dword = 0;
-  std::string text;
-};
+// The registry's values are the typed values of the store it implements.
+using RegType = base::ValueType;
+using RegValue = base::StoredValue;
 
 // One key: its path and its values, in the order they were first written. Names are
 // looked up through an index, so a key of any size is read and written in linear time.

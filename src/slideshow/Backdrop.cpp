@@ -73,9 +73,9 @@ BackdropSettings BackdropSettingsFromTrailer(const package::PackageTrailer& t) {
   return s;
 }
 
-bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
-                   const BackdropSources& sources, int width, int height, const RandomFn& random,
-                   const PictureLoadFn& load, std::string* error) {
+base::Status BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
+                           const BackdropSources& sources, int width, int height,
+                           const RandomFn& random, const PictureLoadFn& load) {
   state = BackdropState{};
   state.Settings = settings;
   ChooseRandomly(state.Settings, random);
@@ -95,30 +95,32 @@ bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
     const package::EmbeddedRange& range = *sources.Background;
     const std::string file =
         package::TempFilePath(platform::GetTempFolder(), package::kBackgroundTag, range.ext);
-    std::string why;
     package::EmbeddedRange compressed = range;  // always a zlib stream
     compressed.compressed = true;
-    if (!sources.Package || !sources.Package->Extract(compressed, file, &why)) {
-      if (error) *error = "background picture cannot be extracted to " + file + ": " + why;
-      return false;
+    const base::Status extracted =
+        sources.Package ? sources.Package->Extract(compressed, file) : base::Status::Error("");
+    if (!extracted.ok()) {
+      return base::Status::Error("background picture cannot be extracted to " + file + ": " +
+                                 extracted.error());
     }
     state.BackgroundPicture = load(file);
     if (!state.BackgroundPicture || state.BackgroundPicture->isNull()) {
       state.BackgroundPicture.reset();
-      if (error) *error = "background picture cannot be loaded: " + file;
-      return false;
+      return base::Status::Error("background picture cannot be loaded: " + file);
     }
     PaintBackgroundPicture(state);
   }
 
   if (sources.Logo && sources.Package) {
-    std::string why;
-    state.LogoBitmap =
-        LoadLogo(*sources.Package, *sources.Logo, sources.LogoTransparentColor, load, &why);
-    if (!state.LogoBitmap)
-      platform::ReportSkipped(package::ItemLabel(*sources.Logo), "not shown", why);
+    base::Result<std::optional<gfx::Bitmap32>> logo =
+        LoadLogo(*sources.Package, *sources.Logo, sources.LogoTransparentColor, load);
+    if (logo.ok()) {
+      state.LogoBitmap = std::move(logo.value());
+    } else {
+      platform::ReportSkipped(package::ItemLabel(*sources.Logo), "not shown", logo.error());
+    }
   }
-  return true;
+  return base::Status::Ok();
 }
 
 void RefreshBackdrop(BackdropState& state, const RandomFn& random) {

@@ -61,12 +61,12 @@ using RandomFn = std::function<int(int)>;  // 0 .. n - 1, 0 for n <= 0
 
 // The first build, while the package is read: random colour and style choices, the window
 // colour, the backdrop (desktop snapshot or gradient), the background picture drawn on it
-// and the logo. Returns false, with the reason in *error, when the background picture
-// cannot be extracted or loaded: the package counts as damaged. A logo that fails only
-// leaves the slides without one. Main thread.
-bool BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
-                   const BackdropSources& sources, int width, int height, const RandomFn& random,
-                   const PictureLoadFn& load, std::string* error = nullptr);
+// and the logo. An error when the background picture cannot be extracted or loaded: the
+// package counts as damaged. A logo that fails only leaves the slides without one. Main
+// thread.
+base::Status BuildBackdrop(BackdropState& state, const BackdropSettings& settings,
+                           const BackdropSources& sources, int width, int height,
+                           const RandomFn& random, const PictureLoadFn& load);
 
 // Before every slide: with RedrawBackground and without DesktopBackground, new random
 // colours and style if asked, the gradient again and the background picture over it.

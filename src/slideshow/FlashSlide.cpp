@@ -26,29 +26,22 @@ FlashSlide::~FlashSlide() {
   control_.reset();
 }
 
-bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const std::string& movie,
-                                 bool exit_mouse_move, std::string* error) {
+base::Status FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode,
+                                         const std::string& movie, bool exit_mouse_move) {
   if (exit_mouse_move) env_.panel->setEnabled(false);  // never enabled again in the run
-  if (!EnsureControl()) {
-    if (error) *error = "no Flash player";
-    return false;
-  }
+  if (!EnsureControl()) return base::Status::Error("no Flash player");
   control_->SetMovie(QString::fromStdString(movie));
 
   const std::optional<SwfFrameSize> size = ReadSwfFrameSize(movie);
   if (!size || !SwfHeaderComplete(movie)) {
     // No player could start it: its slide ends now rather than when the player gives up.
     control_->SetMovie(QStringLiteral("none"));
-    if (error) *error = "the movie's header cannot be read";
-    return false;
+    return base::Status::Error("the movie's header cannot be read");
   }
   if (MediaFrameTooLarge(size->width, size->height, env_.screen.width(), env_.screen.height())) {
     control_->SetMovie(QStringLiteral("none"));
-    if (error) {
-      *error = "the movie's frames (" + std::to_string(size->width) + " x " +
-               std::to_string(size->height) + ") are too large to show";
-    }
-    return false;
+    return base::Status::Error("the movie's frames (" + std::to_string(size->width) + " x " +
+                               std::to_string(size->height) + ") are too large to show");
   }
   const gfx::Rect r = PlaceDisplayPanel(mode, {0, 0, size->width, size->height},
                                         env_.screen.width(), env_.screen.height(), env_.random);
@@ -60,7 +53,7 @@ bool FlashSlide::StartFlashSlide(package::SlideItemRecord& item, int mode, const
   if (item.Duration != kFlashNoEnd) timer_->start();
   if (item.Duration < 0) item.Duration = kOneDaySeconds;
   control_->Play();
-  return true;
+  return base::Status::Ok();
 }
 
 bool FlashSlide::EnsureControl() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "package/format/Records.h"
 #include "platform/FlashControl.h"
 
@@ -35,9 +36,9 @@ class FlashSlide {
   // Plays `movie` for slide `item` in sizing mode `mode`. A negative Duration becomes one
   // day in `item`; unless it was -2 the end of the movie moves the show on. With
   // exit_mouse_move the panel is disabled so that the mouse over the movie reaches the
-  // exit rules. False with a reason when the movie cannot be played (nothing stays shown).
-  bool StartFlashSlide(package::SlideItemRecord& item, int mode, const std::string& movie,
-                       bool exit_mouse_move, std::string* error);
+  // exit rules. An error when the movie cannot be played (nothing stays shown).
+  base::Status StartFlashSlide(package::SlideItemRecord& item, int mode, const std::string& movie,
+                               bool exit_mouse_move);
   // Every 100 ms while a watched movie plays: once it has stopped, the next slide comes.
   void FlashTimerTimer();
   // Before the next slide: stops the movie and hides the panel. The player stays for a

@@ -110,11 +110,6 @@ int64_t AllocationLimitBytes() {
   return static_cast<int64_t>(QImageReader::allocationLimit()) * 1024 * 1024;  // 0: none
 }
 
-std::optional<LoadedPicture> Fail(std::string* error, std::string why) {
-  if (error) *error = std::move(why);
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool LooksLikeJpeg(const unsigned char* head, size_t size) {
@@ -123,18 +118,17 @@ bool LooksLikeJpeg(const unsigned char* head, size_t size) {
 
 namespace {
 
-// Opens path and reads its header; false with the reason in *error.
-bool OpenAndReadHeader(Decompressor& jpeg, std::string* error) {
+// Opens path and reads its header.
+base::Status OpenAndReadHeader(Decompressor& jpeg) {
   j_decompress_ptr cinfo = jpeg.info();
   if (jpeg.Guarded([&] {
         jpeg_create_decompress(cinfo);
         jpeg_stdio_src(cinfo, jpeg.file());
         jpeg_read_header(cinfo, TRUE);
       })) {
-    return true;
+    return base::Status::Ok();
   }
-  if (error) *error = std::string("JPEG: ") + jpeg.message();
-  return false;
+  return base::Status::Error(std::string("JPEG: ") + jpeg.message());
 }
 
 bool IsCmyk(j_decompress_ptr cinfo) {
@@ -144,25 +138,20 @@ bool IsCmyk(j_decompress_ptr cinfo) {
 // Refuses a decode of out_w x out_h beyond Qt's image allocation limit, and holds
 // libjpeg's own buffers to a few times that: progressive files keep every coefficient in
 // memory, and a forged header must not make libjpeg take more.
-bool WithinMemoryLimit(j_decompress_ptr cinfo, JDIMENSION out_w, JDIMENSION out_h,
-                       std::string* error) {
+base::Status WithinMemoryLimit(j_decompress_ptr cinfo, JDIMENSION out_w, JDIMENSION out_h) {
   const int64_t limit = AllocationLimitBytes();
   if (limit > 0 && static_cast<int64_t>(out_w) * out_h * 4 > limit) {
-    if (error) {
-      *error = "JPEG: a " + std::to_string(out_w) + " x " + std::to_string(out_h) +
-               " picture is larger than the image memory limit";
-    }
-    return false;
+    return base::Status::Error("JPEG: a " + std::to_string(out_w) + " x " + std::to_string(out_h) +
+                               " picture is larger than the image memory limit");
   }
   if (limit > 0) cinfo->mem->max_memory_to_use = static_cast<long>(limit * 4);
-  return true;
+  return base::Status::Ok();
 }
 
 // Reads the next `count` output rows of a started decompression into count rows of
 // RGB32 pixels, the first at bits, `stride` bytes apart. CMYK goes through a small
-// buffer and is converted row by row. False with the reason in *error.
-bool ReadRows(Decompressor& jpeg, JDIMENSION count, uchar* bits, size_t stride,
-              std::string* error) {
+// buffer and is converted row by row.
+base::Status ReadRows(Decompressor& jpeg, JDIMENSION count, uchar* bits, size_t stride) {
   j_decompress_ptr cinfo = jpeg.info();
   const bool cmyk = IsCmyk(cinfo);
   const JDIMENSION out_w = cinfo->output_width;
@@ -194,27 +183,24 @@ bool ReadRows(Decompressor& jpeg, JDIMENSION count, uchar* bits, size_t stride,
           }
         }
       })) {
-    if (error) *error = std::string("JPEG: ") + jpeg.message();
-    return false;
+    return base::Status::Error(std::string("JPEG: ") + jpeg.message());
   }
-  if (stalled) {
-    if (error) *error = "JPEG: the decoder stopped before the last row";
-    return false;
-  }
-  return true;
+  if (stalled) return base::Status::Error("JPEG: the decoder stopped before the last row");
+  return base::Status::Ok();
 }
 
 }  // namespace
 
-std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h,
-                                            std::string* error) {
+base::Result<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h) {
+  using Decoded = base::Result<LoadedPicture>;
   std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (!file) return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
+  if (!file) return Decoded::Error("cannot open " + path + ": " + std::strerror(errno));
   Decompressor jpeg(file);
   j_decompress_ptr cinfo = jpeg.info();
-  const auto failed = [&] { return Fail(error, std::string("JPEG: ") + jpeg.message()); };
+  const auto failed = [&] { return Decoded::Error(std::string("JPEG: ") + jpeg.message()); };
 
-  if (!OpenAndReadHeader(jpeg, error)) return std::nullopt;
+  if (base::Status header = OpenAndReadHeader(jpeg); !header.ok())
+    return Decoded::Error(header.error());
   const int w = static_cast<int>(cinfo->image_width);
   const int h = static_cast<int>(cinfo->image_height);
   cinfo->scale_num = static_cast<unsigned>(EighthsFor(w, h, max_w, max_h));
@@ -224,41 +210,37 @@ std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, 
 
   const JDIMENSION out_w = cinfo->output_width;
   const JDIMENSION out_h = cinfo->output_height;
-  if (!WithinMemoryLimit(cinfo, out_w, out_h, error)) return std::nullopt;
+  if (base::Status fits = WithinMemoryLimit(cinfo, out_w, out_h); !fits.ok())
+    return Decoded::Error(fits.error());
   if (!jpeg.Guarded([&] { jpeg_start_decompress(cinfo); })) return failed();
 
   QImage image(static_cast<int>(out_w), static_cast<int>(out_h), QImage::Format_RGB32);
-  if (image.isNull()) return Fail(error, "JPEG: out of memory for the picture");
-  if (!ReadRows(jpeg, out_h, image.bits(), static_cast<size_t>(image.bytesPerLine()), error))
-    return std::nullopt;
+  if (image.isNull()) return Decoded::Error("JPEG: out of memory for the picture");
+  if (base::Status read =
+          ReadRows(jpeg, out_h, image.bits(), static_cast<size_t>(image.bytesPerLine()));
+      !read.ok()) {
+    return Decoded::Error(read.error());
+  }
   // No jpeg_finish_decompress: every row is in, and a file that only lacks its end marker
   // is whole; the destructor releases the decoder.
   return LoadedPicture{std::move(image), QSize(w, h)};
 }
 
-bool DecodeJpegPart(const std::string& path, const PartChooser& choose, PicturePart* out,
-                    std::string* error) {
+base::Status DecodeJpegPart(const std::string& path, const PartChooser& choose, PicturePart* out) {
+  using base::Status;
   std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (!file) {
-    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!file) return Status::Error("cannot open " + path + ": " + std::strerror(errno));
   Decompressor jpeg(file);
   j_decompress_ptr cinfo = jpeg.info();
   const auto failed = [&] {
-    if (error) {
-      *error = std::string("JPEG: ") +
-               (jpeg.message()[0] != '\0' ? jpeg.message() : "the decoder stopped early");
-    }
-    return false;
+    return Status::Error(std::string("JPEG: ") + (jpeg.message()[0] != '\0'
+                                                      ? jpeg.message()
+                                                      : "the decoder stopped early"));
   };
-  if (!OpenAndReadHeader(jpeg, error)) return false;
+  if (Status header = OpenAndReadHeader(jpeg); !header.ok()) return header;
   const QSize own(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
   const gfx::Rect want = gfx::Intersect(choose(own), gfx::Rect{0, 0, own.width(), own.height()});
-  if (want.IsEmpty()) {
-    if (error) *error = "JPEG: no part of the picture is needed";
-    return false;
-  }
+  if (want.IsEmpty()) return Status::Error("JPEG: no part of the picture is needed");
   cinfo->out_color_space = IsCmyk(cinfo) ? JCS_CMYK : kRgb32Order;
   if (!jpeg.Guarded([&] { jpeg_start_decompress(cinfo); })) return failed();
 
@@ -270,25 +252,23 @@ bool DecodeJpegPart(const std::string& path, const PartChooser& choose, PictureP
   JDIMENSION w = static_cast<JDIMENSION>(std::min(own.width(), want.Right + margin)) - x;
   if (!jpeg.Guarded([&] { jpeg_crop_scanline(cinfo, &x, &w); })) return failed();
   const JDIMENSION rows = static_cast<JDIMENSION>(want.Height());
-  if (!WithinMemoryLimit(cinfo, w, rows, error)) return false;
+  if (Status fits = WithinMemoryLimit(cinfo, w, rows); !fits.ok()) return fits;
 
   JDIMENSION skipped = 0;
   if (!jpeg.Guarded([&] { skipped = jpeg_skip_scanlines(cinfo, want.Top); })) return failed();
-  if (skipped != static_cast<JDIMENSION>(want.Top)) {
-    if (error) *error = "JPEG: the decoder stopped before the picture's visible part";
-    return false;
-  }
+  if (skipped != static_cast<JDIMENSION>(want.Top))
+    return Status::Error("JPEG: the decoder stopped before the picture's visible part");
   // Decoded straight into the slide's bitmap, at the crop's width, then cut to the part.
   gfx::Bitmap32 pixels;
   try {
     pixels.SetSize(static_cast<int>(w), static_cast<int>(rows));
   } catch (const std::bad_alloc&) {
-    if (error) *error = "JPEG: out of memory for the picture";
-    return false;
+    return Status::Error("JPEG: out of memory for the picture");
   }
-  if (!ReadRows(jpeg, rows, reinterpret_cast<uchar*>(pixels.Bits()), w * sizeof(gfx::Pixel),
-                error)) {
-    return false;
+  if (Status read =
+          ReadRows(jpeg, rows, reinterpret_cast<uchar*>(pixels.Bits()), w * sizeof(gfx::Pixel));
+      !read.ok()) {
+    return read;
   }
   // The rows below are read too: skipping decodes their compressed data without making
   // pixels, so a file damaged there fails as its whole decode would, instead of showing a
@@ -301,15 +281,18 @@ bool DecodeJpegPart(const std::string& path, const PartChooser& choose, PictureP
       return failed();
     }
     std::vector<gfx::Pixel> last(w);
-    if (!ReadRows(jpeg, 1, reinterpret_cast<uchar*>(last.data()), w * sizeof(gfx::Pixel), error))
-      return false;
+    if (Status read =
+            ReadRows(jpeg, 1, reinterpret_cast<uchar*>(last.data()), w * sizeof(gfx::Pixel));
+        !read.ok()) {
+      return read;
+    }
   }
   pixels.CropTo(gfx::Rect{want.Left - static_cast<int>(x), 0, want.Right - static_cast<int>(x),
                           static_cast<int>(rows)});
   out->own_size = own;
   out->rect = want;
   out->pixels = std::move(pixels);
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace slideshow

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
+#include "base/Result.h"
 #include "slideshow/PictureLoader.h"
 
 namespace slideshow {
@@ -15,19 +15,16 @@ bool LooksLikeJpeg(const unsigned char* head, size_t size);
 // Decodes a JPEG file with libjpeg-turbo, reduced while decoding to
 // EighthsFor(w, h, max_w, max_h) eighths. Colour, greyscale and CMYK/YCCK pictures (stored
 // inverted, as Adobe's programs write them) come out as QImage::Format_RGB32.
-// nullopt, with the reason in *error, for a missing, truncated or corrupt file and for a
-// decode larger than Qt's image allocation limit. Any thread.
-std::optional<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h,
-                                            std::string* error = nullptr);
+// An error for a missing, truncated or corrupt file and for a decode larger than Qt's image
+// allocation limit. Any thread.
+base::Result<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h);
 
 // Decodes only the part of a JPEG file that choose(own size) asks for (clipped to the
 // picture), at full size, straight into out->pixels: the rows above it are skipped without
 // being made into pixels, and libjpeg leaves out the block columns beside it. The pixels
 // are exactly those of the whole decode. The rows below are read too, so a file damaged
-// anywhere fails as its whole decode does. False, with the reason in *error, for a file
-// that is not a readable JPEG, an empty part, or one beyond Qt's image allocation limit.
-// Any thread.
-bool DecodeJpegPart(const std::string& path, const PartChooser& choose, PicturePart* out,
-                    std::string* error = nullptr);
+// anywhere fails as its whole decode does. An error for a file that is not a readable
+// JPEG, an empty part, or one beyond Qt's image allocation limit. Any thread.
+base::Status DecodeJpegPart(const std::string& path, const PartChooser& choose, PicturePart* out);
 
 }  // namespace slideshow

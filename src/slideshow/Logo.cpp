@@ -33,32 +33,27 @@ gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color) {
   return logo;
 }
 
-std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
-                                      const package::EmbeddedRange& logo_section,
-                                      int32_t transparent_color, const PictureLoadFn& load,
-                                      std::string* error) {
-  if (logo_section.stored_size <= 0) return std::nullopt;
+base::Result<std::optional<gfx::Bitmap32>> LoadLogo(const package::PackageFile& package,
+                                                    const package::EmbeddedRange& logo_section,
+                                                    int32_t transparent_color,
+                                                    const PictureLoadFn& load) {
+  using Loaded = base::Result<std::optional<gfx::Bitmap32>>;
+  if (logo_section.stored_size <= 0) return Loaded(std::nullopt);
   try {
     const std::string file =
         package::TempFilePath(platform::GetTempFolder(), package::kLogoTag, logo_section.ext);
     // Always a zlib stream, whatever the range says.
     package::EmbeddedRange range = logo_section;
     range.compressed = true;
-    if (!package.Extract(range, file, error)) return std::nullopt;
+    if (const base::Status extracted = package.Extract(range, file); !extracted.ok())
+      return Loaded::Error(extracted.error());
     const std::optional<QImage> picture = load(file);
-    if (!picture || picture->isNull()) {
-      if (error) *error = kUnreadablePicture;
-      return std::nullopt;
-    }
+    if (!picture || picture->isNull()) return Loaded::Error(kUnreadablePicture);
     gfx::Bitmap32 logo = MakeLogoBitmap(*picture, transparent_color);
-    if (logo.Empty()) {
-      if (error) *error = "the picture is empty";
-      return std::nullopt;
-    }
-    return logo;
+    if (logo.Empty()) return Loaded::Error("the picture is empty");
+    return Loaded(std::move(logo));
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return std::nullopt;
+    return Loaded::Error(e.what());
   }
 }
 

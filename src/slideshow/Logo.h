@@ -29,13 +29,13 @@ gfx::Bitmap32 MakeLogoBitmap(const QImage& picture, int32_t transparent_color);
 
 // Extracts the logo section (a zlib stream) of the package to the temporary folder as
 // "SSLG" + its extension, loads it and makes the logo bitmap. No logo (nullopt) when the
-// section is absent (stored size 0 or less) or anything fails: the slides simply go
-// without; *error then says why. The extracted file stays until the run's folder goes.
+// section is absent (stored size 0 or less); an error saying why when anything fails. Either
+// way the slides simply go without. The extracted file stays until the run's folder goes.
 // Main thread.
-std::optional<gfx::Bitmap32> LoadLogo(const package::PackageFile& package,
-                                      const package::EmbeddedRange& logo_section,
-                                      int32_t transparent_color, const PictureLoadFn& load,
-                                      std::string* error = nullptr);
+base::Result<std::optional<gfx::Bitmap32>> LoadLogo(const package::PackageFile& package,
+                                                    const package::EmbeddedRange& logo_section,
+                                                    int32_t transparent_color,
+                                                    const PictureLoadFn& load);
 
 // Draws the logo unscaled, blended, at its anchored place; nothing without a logo.
 void DrawLogo(gfx::Bitmap32& frame, gfx::Bitmap32* logo, const LogoPlacement& placement);

@@ -43,12 +43,13 @@ std::optional<LoadedPicture> LoadWithQt(const std::string& path, int max_w, int 
 std::optional<LoadedPicture> DecodeOrientedJpeg(const std::string& path, int max_w, int max_h) {
   const int orientation = ReadExifOrientation(path);
   const bool swap = SwapsSides(orientation);
-  std::optional<LoadedPicture> picture =
+  base::Result<LoadedPicture> picture =
       swap ? DecodeJpegFile(path, max_h, max_w) : DecodeJpegFile(path, max_w, max_h);
-  if (!picture || orientation == 1) return picture;
+  if (!picture.ok()) return std::nullopt;
+  if (orientation == 1) return std::move(picture.value());
   picture->image = OrientImage(picture->image, orientation);
   if (swap) picture->original_size.transpose();
-  return picture;
+  return std::move(picture.value());
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ PicturePartLoadFn MakeSlidePartLoader() {
     // A picture turned by its EXIF orientation is decoded whole and turned after: the part
     // on screen is then not the part the stored rows hold.
     if (ReadExifOrientation(path) != 1) return false;
-    return DecodeJpegPart(path, choose, out, nullptr);
+    return DecodeJpegPart(path, choose, out).ok();
   };
 }
 

@@ -16,9 +16,10 @@ std::optional<QImage> LoadPreviewPicture(const std::string& package_path) {
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
   const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile);
-  std::string error;
+  const base::Status extracted = head->Extract(range, file);
+  std::string error = extracted.error();
   std::optional<QImage> picture;
-  if (head->Extract(range, file, &error)) {
+  if (extracted.ok()) {
     // The picture loader refuses a picture its decoder could not finish.
     picture = LoadFullPicture(file);
     if (!picture || picture->isNull()) {

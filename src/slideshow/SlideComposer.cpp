@@ -14,11 +14,6 @@
 namespace slideshow {
 namespace {
 
-bool Extract(const SlideSources& sources, const package::EmbeddedRange& range,
-             const std::string& file, std::string* error) {
-  return sources.package->Extract(range, file, error);
-}
-
 // A slide that cannot be shown leaves nothing behind: its file goes at once.
 ComposedSlide Failed(ComposedSlide out) {
   package::DeleteTempFile(out.temp_file);
@@ -38,8 +33,9 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
       platform::GetTempFolder(),
       sources.temp_prefix + std::string(package::MaskFileName(record.Format)));
   const package::EmbeddedRange range = package::MaskRange(data, index);
-  std::string error;
-  if (Extract(sources, range, file, &error)) {
+  const base::Status extracted = sources.package->Extract(range, file);
+  std::string error = extracted.error();
+  if (extracted.ok()) {
     if (std::optional<QImage> picture = sources.load_picture(file)) {
       // A 32-bit bitmap file keeps its alpha; every other mask is opaque.
       gfx::AssignFromImage(mask, *picture);
@@ -56,9 +52,9 @@ void LoadMask(const SlideSources& sources, int index, gfx::Bitmap32& mask) {
   }
 }
 
-bool SlideComposer::LoadItemPicture(const SlideSources& sources,
-                                    const package::SlideItemRecord& item, int mode,
-                                    const std::string& file, std::string* error) {
+base::Status SlideComposer::LoadItemPicture(const SlideSources& sources,
+                                            const package::SlideItemRecord& item, int mode,
+                                            const std::string& file) {
   ItemPicture.SetSize(0, 0);
   ItemMask.reset();
   ItemPart = gfx::Rect{};
@@ -68,10 +64,8 @@ bool SlideComposer::LoadItemPicture(const SlideSources& sources,
   } else if (std::optional<QImage> image = sources.load_picture(file)) {
     picture = LoadedPicture{*image, image->size()};
   }
-  if (!picture || picture->image.isNull() || picture->original_size.isEmpty()) {
-    if (error) *error = kUnreadablePicture;
-    return false;
-  }
+  if (!picture || picture->image.isNull() || picture->original_size.isEmpty())
+    return base::Status::Error(kUnreadablePicture);
   // Placement works on the picture's own size; a reduced decode is stretched into place.
   ItemSize = picture->original_size;
   // A GIF's first frame keeps its transparent pixels for the blend. Other pictures are drawn
@@ -88,7 +82,7 @@ bool SlideComposer::LoadItemPicture(const SlideSources& sources,
     ItemMask.emplace();
     LoadMask(sources, item.MaskIndex, *ItemMask);
   }
-  return true;
+  return base::Status::Ok();
 }
 
 bool SlideComposer::LoadVisiblePart(const SlideSources& sources,
@@ -174,7 +168,10 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   out.temp_file =
       package::TempFilePath(platform::GetTempFolder(),
                             sources.temp_prefix + std::string(package::kSlideTag), item.FileExt);
-  if (!Extract(sources, package::SlideItemRange(data, index), out.temp_file, &out.error)) {
+  if (const base::Status extracted =
+          sources.package->Extract(package::SlideItemRange(data, index), out.temp_file);
+      !extracted.ok()) {
+    out.error = extracted.error();
     return Failed(std::move(out));
   }
   if (out.kind == ItemKind::kFlash || out.kind == ItemKind::kVideo) {
@@ -186,8 +183,12 @@ ComposedSlide SlideComposer::Compose(const SlideSources& sources, int index, boo
   if (!desktop_start) {
     std::optional<gfx::Rect> placed;
     const bool part = LoadVisiblePart(sources, item, mode, out.temp_file, width, height, &placed);
-    if (!part && !LoadItemPicture(sources, item, mode, out.temp_file, &out.error)) {
-      return Failed(std::move(out));
+    if (!part) {
+      if (const base::Status loaded = LoadItemPicture(sources, item, mode, out.temp_file);
+          !loaded.ok()) {
+        out.error = loaded.error();
+        return Failed(std::move(out));
+      }
     }
     // Placed once: the random modes must not draw twice when a part decode falls back.
     ItemRect = placed ? *placed

@@ -75,8 +75,8 @@ class SlideComposer {
   void ReleasePicture();
 
  private:
-  bool LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item, int mode,
-                       const std::string& file, std::string* error);
+  base::Status LoadItemPicture(const SlideSources& sources, const package::SlideItemRecord& item,
+                               int mode, const std::string& file);
   // Decodes only the part of the picture that the unscaled modes put on the frame and
   // places it (*placed). False when that does not apply or the file cannot be read in
   // parts; *placed may then be set already and must be kept.

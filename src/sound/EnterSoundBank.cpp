@@ -75,7 +75,10 @@ void EnterSoundBank::Work() {
     DecodedSound decoded;
     if (file.empty()) {
       reason = "no private temporary folder";
-    } else if (sources_[static_cast<size_t>(index)].extract(file, &reason)) {
+    } else if (const base::Status extracted = sources_[static_cast<size_t>(index)].extract(file);
+               !extracted.ok()) {
+      reason = extracted.error();
+    } else {
       decoded = DecodeSoundFile(file, allowed, &stop_);
       reason = decoded.error;
       if (decoded.status == DecodedSound::Status::kDecoded) state = State::kDecoded;

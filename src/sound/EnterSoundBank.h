@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Result.h"
 #include "sound/PcmSound.h"
 
 namespace sound {
@@ -21,9 +22,8 @@ namespace sound {
 // from its file instead). Methods: main thread; decoding runs on a worker of its own.
 class EnterSoundBank : public QObject {
  public:
-  // Writes the sound's file to `dest`; false, with *error, when that failed. Called on the
-  // worker.
-  using ExtractFn = std::function<bool(const std::string& dest, std::string* error)>;
+  // Writes the sound's file to `dest`; an error when that failed. Called on the worker.
+  using ExtractFn = std::function<base::Status(const std::string& dest)>;
   struct Source {
     std::string extension;  // the sound's own (".wav"), for the decoder's choice
     std::string label;      // names it in messages

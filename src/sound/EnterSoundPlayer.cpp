@@ -11,13 +11,13 @@ EnterSoundPlayer::EnterSoundPlayer(MediaControl& file_player,
                                    std::vector<EnterSoundBank::Source> sources,
                                    EnterSoundBank::Limits limits)
     : sources_(sources), from_file_(file_player) {
-  std::string error;
   // Without an output (no sound server) there is nothing to hear them through: the
   // media player would only try every device in turn for each sound, slowly and loudly.
-  if (!output_.Open(&error, [](const std::string& text) {
+  if (const base::Status opened = output_.Open([](const std::string& text) {
         platform::ReportSkipped("enter sounds", "not played", text);
-      })) {
-    platform::ReportSkipped("enter sounds", "not played", error);
+      });
+      !opened.ok()) {
+    platform::ReportSkipped("enter sounds", "not played", opened.error());
     return;
   }
   bank_ = std::make_unique<EnterSoundBank>(
@@ -74,10 +74,9 @@ void EnterSoundPlayer::PlayFromFile(int index) {
   from_file_.LoadEnterSound(
       source.extension,
       [&source](const std::string& dest) {
-        std::string error;
-        if (source.extract(dest, &error)) return true;
-        platform::ReportSkipped(source.label, "not played", error);
-        return false;
+        const base::Status extracted = source.extract(dest);
+        if (!extracted.ok()) platform::ReportSkipped(source.label, "not played", extracted.error());
+        return extracted.ok();
       },
       source.label);
 }

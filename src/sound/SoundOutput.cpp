@@ -110,18 +110,16 @@ SoundOutput::~SoundOutput() {
   thread_.wait();
 }
 
-bool SoundOutput::Open(std::string* error, std::function<void(const std::string&)> on_error) {
-  if (feeder_) return true;
+base::Status SoundOutput::Open(std::function<void(const std::string&)> on_error) {
+  if (feeder_) return base::Status::Ok();
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) {
-    *error = "no sound output device (is a sound server running?)";
-    return false;
-  }
+  if (device.isNull())
+    return base::Status::Error("no sound output device (is a sound server running?)");
   feeder_ = new Feeder(std::move(on_error));
   feeder_->moveToThread(&thread_);
   thread_.start(QThread::HighPriority);
   QMetaObject::invokeMethod(feeder_, [f = feeder_, device] { f->Start(device); });
-  return true;
+  return base::Status::Ok();
 }
 
 void SoundOutput::Play(std::shared_ptr<const PcmSound> sound) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "sound/PcmSound.h"
 
 namespace sound {
@@ -24,9 +25,9 @@ class SoundOutput {
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 
-  // Opens the stream; false, with *error, when there is no output device (no sound server).
+  // Opens the stream; an error when there is no output device (no sound server).
   // `on_error` hears, on the main thread, of a stream that failed after all.
-  bool Open(std::string* error, std::function<void(const std::string&)> on_error = {});
+  base::Status Open(std::function<void(const std::string&)> on_error = {});
   bool IsOpen() const { return feeder_ != nullptr; }
 
   void Play(std::shared_ptr<const PcmSound> sound);

@@ -193,16 +193,15 @@ void TPlaylistWindow::PreviewNotify(NotifyCode code) {
   if (code == NotifyCode::kFailure) message_(title_, MPlay.ErrorString(), this);
 }
 
-bool EditCustomPlaylist(TPlaylistWindow& editor, const std::string& title, std::string* error) {
-  editor.SetItems(package::LoadPlaylistForEditor(title));
+base::Status EditCustomPlaylist(TPlaylistWindow& editor, const base::ValueStore& store,
+                                const std::string& title) {
+  editor.SetItems(package::LoadPlaylistForEditor(store, title));
   editor.UpdateButtons();
   editor.exec();
   // Keys go back to the window that opened the editor: without a window manager nothing
   // else hands the focus back.
   if (QWidget* owner = editor.parentWidget()) owner->window()->activateWindow();
-  const base::Status saved = package::SaveCustomPlaylist(title, editor.Items());
-  if (!saved.ok() && error) *error = saved.error();
-  return saved.ok();
+  return package::SaveCustomPlaylist(store, title, editor.Items());
 }
 
 }  // namespace sound

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+#include "base/ValueStore.h"
 #include "sound/MediaControl.h"
 
 class QLabel;
@@ -80,8 +82,9 @@ class TPlaylistWindow : public QDialog {
   MessageFn message_;
 };
 
-// Fills the editor from the user's stored list, shows it modally and stores the list when it
-// closes, however it was closed. False, with `error`, when the list could not be stored.
-bool EditCustomPlaylist(TPlaylistWindow& editor, const std::string& title, std::string* error);
+// Fills the editor from the user's list kept in `store`, shows it modally and stores the
+// list when it closes, however it was closed. An error when the list could not be stored.
+base::Status EditCustomPlaylist(TPlaylistWindow& editor, const base::ValueStore& store,
+                                const std::string& title);
 
 }  // namespace sound

@@ -10,6 +10,7 @@
 #include "app/TSSWindow.h"
 #include "package/Settings.h"
 #include "package/UserPlaylist.h"
+#include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "sound/MusicPlaylist.h"
 #include "support/Application.h"
@@ -63,7 +64,7 @@ class SoundsTest : public testing::WindowTest {
                      const std::function<void(package::SaverSettings&)>& change) {
     package::SaverSettings s = package::DefaultSettings(d.trailer, d.strings);
     change(s);
-    ASSERT_TRUE(package::WriteSettings(d.strings.Title, s).ok());
+    ASSERT_TRUE(package::WriteSettings(platform::UserRegistry(), d.strings.Title, s).ok());
   }
 
   // Starts the package as a presentation and records what comes out for `ms`, or until
@@ -146,7 +147,9 @@ TEST_F(SoundsTest, UsersOwnPlaylistIsHeardAndKept) {
   const QString own = dir_.filePath("own.wav");
   ASSERT_TRUE(testsupport::WriteFile(own, testsupport::WavBytes(3.0, 523)));
   StoreSettings(d, [](package::SaverSettings& s) { s.UseCustomPlaylist = true; });
-  ASSERT_TRUE(package::SaveCustomPlaylist(d.strings.Title, {own.toStdString()}).ok());
+  ASSERT_TRUE(
+      package::SaveCustomPlaylist(platform::UserRegistry(), d.strings.Title, {own.toStdString()})
+          .ok());
   std::unique_ptr<TSSWindow> w;
   const std::vector<int16_t> samples = RunAndRecord(d, 1000, &w);
   EXPECT_GT(testsupport::Peak(samples), 1000);

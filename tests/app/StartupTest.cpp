@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "support/Application.h"
 #include "support/EnvGuard.h"
+#include "support/Ok.h"
 #include "support/Saver.h"
 
 namespace app {
@@ -185,19 +186,16 @@ TEST_F(StartupTest, StoredSettingsOverrideDefaultsAndAWrongTypeIsADamagedPackage
   const std::string scr =
       testsupport::WriteSaverIn(dir_.path(), "show.scr", testing::TwoSlidePackage());
   platform::RegistryKey key;
-  std::string error;
-  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, package::SettingsKeyPath("Test Saver"),
-                     true, &error),
-            platform::RegOpenStatus::kOpened)
-      << error;
-  ASSERT_TRUE(key.WriteDword("Seconds", 9, &error)) << error;
+  ASSERT_TRUE(testsupport::Ok(key.Open(platform::RegistryHive::kCurrentUser,
+                                       package::SettingsKeyPath("Test Saver"), true)));
+  ASSERT_TRUE(testsupport::Ok(key.WriteDword("Seconds", 9)));
   {
     auto w = Start(scr, {"/s"});
     EXPECT_FALSE(w->EndRequested());
     EXPECT_EQ(w->Settings().Seconds, 9);
     EXPECT_EQ(w->Package().trailer.Seconds, 9);
   }
-  ASSERT_TRUE(key.WriteString("Seconds", "9", &error)) << error;
+  ASSERT_TRUE(testsupport::Ok(key.WriteString("Seconds", "9")));
   {
     auto w = Start(scr, {"/s"});
     EXPECT_TRUE(w->EndRequested());
@@ -229,14 +227,11 @@ TEST_F(StartupTest, AGarbageLineInTheSettingsFileCostsOnlyThatLine) {
   w.reset();
 
   platform::RegistryKey other;
-  std::string error;
-  ASSERT_EQ(other.Open(platform::RegistryHive::kCurrentUser,
-                       package::SettingsKeyPath("Another Saver"), false, &error),
-            platform::RegOpenStatus::kOpened)
-      << error;
-  uint32_t seconds = 0;
-  ASSERT_TRUE(other.ReadDword("Seconds", &seconds, &error)) << error;
-  EXPECT_EQ(seconds, 21u);
+  ASSERT_TRUE(testsupport::Ok(other.Open(platform::RegistryHive::kCurrentUser,
+                                         package::SettingsKeyPath("Another Saver"), false)));
+  const base::Result<uint32_t> seconds = other.ReadDword("Seconds");
+  ASSERT_TRUE(testsupport::Ok(seconds));
+  EXPECT_EQ(seconds.value(), 21u);
 }
 
 }  // namespace

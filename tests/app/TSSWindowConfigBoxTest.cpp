@@ -21,6 +21,7 @@
 #include "config/TAboutWindow.h"
 #include "display/DisplayWidget.h"
 #include "package/Settings.h"
+#include "platform/Registry.h"
 #include "support/Application.h"
 #include "support/EnvGuard.h"
 #include "support/Saver.h"
@@ -101,7 +102,7 @@ TEST_F(TSSWindowConfigBoxTest, ClosingSavesWhatTheUserChoseAndTheSaverRunsWithIt
   window.reset();
 
   package::SaverSettings stored;
-  ASSERT_TRUE(package::ReadSettings("Test Saver", &stored).ok());
+  ASSERT_TRUE(package::ReadSettings(platform::UserRegistry(), "Test Saver", &stored).ok());
   EXPECT_EQ(stored.Seconds, 17);
   EXPECT_EQ(stored.DisplayOrder, 1);
   EXPECT_EQ(stored.EffectList, (std::string{char(10), char(115)}));
@@ -154,7 +155,7 @@ TEST_F(TSSWindowConfigBoxTest, WrongTypedSettingStopsTheSaverButTheBoxMendsIt) {
   window.reset();
 
   package::SaverSettings stored;
-  ASSERT_TRUE(package::ReadSettings("Test Saver", &stored).ok());
+  ASSERT_TRUE(package::ReadSettings(platform::UserRegistry(), "Test Saver", &stored).ok());
   EXPECT_EQ(stored.Seconds, 5);
   EXPECT_TRUE(stored.ExitESC);
   EXPECT_TRUE(stored.Loop);

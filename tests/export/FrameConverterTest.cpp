@@ -108,9 +108,10 @@ class FrameConverterTest : public ::testing::TestWithParam<ConversionCase> {
 TEST_P(FrameConverterTest, GivesVideoconvertsBytesFrameAfterFrame) {
   const ConversionCase c = GetParam();
   const char* format = gst_video_format_to_string(c.format);
-  std::string error;
-  auto converter = FrameConverter::Create(c.format, c.width, c.height, 30, &error);
-  ASSERT_TRUE(converter) << error;
+  base::Result<std::unique_ptr<FrameConverter>> created =
+      FrameConverter::Create(c.format, c.width, c.height, 30);
+  ASSERT_TRUE(created.ok()) << created.error();
+  FrameConverter* converter = created.value().get();
   GstVideoInfo info;
   GstCaps* caps = converter->OutputCaps();
   ASSERT_TRUE(gst_video_info_from_caps(&info, caps));

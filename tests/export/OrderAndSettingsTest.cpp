@@ -7,6 +7,7 @@
 
 #include "export/ExportFixture.h"
 #include "package/Settings.h"
+#include "platform/Registry.h"
 #include "support/EnvGuard.h"
 
 namespace exporttest {
@@ -74,7 +75,8 @@ TEST_F(OrderAndSettingsTest, FromSettingsTakesTheUsersStoredSettings) {
     env.Set("XDG_CONFIG_HOME", config.string());
     package::SaverSettings stored = package::DefaultSettings(d.trailer, d.strings);
     stored.Seconds = 2;
-    const base::Status written = package::WriteSettings(d.strings.Title, stored);
+    const base::Status written =
+        package::WriteSettings(platform::UserRegistry(), d.strings.Title, stored);
     ASSERT_TRUE(written.ok()) << written.error();
   }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -49,18 +49,17 @@ struct StoredValues {
 
 std::optional<StoredValues> ReadStoredValues() {
   platform::RegistryKey key;
-  std::string error;
-  if (key.Open(platform::RegistryHive::kCurrentUser, "\\Control Panel\\Desktop", false, &error) !=
-      platform::RegOpenStatus::kOpened) {
+  if (!key.Open(platform::RegistryHive::kCurrentUser, "\\Control Panel\\Desktop", false).ok() ||
+      !key.is_open()) {
     return std::nullopt;
   }
-  StoredValues v;
-  key.ReadString("Wallpaper", &v.wallpaper, &error);
-  key.ReadString("TileWallpaper", &v.tile, &error);
-  key.ReadString("WallpaperStyle", &v.style, &error);
-  key.ReadString("WallpaperOriginX", &v.origin_x, &error);
-  key.ReadString("WallpaperOriginY", &v.origin_y, &error);
-  return v;
+  // A value missing reads as empty.
+  const auto text = [&key](std::string_view name) {
+    base::Result<std::string> value = key.ReadString(name);
+    return value.ok() ? value.value() : std::string();
+  };
+  return StoredValues{text("Wallpaper"), text("TileWallpaper"), text("WallpaperStyle"),
+                      text("WallpaperOriginX"), text("WallpaperOriginY")};
 }
 
 class WallpaperTest : public ::testing::Test {

@@ -24,9 +24,8 @@ TEST(IdleConfig, ReadsSaverTimeAndSwitch) {
       {"saver=/a/Show.scr\nminutes=1440\nenabled=true", 86400, true},
   };
   for (const GoodCase& c : cases) {
-    std::string why;
-    const std::optional<IdleConfig> config = ParseIdleConfig(c.text, &why);
-    ASSERT_TRUE(config) << c.text << ": " << why;
+    const base::Result<IdleConfig> config = ParseIdleConfig(c.text);
+    ASSERT_TRUE(config.ok()) << c.text << ": " << config.error();
     EXPECT_EQ(config->saver, "/a/Show.scr") << c.text;
     EXPECT_EQ(config->after_seconds, c.after_seconds) << c.text;
     EXPECT_EQ(config->enabled, c.enabled) << c.text;
@@ -48,9 +47,9 @@ TEST(IdleConfig, RefusesBadFilesWithTheLineAtFault) {
       {"saver=/a.scr\njust text\n", "line 2: expected KEY=VALUE"},
   };
   for (const auto& [text, expected] : cases) {
-    std::string why;
-    EXPECT_FALSE(ParseIdleConfig(text, &why)) << text;
-    EXPECT_NE(why.find(expected), std::string::npos) << text << " -> " << why;
+    const base::Result<IdleConfig> config = ParseIdleConfig(text);
+    EXPECT_FALSE(config.ok()) << text;
+    EXPECT_NE(config.error().find(expected), std::string::npos) << text << " -> " << config.error();
   }
 }
 
@@ -59,10 +58,9 @@ TEST(IdleConfig, WrittenFileReadsBackTheSame) {
   const std::string path = dir.filePath("idle.conf").toStdString();
   for (const IdleConfig& config :
        {IdleConfig{"/home/a b/Show.scr", 300, true}, IdleConfig{"/x.scr", 75, false}}) {
-    std::string why;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << FormatIdleConfig(config);
-    const std::optional<IdleConfig> back = LoadIdleConfig(path, &why);
-    ASSERT_TRUE(back) << why;
+    const base::Result<IdleConfig> back = LoadIdleConfig(path);
+    ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back->saver, config.saver);
     EXPECT_EQ(back->after_seconds, config.after_seconds);
     EXPECT_EQ(back->enabled, config.enabled);

@@ -23,14 +23,11 @@ class ScriptedSource : public IdleSource {
 
 class RecordedSaver : public SaverRunner {
  public:
-  bool Start(const QString& saver, QString* why) override {
+  base::Status Start(const QString& saver) override {
     started << saver;
-    if (refuse) {
-      *why = "refused";
-      return false;
-    }
+    if (refuse) return base::Status::Error("refused");
     running = true;
-    return true;
+    return base::Status::Ok();
   }
   void Stop() override {
     ++stops;

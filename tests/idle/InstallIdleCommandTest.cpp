@@ -71,9 +71,8 @@ TEST_F(InstallIdleTest, InstallsTheSaverSettingsAndAnAutostartEntryThenTurnsOff)
       << output.toStdString();
   const QString installed = home + "/.local/share/slidesaver/hacks/Show.scr";
   EXPECT_TRUE(QFileInfo(installed).isExecutable());
-  std::string why;
-  std::optional<idle::IdleConfig> config = idle::LoadIdleConfig(Config().toStdString(), &why);
-  ASSERT_TRUE(config) << why;
+  base::Result<idle::IdleConfig> config = idle::LoadIdleConfig(Config().toStdString());
+  ASSERT_TRUE(config.ok()) << config.error();
   EXPECT_EQ(config->saver, installed.toStdString());
   EXPECT_EQ(config->after_seconds, 7 * 60);
   EXPECT_TRUE(config->enabled);
@@ -87,8 +86,8 @@ TEST_F(InstallIdleTest, InstallsTheSaverSettingsAndAnAutostartEntryThenTurnsOff)
   EXPECT_TRUE(text.contains(exec)) << text.toStdString() << "\nwanted" << exec.toStdString();
 
   ASSERT_EQ(Tool({"install-idle", "--off"}, &output), 0) << output.toStdString();
-  config = idle::LoadIdleConfig(Config().toStdString(), &why);
-  ASSERT_TRUE(config) << why;
+  config = idle::LoadIdleConfig(Config().toStdString());
+  ASSERT_TRUE(config.ok()) << config.error();
   EXPECT_FALSE(config->enabled);
   EXPECT_EQ(config->saver, installed.toStdString());
   EXPECT_EQ(config->after_seconds, 7 * 60);

@@ -86,16 +86,15 @@ class ExtractionTest : public ::testing::Test {
 };
 
 TEST_F(ExtractionTest, PlainCopyAtOffset) {
-  std::string error;
-  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, plain_offset_, 0,
-                                           static_cast<int64_t>(plain_.size()), &error))
-      << error;
+  const base::Status extracted = package::ExtractEmbeddedFile(
+      source(), dest(), false, plain_offset_, 0, static_cast<int64_t>(plain_.size()));
+  ASSERT_TRUE(extracted.ok()) << extracted.error();
   EXPECT_EQ(ReadFile(dest()), plain_);
   ExpectNoLeftovers();
 }
 
 TEST_F(ExtractionTest, PlainSizeZeroCopiesToTheEndOfTheFile) {
-  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, packed_offset_, 0, 0));
+  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, packed_offset_, 0, 0).ok());
   EXPECT_EQ(ReadFile(dest()), packed_ + tail_);
 }
 
@@ -118,10 +117,9 @@ TEST_F(ExtractionTest, CompressedOutputIsLimitedToSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << " packed " << c.packed_size);
-    std::string error;
-    ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_, c.packed_size,
-                                             c.size, &error))
-        << error;
+    const base::Status extracted =
+        package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_, c.packed_size, c.size);
+    ASSERT_TRUE(extracted.ok()) << extracted.error();
     EXPECT_EQ(ReadFile(dest()), c.expected);
     ExpectNoLeftovers();
   }
@@ -156,23 +154,24 @@ TEST_F(ExtractionTest, FailuresKeepTheOlderFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(dest(), "older file");
-    std::string error;
-    EXPECT_FALSE(package::ExtractEmbeddedFile(c.source, dest(), c.compressed, c.offset,
-                                              c.packed_size, c.size, &error));
-    EXPECT_FALSE(error.empty());
+    const base::Status extracted = package::ExtractEmbeddedFile(c.source, dest(), c.compressed,
+                                                                c.offset, c.packed_size, c.size);
+    EXPECT_FALSE(extracted.ok());
+    EXPECT_FALSE(extracted.error().empty());
     EXPECT_EQ(ReadFile(dest()), "older file");
   }
   std::filesystem::remove(damaged_source);
   ExpectNoLeftovers();
   // No destination (no private temporary folder) is a failure, not a file in the working
   // directory.
-  EXPECT_FALSE(package::ExtractEmbeddedFile(source(), "", false, 0, 0, 5));
+  EXPECT_FALSE(package::ExtractEmbeddedFile(source(), "", false, 0, 0, 5).ok());
 }
 
 TEST_F(ExtractionTest, SecondExtractionReplacesTheFirst) {
   ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_, packed_size(),
-                                           inflated_size()));
-  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, 0, 0, 5));
+                                           inflated_size())
+                  .ok());
+  ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, 0, 0, 5).ok());
   EXPECT_EQ(ReadFile(dest()), "MZ pr");
 }
 
@@ -186,7 +185,8 @@ TEST_F(ExtractionTest, PlantedLinkAtTheNameIsReplacedNotFollowed) {
     ASSERT_EQ(symlink(victim.c_str(), dest().c_str()), 0);
     ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), compressed,
                                              compressed ? packed_offset_ : plain_offset_,
-                                             packed_size(), 100));
+                                             packed_size(), 100)
+                    .ok());
     EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(dest()));
     EXPECT_EQ(ReadFile(dest()), (compressed ? inflated_ : plain_).substr(0, 100));
@@ -264,13 +264,13 @@ TEST(ExtractionLimitTest, ItemsLargerThanTheirKindMayTakeAreRefusedUnwritten) {
     SCOPED_TRACE(package::DescribeRange(range) + " " + c.ext);
     const std::string dest = dir / ("SSITEM" + c.ext);
     WriteFile(dest, "older file");
-    std::string error;
-    const bool extracted = package::ExtractEmbeddedRange(source, range, dest, &error);
+    const base::Status extracted = package::ExtractEmbeddedRange(source, range, dest);
+    const std::string& error = extracted.error();
     if (c.expected != nullptr) {
-      ASSERT_TRUE(extracted) << error;
+      ASSERT_TRUE(extracted.ok()) << error;
       EXPECT_TRUE(ReadFile(dest) == *c.expected);
     } else {
-      EXPECT_FALSE(extracted);
+      EXPECT_FALSE(extracted.ok());
       EXPECT_NE(error.find("more than"), std::string::npos) << error;
       EXPECT_EQ(ReadFile(dest), "older file");
     }
@@ -389,8 +389,8 @@ TEST(ExtractionOfPackageTest, EmbeddedFilesComeOutWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(package::DescribeRange(c.range));
     const std::string dest = dir / ("out" + c.range.ext);
-    std::string error;
-    ASSERT_TRUE(package::ExtractEmbeddedRange(saver, c.range, dest, &error)) << error;
+    const base::Status extracted = package::ExtractEmbeddedRange(saver, c.range, dest);
+    ASSERT_TRUE(extracted.ok()) << extracted.error();
     const std::string got = ReadFile(dest);
     EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), c.expected);
   }

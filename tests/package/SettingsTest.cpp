@@ -11,13 +11,14 @@
 #include "package/UserPlaylist.h"
 #include "platform/Registry.h"
 #include "support/EnvGuard.h"
+#include "support/Ok.h"
 
 namespace {
 
 using package::SaverSettings;
 using platform::RegistryKey;
-using platform::RegOpenStatus;
 using testsupport::EnvGuard;
+using testsupport::Ok;
 using testsupport::ScratchDir;
 
 constexpr std::string_view kTitle = "Sunset Saver";
@@ -53,16 +54,17 @@ class SettingsTest : public ::testing::Test {
 
   RegistryKey UserKey(const std::string& path) {
     RegistryKey key;
-    std::string error;
-    EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, path, true, &error),
-              RegOpenStatus::kOpened)
-        << error;
+    EXPECT_TRUE(Ok(key.OpenFile(store_.Location(), false, path, true)));
     return key;
   }
 
   SaverSettings Defaults() const { return package::DefaultSettings(trailer_, strings_); }
 
   ScratchDir dir_;
+  // The settings live in the store they are given, a file apart from the user's hive (which
+  // points into the scratch folder too, so that nothing can reach the real one): a value
+  // read from or written to the hive instead shows.
+  platform::RegistryStore store_{dir_ / "store/registry", false};
   EnvGuard env_;
   package::PackageTrailer trailer_ = SampleTrailer();
   package::TSCVarSizeInfo strings_;
@@ -90,27 +92,27 @@ TEST_F(SettingsTest, DefaultsComeFromTheTrailerAndTheEffectList) {
 
 TEST_F(SettingsTest, MissingKeyKeepsDefaultsAndWritesNothing) {
   SaverSettings s = Defaults();
-  const base::Status status = package::ReadSettings(kTitle, &s);
+  const base::Status status = package::ReadSettings(store_, kTitle, &s);
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(s, Defaults());
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "slidesaver/registry"));
+  EXPECT_FALSE(std::filesystem::exists(store_.Location()));
 }
 
 TEST_F(SettingsTest, StoredValuesOverrideOnlyWhatTheyName) {
   {
     RegistryKey key = UserKey(package::SettingsKeyPath(kTitle));
-    ASSERT_TRUE(key.WriteDword("Seconds", 30, nullptr));
-    ASSERT_TRUE(key.WriteDword("Stretch", 3, nullptr));
-    ASSERT_TRUE(key.WriteDword("Loop", 2, nullptr));  // any non-zero number is true
-    ASSERT_TRUE(key.WriteDword("Mute", 0, nullptr));
-    ASSERT_TRUE(key.WriteString("Effect", std::string("\x01\x05\x78"), nullptr));
-    ASSERT_TRUE(key.WriteDword("EffectSpeed", 0xFFFFFFFFu, nullptr));  // used as it is
-    ASSERT_TRUE(key.WriteDword("UseCustomPlaylist", 1, nullptr));
-    ASSERT_TRUE(key.WriteDword("DisableTwoMonitors", 1, nullptr));
-    ASSERT_TRUE(key.WriteString("Unrelated", "ignored", nullptr));
+    ASSERT_TRUE(Ok(key.WriteDword("Seconds", 30)));
+    ASSERT_TRUE(Ok(key.WriteDword("Stretch", 3)));
+    ASSERT_TRUE(Ok(key.WriteDword("Loop", 2)));  // any non-zero number is true
+    ASSERT_TRUE(Ok(key.WriteDword("Mute", 0)));
+    ASSERT_TRUE(Ok(key.WriteString("Effect", std::string("\x01\x05\x78"))));
+    ASSERT_TRUE(Ok(key.WriteDword("EffectSpeed", 0xFFFFFFFFu)));  // used as it is
+    ASSERT_TRUE(Ok(key.WriteDword("UseCustomPlaylist", 1)));
+    ASSERT_TRUE(Ok(key.WriteDword("DisableTwoMonitors", 1)));
+    ASSERT_TRUE(Ok(key.WriteString("Unrelated", "ignored")));
   }
   SaverSettings s = Defaults();
-  const base::Status status = package::ReadSettings(kTitle, &s);
+  const base::Status status = package::ReadSettings(store_, kTitle, &s);
   ASSERT_TRUE(status.ok()) << status.error();
 
   SaverSettings expected = Defaults();
@@ -127,7 +129,7 @@ TEST_F(SettingsTest, StoredValuesOverrideOnlyWhatTheyName) {
 
 // A failed read names what went wrong and, where the settings file is at fault, the file.
 TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAloneAndSayWhy) {
-  const std::string file = dir_ / "slidesaver/registry";
+  const std::string file = store_.Location();
   struct Case {
     const char* name;
     std::function<void(RegistryKey&)> store;
@@ -135,22 +137,22 @@ TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAloneAndSayWhy) {
   };
   const Case cases[] = {
       {"number stored as text",
-       [](RegistryKey& k) { k.WriteString("Seconds", "10", nullptr); },
+       [](RegistryKey& k) { EXPECT_TRUE(Ok(k.WriteString("Seconds", "10"))); },
        {file, "\"Seconds\"", "a string, not a number"}},
       {"boolean stored as text",
-       [](RegistryKey& k) { k.WriteString("Loop", "1", nullptr); },
+       [](RegistryKey& k) { EXPECT_TRUE(Ok(k.WriteString("Loop", "1"))); },
        {file, "\"Loop\"", "a string, not a number"}},
       {"effects stored as a number",
-       [](RegistryKey& k) { k.WriteDword("Effect", 1, nullptr); },
+       [](RegistryKey& k) { EXPECT_TRUE(Ok(k.WriteDword("Effect", 1))); },
        {file, "\"Effect\"", "a number, not a string"}},
       {"playlist flag stored as text",
-       [](RegistryKey& k) { k.WriteString("UseCustomPlaylist", "", nullptr); },
+       [](RegistryKey& k) { EXPECT_TRUE(Ok(k.WriteString("UseCustomPlaylist", ""))); },
        {file, "\"UseCustomPlaylist\""}},
       {"effect code 0",
-       [](RegistryKey& k) { k.WriteString("Effect", std::string(1, '\0'), nullptr); },
+       [](RegistryKey& k) { EXPECT_TRUE(Ok(k.WriteString("Effect", std::string(1, '\0')))); },
        {"effect"}},
       {"effect code 121",
-       [](RegistryKey& k) { k.WriteString("Effect", "\x01\x79", nullptr); },
+       [](RegistryKey& k) { EXPECT_TRUE(Ok(k.WriteString("Effect", "\x01\x79"))); },
        {"effect"}},
       // Unreadable even for root: the file's name is taken by a folder.
       {"settings file unreadable",
@@ -162,12 +164,12 @@ TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAloneAndSayWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir_ / "slidesaver");
+    std::filesystem::remove_all(dir_ / "store");
     RegistryKey key = UserKey(package::SettingsKeyPath(kTitle));
-    key.WriteDword("Seconds", 44, nullptr);  // a good value before the bad one
+    EXPECT_TRUE(Ok(key.WriteDword("Seconds", 44)));  // a good value before the bad one
     c.store(key);
     SaverSettings s = Defaults();
-    const base::Status status = package::ReadSettings(kTitle, &s);
+    const base::Status status = package::ReadSettings(store_, kTitle, &s);
     EXPECT_FALSE(status.ok());
     for (const std::string& part : c.said)
       EXPECT_NE(status.error().find(part), std::string::npos) << status.error();
@@ -179,13 +181,13 @@ TEST_F(SettingsTest, ReadFailuresLeaveTheSettingsAloneAndSayWhy) {
 // and are named, so the box can open and write the right type back.
 TEST_F(SettingsTest, WrongTypesCanBeListedInsteadOfFailing) {
   RegistryKey key = UserKey(package::SettingsKeyPath(kTitle));
-  key.WriteString("Seconds", "10", nullptr);
-  key.WriteDword("Stretch", 1, nullptr);
-  key.WriteDword("Effect", 5, nullptr);
-  key.WriteString("ExitESC", "0", nullptr);
+  EXPECT_TRUE(Ok(key.WriteString("Seconds", "10")));
+  EXPECT_TRUE(Ok(key.WriteDword("Stretch", 1)));
+  EXPECT_TRUE(Ok(key.WriteDword("Effect", 5)));
+  EXPECT_TRUE(Ok(key.WriteString("ExitESC", "0")));
   SaverSettings s = Defaults();
   std::vector<std::string> wrong;
-  const base::Status status = package::ReadSettings(kTitle, &s, &wrong);
+  const base::Status status = package::ReadSettings(store_, kTitle, &s, &wrong);
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(wrong, (std::vector<std::string>{"Seconds", "Effect", "ExitESC"}));
   SaverSettings want = Defaults();
@@ -193,16 +195,16 @@ TEST_F(SettingsTest, WrongTypesCanBeListedInsteadOfFailing) {
   EXPECT_EQ(s, want);
 
   // Writing them all back mends the types: a plain read then succeeds.
-  ASSERT_TRUE(package::WriteSettings(kTitle, s).ok());
+  ASSERT_TRUE(package::WriteSettings(store_, kTitle, s).ok());
   SaverSettings again = Defaults();
-  ASSERT_TRUE(package::ReadSettings(kTitle, &again).ok());
+  ASSERT_TRUE(package::ReadSettings(store_, kTitle, &again).ok());
   EXPECT_EQ(again, want);
 }
 
 TEST_F(SettingsTest, PackageEffectListNamingNoEffectFails) {
   strings_.EffectList = "\x01\xC8";  // 200
   SaverSettings s = Defaults();
-  EXPECT_FALSE(package::ReadSettings(kTitle, &s).ok());
+  EXPECT_FALSE(package::ReadSettings(store_, kTitle, &s).ok());
 }
 
 // A damaged file is set aside and what still parses is read; a well-formed value of the
@@ -221,11 +223,11 @@ TEST_F(SettingsTest, DamagedRegistryKeepsWhatParsesAndWrongTypesStillFail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::filesystem::remove_all(dir_ / "slidesaver");
-    std::filesystem::create_directories(dir_ / "slidesaver");
-    std::ofstream(dir_ / "slidesaver/registry") << c.text;
+    std::filesystem::remove_all(dir_ / "store");
+    std::filesystem::create_directories(dir_ / "store");
+    std::ofstream(store_.Location()) << c.text;
     SaverSettings s = Defaults();
-    EXPECT_EQ(package::ReadSettings(kTitle, &s).ok(), c.ok);
+    EXPECT_EQ(package::ReadSettings(store_, kTitle, &s).ok(), c.ok);
     EXPECT_EQ(s.Seconds, c.seconds);
   }
 }
@@ -237,29 +239,28 @@ TEST_F(SettingsTest, WriteStoresAllSixteenInTableOrderAndReadsBack) {
   chosen.EffectList = "\x78\x01";
   chosen.UseCustomPlaylist = true;
   chosen.ExitESC = false;
-  const base::Status status = package::WriteSettings(kTitle, chosen);
+  const base::Status status = package::WriteSettings(store_, kTitle, chosen);
   ASSERT_TRUE(status.ok()) << status.error();
 
   RegistryKey key;
-  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Sunset Saver", false,
-                     nullptr),
-            RegOpenStatus::kOpened);
+  ASSERT_TRUE(Ok(key.OpenFile(store_.Location(), false, "Software\\Velmora\\Sunset Saver", false)));
+  ASSERT_TRUE(key.is_open());
   std::vector<std::string> expected_names;
   for (const package::SettingEntry& entry : package::kSettingsTable)
     expected_names.emplace_back(entry.name);
   EXPECT_EQ(key.ValueNames(), expected_names);
-  uint32_t stretch = 99;
-  ASSERT_TRUE(key.ReadDword("Stretch", &stretch, nullptr));
-  EXPECT_EQ(stretch, 0u);
-  uint32_t flag = 99;
-  ASSERT_TRUE(key.ReadDword("UseCustomPlaylist", &flag, nullptr));
-  EXPECT_EQ(flag, 1u);
+  const base::Result<uint32_t> stretch = key.ReadDword("Stretch");
+  ASSERT_TRUE(Ok(stretch));
+  EXPECT_EQ(stretch.value(), 0u);
+  const base::Result<uint32_t> flag = key.ReadDword("UseCustomPlaylist");
+  ASSERT_TRUE(Ok(flag));
+  EXPECT_EQ(flag.value(), 1u);
 
   // Read over other defaults: every value comes back from the registry.
   trailer_ = package::PackageTrailer();
   strings_.EffectList.clear();
   SaverSettings read = Defaults();
-  ASSERT_TRUE(package::ReadSettings(kTitle, &read).ok());
+  ASSERT_TRUE(package::ReadSettings(store_, kTitle, &read).ok());
   EXPECT_EQ(read, chosen);
 }
 
@@ -357,32 +358,32 @@ TEST(StretchTest, CodesSplitIntoSizeAndPositionAndBack) {
 TEST_F(SettingsTest, PlaylistEndsAtTheFirstMissingItem) {
   {
     RegistryKey key = UserKey(package::PlaylistKeyPath(kTitle));
-    ASSERT_TRUE(key.WriteString("item0", "/music/a.mp3", nullptr));
-    ASSERT_TRUE(key.WriteString("item1", "", nullptr));
-    ASSERT_TRUE(key.WriteDword("item2", 5, nullptr));
-    ASSERT_TRUE(key.WriteString("item3", "/music/d.mid", nullptr));
-    ASSERT_TRUE(key.WriteString("item5", "/music/f.wav", nullptr));
+    ASSERT_TRUE(Ok(key.WriteString("item0", "/music/a.mp3")));
+    ASSERT_TRUE(Ok(key.WriteString("item1", "")));
+    ASSERT_TRUE(Ok(key.WriteDword("item2", 5)));
+    ASSERT_TRUE(Ok(key.WriteString("item3", "/music/d.mid")));
+    ASSERT_TRUE(Ok(key.WriteString("item5", "/music/f.wav")));
   }
-  EXPECT_EQ(package::LoadCustomPlaylist(kTitle),
+  EXPECT_EQ(package::LoadCustomPlaylist(store_, kTitle),
             (std::vector<std::string>{"/music/a.mp3", "", "", "/music/d.mid"}));
-  EXPECT_EQ(package::LoadPlaylistForEditor(kTitle),
+  EXPECT_EQ(package::LoadPlaylistForEditor(store_, kTitle),
             (std::vector<std::string>{"/music/a.mp3", "/music/d.mid"}));
-  EXPECT_TRUE(package::LoadCustomPlaylist("Another Saver").empty());
+  EXPECT_TRUE(package::LoadCustomPlaylist(store_, "Another Saver").empty());
 }
 
 TEST_F(SettingsTest, SavingAShorterPlaylistDeletesOnlyTheNextItem) {
   const std::vector<std::string> five = {"/a", "/b", "/c", "/d", "/e"};
-  ASSERT_TRUE(package::SaveCustomPlaylist(kTitle, five).ok());
-  EXPECT_EQ(package::LoadCustomPlaylist(kTitle), five);
+  ASSERT_TRUE(package::SaveCustomPlaylist(store_, kTitle, five).ok());
+  EXPECT_EQ(package::LoadCustomPlaylist(store_, kTitle), five);
 
   const std::vector<std::string> two = {"/x", "/y"};
-  ASSERT_TRUE(package::SaveCustomPlaylist(kTitle, two).ok());
-  EXPECT_EQ(package::LoadCustomPlaylist(kTitle), two);
+  ASSERT_TRUE(package::SaveCustomPlaylist(store_, kTitle, two).ok());
+  EXPECT_EQ(package::LoadCustomPlaylist(store_, kTitle), two);
   RegistryKey key = UserKey(package::PlaylistKeyPath(kTitle));
   EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"item0", "item1", "item3", "item4"}));
 
-  ASSERT_TRUE(package::SaveCustomPlaylist(kTitle, {}).ok());
-  EXPECT_TRUE(package::LoadCustomPlaylist(kTitle).empty());
+  ASSERT_TRUE(package::SaveCustomPlaylist(store_, kTitle, {}).ok());
+  EXPECT_TRUE(package::LoadCustomPlaylist(store_, kTitle).empty());
 }
 
 }  // namespace

@@ -12,13 +12,14 @@
 
 #include "base/FileSizeLimit.h"
 #include "support/EnvGuard.h"
+#include "support/Ok.h"
 
 namespace {
 
 using platform::RegistryKey;
-using platform::RegOpenStatus;
 using platform::RegType;
 using testsupport::EnvGuard;
+using testsupport::Ok;
 using testsupport::ScratchDir;
 
 std::string ReadFile(const std::string& path) {
@@ -35,10 +36,8 @@ class RegistryTest : public ::testing::Test {
   // Opens a key of the current user's hive, failing the test when that does not work.
   RegistryKey OpenUserKey(std::string_view path, bool create = true) {
     RegistryKey key;
-    std::string error;
-    EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, path, create, &error),
-              RegOpenStatus::kOpened)
-        << error;
+    EXPECT_TRUE(Ok(key.Open(platform::RegistryHive::kCurrentUser, path, create)));
+    EXPECT_TRUE(key.is_open());
     return key;
   }
 
@@ -69,11 +68,10 @@ TEST_F(RegistryTest, ValuesSurviveAReopenWithTheirTypes) {
       std::string("line\r\nbreak = 100% [x] #\\ \x01\xE9\xFF", 25) + std::string(1, '\0') + "end";
   {
     RegistryKey key = OpenUserKey("\\Software\\Velmora\\My Saver");
-    std::string error;
-    ASSERT_TRUE(key.WriteDword("Seconds", 12, &error)) << error;
-    ASSERT_TRUE(key.WriteDword("Big", 0xFFFFFFFFu, &error)) << error;
-    ASSERT_TRUE(key.WriteString("Effect", odd_text, &error)) << error;
-    ASSERT_TRUE(key.WriteString("Empty", "", &error)) << error;
+    ASSERT_TRUE(Ok(key.WriteDword("Seconds", 12)));
+    ASSERT_TRUE(Ok(key.WriteDword("Big", 0xFFFFFFFFu)));
+    ASSERT_TRUE(Ok(key.WriteString("Effect", odd_text)));
+    ASSERT_TRUE(Ok(key.WriteString("Empty", "")));
   }
   RegistryKey key = OpenUserKey("Software\\Velmora\\My Saver", false);
   EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"Seconds", "Big", "Effect", "Empty"}));
@@ -81,65 +79,64 @@ TEST_F(RegistryTest, ValuesSurviveAReopenWithTheirTypes) {
   EXPECT_EQ(key.GetDataType("Effect"), RegType::kString);
   EXPECT_EQ(key.GetDataType("Missing"), RegType::kNone);
 
-  uint32_t number = 0;
-  std::string text;
-  std::string error;
-  ASSERT_TRUE(key.ReadDword("Seconds", &number, &error)) << error;
-  EXPECT_EQ(number, 12u);
-  ASSERT_TRUE(key.ReadDword("Big", &number, &error)) << error;
-  EXPECT_EQ(number, 0xFFFFFFFFu);
-  ASSERT_TRUE(key.ReadString("Effect", &text, &error)) << error;
-  EXPECT_EQ(text, odd_text);
-  ASSERT_TRUE(key.ReadString("Empty", &text, &error)) << error;
-  EXPECT_EQ(text, "");
+  const base::Result<uint32_t> seconds = key.ReadDword("Seconds");
+  ASSERT_TRUE(Ok(seconds));
+  EXPECT_EQ(seconds.value(), 12u);
+  const base::Result<uint32_t> big = key.ReadDword("Big");
+  ASSERT_TRUE(Ok(big));
+  EXPECT_EQ(big.value(), 0xFFFFFFFFu);
+  const base::Result<std::string> effect = key.ReadString("Effect");
+  ASSERT_TRUE(Ok(effect));
+  EXPECT_EQ(effect.value(), odd_text);
+  const base::Result<std::string> empty = key.ReadString("Empty");
+  ASSERT_TRUE(Ok(empty));
+  EXPECT_EQ(empty.value(), "");
 }
 
 TEST_F(RegistryTest, WrongTypeAndMissingValuesAreErrors) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\T");
-  ASSERT_TRUE(key.WriteString("Seconds", "10", nullptr));
-  ASSERT_TRUE(key.WriteDword("Effect", 1, nullptr));
-  uint32_t number = 77;
-  std::string text = "unchanged";
-  std::string error;
-  EXPECT_FALSE(key.ReadDword("Seconds", &number, &error));
-  EXPECT_NE(error.find("Seconds"), std::string::npos) << error;
-  EXPECT_FALSE(key.ReadString("Effect", &text, &error));
-  EXPECT_NE(error.find("Effect"), std::string::npos) << error;
-  EXPECT_FALSE(key.ReadDword("Nothing", &number, &error));
-  EXPECT_EQ(number, 77u);
-  EXPECT_EQ(text, "unchanged");
+  ASSERT_TRUE(Ok(key.WriteString("Seconds", "10")));
+  ASSERT_TRUE(Ok(key.WriteDword("Effect", 1)));
+  const base::Result<uint32_t> seconds = key.ReadDword("Seconds");
+  EXPECT_FALSE(seconds.ok());
+  EXPECT_NE(seconds.error().find("Seconds"), std::string::npos) << seconds.error();
+  const base::Result<std::string> effect = key.ReadString("Effect");
+  EXPECT_FALSE(effect.ok());
+  EXPECT_NE(effect.error().find("Effect"), std::string::npos) << effect.error();
+  const base::Result<uint32_t> nothing = key.ReadDword("Nothing");
+  EXPECT_FALSE(nothing.ok());
+  EXPECT_NE(nothing.error().find("missing"), std::string::npos) << nothing.error();
 
   // A write replaces the value whatever its type was.
-  ASSERT_TRUE(key.WriteDword("Seconds", 10, nullptr));
-  EXPECT_TRUE(key.ReadDword("Seconds", &number, nullptr));
-  EXPECT_EQ(number, 10u);
+  ASSERT_TRUE(Ok(key.WriteDword("Seconds", 10)));
+  const base::Result<uint32_t> written = key.ReadDword("Seconds");
+  ASSERT_TRUE(Ok(written));
+  EXPECT_EQ(written.value(), 10u);
 }
 
 TEST_F(RegistryTest, OpeningWithoutCreateLeavesNoTrace) {
   RegistryKey key;
-  std::string error;
-  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\X", false, &error),
-            RegOpenStatus::kMissing);
+  EXPECT_TRUE(Ok(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\X", false)));
   EXPECT_FALSE(key.is_open());
   EXPECT_FALSE(std::filesystem::exists(file()));
 
   OpenUserKey("Software\\Velmora\\X\\PlayList");
   // Keys above a created one exist too; siblings do not.
-  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora", false, &error),
-            RegOpenStatus::kOpened);
-  EXPECT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Y", false, &error),
-            RegOpenStatus::kMissing);
+  EXPECT_TRUE(Ok(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora", false)));
+  EXPECT_TRUE(key.is_open());
+  EXPECT_TRUE(Ok(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Y", false)));
+  EXPECT_FALSE(key.is_open());
 }
 
 TEST_F(RegistryTest, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\Saver");
-  ASSERT_TRUE(key.WriteDword("ExitESC", 1, nullptr));
-  ASSERT_TRUE(key.WriteDword("exitesc", 0, nullptr));
+  ASSERT_TRUE(Ok(key.WriteDword("ExitESC", 1)));
+  ASSERT_TRUE(Ok(key.WriteDword("exitesc", 0)));
   RegistryKey again = OpenUserKey("SOFTWARE\\velmora\\SAVER", false);
   EXPECT_EQ(again.ValueNames(), std::vector<std::string>{"ExitESC"});
-  uint32_t number = 9;
-  ASSERT_TRUE(again.ReadDword("EXITesc", &number, nullptr));
-  EXPECT_EQ(number, 0u);
+  const base::Result<uint32_t> number = again.ReadDword("EXITesc");
+  ASSERT_TRUE(Ok(number));
+  EXPECT_EQ(number.value(), 0u);
 }
 
 // Titles come from packages, so key and value names may hold anything. None of them may
@@ -151,16 +148,16 @@ TEST_F(RegistryTest, OddNamesStayInsideTheFile) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     RegistryKey key = OpenUserKey("\\Software\\Velmora\\" + name);
-    ASSERT_TRUE(key.WriteString(name, "value of " + name, nullptr));
+    ASSERT_TRUE(Ok(key.WriteString(name, "value of " + name)));
   }
   EXPECT_EQ(FilesInConfigFolder(), (std::vector<std::string>{"registry", "registry.lock"}));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     RegistryKey key = OpenUserKey("\\Software\\Velmora\\" + name, false);
     EXPECT_EQ(key.ValueNames(), std::vector<std::string>{name});
-    std::string text;
-    ASSERT_TRUE(key.ReadString(name, &text, nullptr));
-    EXPECT_EQ(text, "value of " + name);
+    const base::Result<std::string> text = key.ReadString(name);
+    ASSERT_TRUE(Ok(text));
+    EXPECT_EQ(text.value(), "value of " + name);
   }
   // ".." is a key of that name, not the key above.
   RegistryKey top = OpenUserKey("\\Software", false);
@@ -169,11 +166,9 @@ TEST_F(RegistryTest, OddNamesStayInsideTheFile) {
 
 TEST_F(RegistryTest, DeleteValueRemovesOnlyThatValue) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\T\\PlayList");
-  for (const char* name : {"item0", "item1", "item2"})
-    ASSERT_TRUE(key.WriteString(name, name, nullptr));
-  std::string error;
-  ASSERT_TRUE(key.DeleteValue("ITEM1", &error)) << error;
-  EXPECT_TRUE(key.DeleteValue("item7", &error)) << error;
+  for (const char* name : {"item0", "item1", "item2"}) ASSERT_TRUE(Ok(key.WriteString(name, name)));
+  ASSERT_TRUE(Ok(key.DeleteValue("ITEM1")));
+  EXPECT_TRUE(Ok(key.DeleteValue("item7")));
   RegistryKey again = OpenUserKey("Software\\Velmora\\T\\PlayList", false);
   EXPECT_EQ(again.ValueNames(), (std::vector<std::string>{"item0", "item2"}));
 }
@@ -181,8 +176,8 @@ TEST_F(RegistryTest, DeleteValueRemovesOnlyThatValue) {
 TEST_F(RegistryTest, TwoHoldersOfOneKeyDoNotLoseEachOthersWrites) {
   RegistryKey first = OpenUserKey("Software\\Velmora\\T");
   RegistryKey second = OpenUserKey("Software\\Velmora\\T");
-  ASSERT_TRUE(first.WriteDword("A", 1, nullptr));
-  ASSERT_TRUE(second.WriteDword("B", 2, nullptr));
+  ASSERT_TRUE(Ok(first.WriteDword("A", 1)));
+  ASSERT_TRUE(Ok(second.WriteDword("B", 2)));
   RegistryKey reader = OpenUserKey("Software\\Velmora\\T", false);
   EXPECT_EQ(reader.ValueNames(), (std::vector<std::string>{"A", "B"}));
 }
@@ -197,11 +192,13 @@ TEST_F(RegistryTest, ConcurrentProcessesKeepEveryValue) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       RegistryKey key;
-      bool ok = key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false,
-                         nullptr) == RegOpenStatus::kOpened;
+      bool ok =
+          key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false).ok() &&
+          key.is_open();
       for (int i = 0; ok && i < kValuesEach; ++i)
         ok = key.WriteDword("p" + std::to_string(p) + "v" + std::to_string(i),
-                            static_cast<uint32_t>(i), nullptr);
+                            static_cast<uint32_t>(i))
+                 .ok();
       _exit(ok ? 0 : 1);
     }
     children.push_back(pid);
@@ -234,10 +231,8 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
 
   ::testing::internal::CaptureStderr();
   RegistryKey key;
-  std::string error;
-  ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false, &error),
-            RegOpenStatus::kOpened)
-      << error;
+  ASSERT_TRUE(Ok(key.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\T", false)));
+  ASSERT_TRUE(key.is_open());
   const std::string said = ::testing::internal::GetCapturedStderr();
 
   // One message names the file, every bad line and the copy kept aside.
@@ -254,21 +249,21 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   }
 
   // The saver's good value and the other savers' values are all still there.
-  uint32_t number = 0;
   EXPECT_FALSE(key.ValueExists("Seconds"));
   EXPECT_FALSE(key.ValueExists("Mute"));
-  ASSERT_TRUE(key.ReadDword("Stretch", &number, &error)) << error;
-  EXPECT_EQ(number, 3u);
-  std::string effects;
-  ASSERT_TRUE(
-      OpenUserKey("Software\\Velmora\\Other Saver", false).ReadString("Effect", &effects, &error));
-  EXPECT_EQ(effects, std::string("\x01\x05"));
+  const base::Result<uint32_t> stretch = key.ReadDword("Stretch");
+  ASSERT_TRUE(Ok(stretch));
+  EXPECT_EQ(stretch.value(), 3u);
+  const base::Result<std::string> effects =
+      OpenUserKey("Software\\Velmora\\Other Saver", false).ReadString("Effect");
+  ASSERT_TRUE(Ok(effects));
+  EXPECT_EQ(effects.value(), std::string("\x01\x05"));
   EXPECT_FALSE(OpenUserKey("Software\\Velmora\\Other Saver", false).ValueExists("Lost"));
   EXPECT_TRUE(OpenUserKey("Software\\Velmora\\Third", false).ValueExists("Mute"));
 
   // The new file is whole again, and saves never touch the kept copy.
   EXPECT_TRUE(platform::ParseRegistry(ReadFile(file())).ok());
-  ASSERT_TRUE(key.WriteDword("Seconds", 3, nullptr));
+  ASSERT_TRUE(Ok(key.WriteDword("Seconds", 3)));
   EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
 }
 
@@ -306,17 +301,15 @@ TEST_F(RegistryTest, ValuesOfADamagedKeyLineNeverMoveIntoAnotherKey) {
 
     ::testing::internal::CaptureStderr();
     RegistryKey above;
-    std::string error;
-    ASSERT_EQ(
-        above.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Above", false, &error),
-        RegOpenStatus::kOpened)
-        << error;
+    ASSERT_TRUE(
+        Ok(above.Open(platform::RegistryHive::kCurrentUser, "Software\\Velmora\\Above", false)));
+    ASSERT_TRUE(above.is_open());
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("was damaged"), std::string::npos) << said;
 
-    uint32_t seconds = 0;
-    ASSERT_TRUE(above.ReadDword("Seconds", &seconds, &error)) << error;
-    EXPECT_EQ(seconds, 42u);
+    const base::Result<uint32_t> seconds = above.ReadDword("Seconds");
+    ASSERT_TRUE(Ok(seconds));
+    EXPECT_EQ(seconds.value(), 42u);
     EXPECT_FALSE(above.ValueExists("ExitESC"));
     EXPECT_TRUE(OpenUserKey("Software\\Velmora\\After", false).ValueExists("Loop"));
     // Wherever else the values went, they are not in any key of the new file.
@@ -324,6 +317,34 @@ TEST_F(RegistryTest, ValuesOfADamagedKeyLineNeverMoveIntoAnotherKey) {
     EXPECT_EQ(rewritten.find("=dword:7"), std::string::npos) << rewritten;
     EXPECT_EQ(rewritten.find("ExitESC"), std::string::npos) << rewritten;
   }
+}
+
+// The store the settings are given: keys of its own file, a missing key no error, and a
+// read-only file never written.
+TEST_F(RegistryTest, StoreOpensKeysOfItsOwnFile) {
+  const std::string own = dir_ / "own/registry";
+  const platform::RegistryStore store(own, false);
+  EXPECT_EQ(store.Location(), own);
+  base::Result<std::unique_ptr<base::StoredKey>> missing = store.OpenKey("Software\\T", false);
+  ASSERT_TRUE(Ok(missing));
+  EXPECT_EQ(missing.value(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(own));
+
+  base::Result<std::unique_ptr<base::StoredKey>> made = store.OpenKey("Software\\T", true);
+  ASSERT_TRUE(Ok(made));
+  ASSERT_NE(made.value(), nullptr);
+  ASSERT_TRUE(Ok(made.value()->WriteValues({{"Seconds", RegType::kDword, 7, {}}})));
+  EXPECT_FALSE(std::filesystem::exists(file()));  // not the user's hive
+
+  const platform::RegistryStore read_only(own, true);
+  base::Result<std::unique_ptr<base::StoredKey>> again = read_only.OpenKey("Software\\T", false);
+  ASSERT_TRUE(Ok(again));
+  ASSERT_NE(again.value(), nullptr);
+  const base::Result<uint32_t> seconds = again.value()->ReadDword("Seconds");
+  ASSERT_TRUE(Ok(seconds));
+  EXPECT_EQ(seconds.value(), 7u);
+  EXPECT_FALSE(again.value()->DeleteValue("Seconds").ok());
+  EXPECT_FALSE(read_only.OpenKey("Software\\New", true).ok());
 }
 
 TEST(RegistryFormatTest, SalvageSkipsTheBadLinesAndWhatFollowsThemInTheirKey) {
@@ -359,22 +380,19 @@ TEST_F(RegistryTest, ReadOnlyHiveIsNeverWritten) {
   std::ofstream(system_file, std::ios::binary) << text;
 
   RegistryKey key;
-  std::string error;
-  ASSERT_EQ(key.OpenFile(system_file, true, "Software\\Microsoft\\Windows\\CurrentVersion", false,
-                         &error),
-            RegOpenStatus::kOpened)
-      << error;
-  std::string value;
-  ASSERT_TRUE(key.ReadString("ProgramFilesDir", &value, &error)) << error;
-  EXPECT_EQ(value, "/opt");
-  EXPECT_FALSE(key.WriteString("ProgramFilesDir", "/tmp", &error));
-  EXPECT_FALSE(key.DeleteValue("ProgramFilesDir", &error));
-  EXPECT_EQ(key.OpenFile(system_file, true, "Software\\New", true, &error), RegOpenStatus::kError);
+  ASSERT_TRUE(
+      Ok(key.OpenFile(system_file, true, "Software\\Microsoft\\Windows\\CurrentVersion", false)));
+  const base::Result<std::string> value = key.ReadString("ProgramFilesDir");
+  ASSERT_TRUE(Ok(value));
+  EXPECT_EQ(value.value(), "/opt");
+  EXPECT_FALSE(key.WriteString("ProgramFilesDir", "/tmp").ok());
+  EXPECT_FALSE(key.DeleteValue("ProgramFilesDir").ok());
+  EXPECT_FALSE(key.OpenFile(system_file, true, "Software\\New", true).ok());
   EXPECT_EQ(ReadFile(system_file), text);
 
   // Damage in a read-only hive is reported but the file stays where it is.
   std::ofstream(system_file, std::ios::binary) << "garbage";
-  EXPECT_EQ(key.OpenFile(system_file, true, "Software", false, &error), RegOpenStatus::kError);
+  EXPECT_FALSE(key.OpenFile(system_file, true, "Software", false).ok());
   EXPECT_EQ(ReadFile(system_file), "garbage");
 }
 
@@ -510,21 +528,21 @@ TEST(RegistryFormatTest, ManyValuesAreFoundWhateverTheirCase) {
 // A save that cannot complete leaves the file exactly as it was: none of the batch lands.
 TEST_F(RegistryTest, FailedSaveChangesNothing) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\T");
-  ASSERT_TRUE(key.WriteDword("Seconds", 5, nullptr));
+  ASSERT_TRUE(Ok(key.WriteDword("Seconds", 5)));
   const std::string before = ReadFile(file());
 
-  std::string error;
   {
     const testsupport::FileSizeLimit disk_full(before.size());  // the new text is longer
-    EXPECT_FALSE(key.WriteValues(
-        {{"Seconds", RegType::kDword, 9, {}}, {"Effect", RegType::kString, 0, "\x01"}}, &error));
+    const base::Status written = key.WriteValues(
+        {{"Seconds", RegType::kDword, 9, {}}, {"Effect", RegType::kString, 0, "\x01"}});
+    EXPECT_FALSE(written.ok());
+    EXPECT_FALSE(written.error().empty());
   }
-  EXPECT_FALSE(error.empty());
   EXPECT_EQ(FilesInConfigFolder(), (std::vector<std::string>{"registry", "registry.lock"}));
   EXPECT_EQ(ReadFile(file()), before);
-  uint32_t seconds = 0;
-  ASSERT_TRUE(key.ReadDword("Seconds", &seconds, nullptr));
-  EXPECT_EQ(seconds, 5u);
+  const base::Result<uint32_t> seconds = key.ReadDword("Seconds");
+  ASSERT_TRUE(Ok(seconds));
+  EXPECT_EQ(seconds.value(), 5u);
   EXPECT_FALSE(key.ValueExists("Effect"));
 }
 

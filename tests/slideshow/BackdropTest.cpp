@@ -169,7 +169,8 @@ TEST_F(BackdropTest, FirstBuildMakesRandomChoicesAndTheGradient) {
   random.answers = {1, 2, 3, 4, 5, 6, 6};  // r, g, b twice, then the style
   BackdropState state;
   ASSERT_TRUE(
-      BuildBackdrop(state, settings, BackdropSources{}, 200, 120, random.Fn(), LoadPictureWithQt));
+      BuildBackdrop(state, settings, BackdropSources{}, 200, 120, random.Fn(), LoadPictureWithQt)
+          .ok());
   EXPECT_EQ(random.asked, (std::vector<int>{256, 256, 256, 256, 256, 256, 8}));
   EXPECT_EQ(state.Settings.BackColor1, 0x00030201);
   EXPECT_EQ(state.Settings.BackColor2, 0x00060504);
@@ -194,7 +195,7 @@ TEST_F(BackdropTest, RefreshRedrawsOnlyWhenAskedAndKeepsTheWindowColour) {
   ScriptedRandom random;
   BackdropState state;
   random.answers = {255, 0, 0, 0, 0, 255};
-  ASSERT_TRUE(BuildBackdrop(state, settings, {}, 64, 32, random.Fn(), LoadPictureWithQt));
+  ASSERT_TRUE(BuildBackdrop(state, settings, {}, 64, 32, random.Fn(), LoadPictureWithQt).ok());
   const QImage first = state.Backdrop.copy();
 
   // Without RedrawBackground the start choice stays.
@@ -228,10 +229,9 @@ TEST_F(BackdropTest, BackgroundPictureIsExtractedKeptAndRedrawn) {
   sources.Package = Saver();
   sources.Background = WriteSection(Png(Picture(30, 20)), ".PNG");
   BackdropState state;
-  std::string error;
-  ASSERT_TRUE(BuildBackdrop(state, settings, sources, 100, 50, ScriptedRandom{}.Fn(),
-                            LoadPictureWithQt, &error))
-      << error;
+  const base::Status built =
+      BuildBackdrop(state, settings, sources, 100, 50, ScriptedRandom{}.Fn(), LoadPictureWithQt);
+  ASSERT_TRUE(built.ok()) << built.error();
   ASSERT_TRUE(state.BackgroundPicture.has_value());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(
       package::TempFilePath(platform::GetTempFolder(), package::kBackgroundTag, ".PNG"))));
@@ -245,18 +245,18 @@ TEST_F(BackdropTest, UnreadableBackgroundFailsTheBuild) {
   damaged.Package = Saver();
   damaged.Background = WriteSection(Png(Picture(30, 20)), ".PNG", true);
   BackdropState state;
-  std::string error;
-  EXPECT_FALSE(
-      BuildBackdrop(state, {}, damaged, 100, 50, ScriptedRandom{}.Fn(), LoadPictureWithQt, &error));
-  EXPECT_FALSE(error.empty());
+  const base::Status built_damaged =
+      BuildBackdrop(state, {}, damaged, 100, 50, ScriptedRandom{}.Fn(), LoadPictureWithQt);
+  EXPECT_FALSE(built_damaged.ok());
+  EXPECT_FALSE(built_damaged.error().empty());
 
   BackdropSources not_a_picture;
   not_a_picture.Package = Saver();
   not_a_picture.Background = WriteSection("this is no picture", ".BMP");
-  error.clear();
-  EXPECT_FALSE(BuildBackdrop(state, {}, not_a_picture, 100, 50, ScriptedRandom{}.Fn(),
-                             LoadPictureWithQt, &error));
-  EXPECT_FALSE(error.empty());
+  const base::Status built_unreadable =
+      BuildBackdrop(state, {}, not_a_picture, 100, 50, ScriptedRandom{}.Fn(), LoadPictureWithQt);
+  EXPECT_FALSE(built_unreadable.ok());
+  EXPECT_FALSE(built_unreadable.error().empty());
 }
 
 TEST_F(BackdropTest, DesktopBackdropSurvivesAMissingScreen) {
@@ -264,7 +264,8 @@ TEST_F(BackdropTest, DesktopBackdropSurvivesAMissingScreen) {
   settings.DesktopBackground = true;
   settings.BackColor1 = 0x00808080;
   BackdropState state;
-  ASSERT_TRUE(BuildBackdrop(state, settings, {}, 40, 30, ScriptedRandom{}.Fn(), LoadPictureWithQt));
+  ASSERT_TRUE(
+      BuildBackdrop(state, settings, {}, 40, 30, ScriptedRandom{}.Fn(), LoadPictureWithQt).ok());
   EXPECT_EQ(state.Backdrop.size(), QSize(40, 30));
   QImage canvas(10, 10, QImage::Format_RGB32);
   canvas.fill(kFill);
@@ -298,18 +299,29 @@ TEST_F(BackdropTest, LogoLoadsFromItsSectionOrNotAtAll) {
     return LoadPictureWithQt(path);
   };
   const package::EmbeddedRange good = WriteSection(Png(Picture(20, 10)), ".png");
-  std::optional<gfx::Bitmap32> logo = LoadLogo(*Saver(), good, 0x0000FF00, counting);
+  base::Result<std::optional<gfx::Bitmap32>> loaded =
+      LoadLogo(*Saver(), good, 0x0000FF00, counting);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  std::optional<gfx::Bitmap32>& logo = loaded.value();
   ASSERT_TRUE(logo.has_value());
   EXPECT_EQ(logo->Width(), 20);
 
+  // No section: no logo and nothing to report.
   package::EmbeddedRange absent = good;
   absent.stored_size = 0;
   loads = 0;
-  EXPECT_FALSE(LoadLogo(*Saver(), absent, 0x0000FF00, counting).has_value());
+  const base::Result<std::optional<gfx::Bitmap32>> none =
+      LoadLogo(*Saver(), absent, 0x0000FF00, counting);
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(none.value().has_value());
   EXPECT_EQ(loads, 0);
-  EXPECT_FALSE(LoadLogo(*Saver(), WriteSection(Png(Picture(20, 10)), ".png", true), 0, counting)
-                   .has_value());
-  EXPECT_FALSE(LoadLogo(package::PackageFile{}, good, 0, counting).has_value());
+  // A damaged section, and no package file: an error that says why.
+  for (const base::Result<std::optional<gfx::Bitmap32>>& failed :
+       {LoadLogo(*Saver(), WriteSection(Png(Picture(20, 10)), ".png", true), 0, counting),
+        LoadLogo(package::PackageFile{}, good, 0, counting)}) {
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().empty());
+  }
 
   // Anchor 4 with 10, 10: right and bottom edges 10 pixels in.
   gfx::Bitmap32 frame(200, 100);
@@ -331,7 +343,8 @@ TEST_F(BackdropTest, ALogoCutShortIsLeftOutAndSaysSo) {
   sources.Logo->kind = package::EmbeddedKind::Logo;
   BackdropState state;
   testsupport::StderrCapture err;
-  ASSERT_TRUE(BuildBackdrop(state, {}, sources, 100, 50, ScriptedRandom{}.Fn(), LoadFullPicture));
+  ASSERT_TRUE(
+      BuildBackdrop(state, {}, sources, 100, 50, ScriptedRandom{}.Fn(), LoadFullPicture).ok());
   EXPECT_FALSE(state.LogoBitmap.has_value());
   EXPECT_NE(err.Text().find("slidesaver: logo (.png): not shown: the picture cannot be read"),
             std::string::npos)

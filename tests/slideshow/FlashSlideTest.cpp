@@ -10,10 +10,13 @@
 #include <QWidget>
 
 #include "support/Application.h"
+#include "support/Ok.h"
 #include "support/SwfWriter.h"
 
 namespace slideshow {
 namespace {
+
+using testsupport::Ok;
 
 // Records what the slide asks of its player; the test says when the movie has stopped.
 struct FakeState {
@@ -116,8 +119,7 @@ TEST_F(FlashSlideTest, DurationRules) {
     FlashSlide flash(Env(), &timers_);
     package::SlideItemRecord item;
     item.Duration = c.duration;
-    std::string error;
-    ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+    ASSERT_TRUE(Ok(flash.StartFlashSlide(item, 2, movie_, false)));
     EXPECT_EQ(item.Duration, c.kept_duration);
     EXPECT_TRUE(flash.FlashPlaying());
     EXPECT_EQ(state_.plays, 1);
@@ -143,13 +145,12 @@ TEST_F(FlashSlideTest, PanelTakesTheMoviesPlaceAndTheMouseSettingDisablesIt) {
   FlashSlide flash(Env(), &timers_);
   package::SlideItemRecord item;
   item.Duration = -1;
-  std::string error;
-  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+  ASSERT_TRUE(Ok(flash.StartFlashSlide(item, 2, movie_, false)));
   EXPECT_EQ(panel_->geometry(), QRect(192, 144, 641, 481));
   EXPECT_TRUE(panel_->isEnabled());
   EXPECT_FALSE(panel_->isHidden());
 
-  ASSERT_TRUE(flash.StartFlashSlide(item, 0, movie_, true, &error)) << error;
+  ASSERT_TRUE(Ok(flash.StartFlashSlide(item, 0, movie_, true)));
   EXPECT_EQ(panel_->geometry(), QRect(0, 0, 1024, 769));
   EXPECT_FALSE(panel_->isEnabled());
   // One player for both movies: the second took the first one's place.
@@ -172,8 +173,7 @@ TEST_F(FlashSlideTest, ComingMovieGetsThePlayerReadyAndOtherSlidesLetItGo) {
 
   package::SlideItemRecord item;
   item.Duration = -1;
-  std::string error;
-  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, true, &error)) << error;
+  ASSERT_TRUE(Ok(flash.StartFlashSlide(item, 2, movie_, true)));
   EXPECT_EQ(controls_made_, 1);  // the prepared player plays the movie
   EXPECT_EQ(state_.plays, 1);
 
@@ -187,7 +187,7 @@ TEST_F(FlashSlideTest, ComingMovieGetsThePlayerReadyAndOtherSlidesLetItGo) {
   EXPECT_EQ(state_.releases, 1);
 
   // A movie after that plays again in the same control, which starts a new helper.
-  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, true, &error)) << error;
+  ASSERT_TRUE(Ok(flash.StartFlashSlide(item, 2, movie_, true)));
   EXPECT_EQ(controls_made_, 1);
   EXPECT_EQ(state_.plays, 2);
 }
@@ -196,8 +196,7 @@ TEST_F(FlashSlideTest, CloseAndStopFlashEndsTheMovieBeforeTheNextSlide) {
   FlashSlide flash(Env(), &timers_);
   package::SlideItemRecord item;
   item.Duration = -1;
-  std::string error;
-  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+  ASSERT_TRUE(Ok(flash.StartFlashSlide(item, 2, movie_, false)));
   flash.CloseAndStopFlash();
   EXPECT_FALSE(flash.FlashPlaying());
   EXPECT_FALSE(flash.FlashTimer()->isActive());
@@ -218,8 +217,7 @@ TEST_F(FlashSlideTest, FirstFrameOfThePlayingMovieIsReported) {
   FlashSlide flash(std::move(env), &timers_);
   package::SlideItemRecord item;
   item.Duration = 2;
-  std::string error;
-  ASSERT_TRUE(flash.StartFlashSlide(item, 2, movie_, false, &error)) << error;
+  ASSERT_TRUE(Ok(flash.StartFlashSlide(item, 2, movie_, false)));
   ASSERT_TRUE(state_.on_shown);
   state_.on_shown();
   EXPECT_EQ(shown, 1);
@@ -231,11 +229,11 @@ TEST_F(FlashSlideTest, FirstFrameOfThePlayingMovieIsReported) {
 TEST_F(FlashSlideTest, MoviesThatCannotPlayAreRefused) {
   package::SlideItemRecord item;
   item.Duration = -1;
-  std::string error;
   {
     FlashSlide flash(Env(false), &timers_);
-    EXPECT_FALSE(flash.StartFlashSlide(item, 2, movie_, false, &error));
-    EXPECT_FALSE(error.empty());
+    const base::Status started = flash.StartFlashSlide(item, 2, movie_, false);
+    EXPECT_FALSE(started.ok());
+    EXPECT_FALSE(started.error().empty());
     EXPECT_FALSE(flash.FlashPlaying());
   }
   {
@@ -245,9 +243,9 @@ TEST_F(FlashSlideTest, MoviesThatCannotPlayAreRefused) {
     f.write("not a movie");
     f.close();
     FlashSlide flash(Env(), &timers_);
-    error.clear();
-    EXPECT_FALSE(flash.StartFlashSlide(item, 2, bad, false, &error));
-    EXPECT_FALSE(error.empty());
+    const base::Status started = flash.StartFlashSlide(item, 2, bad, false);
+    EXPECT_FALSE(started.ok());
+    EXPECT_FALSE(started.error().empty());
     EXPECT_FALSE(flash.FlashPlaying());
     EXPECT_EQ(state_.plays, 0);
     EXPECT_TRUE(panel_->isHidden());
@@ -284,9 +282,9 @@ TEST_F(FlashSlideTest, MoviesThatCannotStartOrAreGiantAreRefusedAtOnce) {
     f.close();
     state_.plays = 0;
     FlashSlide flash(Env(), &timers_);
-    std::string error;
-    EXPECT_FALSE(flash.StartFlashSlide(item, 2, path, false, &error));
-    EXPECT_FALSE(error.empty());
+    const base::Status started = flash.StartFlashSlide(item, 2, path, false);
+    EXPECT_FALSE(started.ok());
+    EXPECT_FALSE(started.error().empty());
     EXPECT_FALSE(flash.FlashPlaying());
     EXPECT_EQ(state_.plays, 0);
     EXPECT_TRUE(panel_->isHidden());
@@ -301,8 +299,7 @@ TEST_F(FlashSlideTest, MoviesThatCannotStartOrAreGiantAreRefusedAtOnce) {
   f.write(testsupport::WriteSwf(large));
   f.close();
   FlashSlide flash(Env(), &timers_);
-  std::string error;
-  EXPECT_TRUE(flash.StartFlashSlide(item, 2, path, false, &error)) << error;
+  EXPECT_TRUE(Ok(flash.StartFlashSlide(item, 2, path, false)));
   flash.CloseAndStopFlash();
 }
 

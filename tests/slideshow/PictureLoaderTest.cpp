@@ -438,9 +438,9 @@ TEST_F(PictureLoaderTest, BrokenFilesGiveNothing) {
     }
   }
   EXPECT_FALSE(LoadPicture(Path("missing.jpg").toStdString(), 0, 0));
-  std::string error;
-  EXPECT_FALSE(DecodeJpegFile(Path("half.jpg").toStdString(), 0, 0, &error));
-  EXPECT_FALSE(error.empty());
+  const base::Result<LoadedPicture> half = DecodeJpegFile(Path("half.jpg").toStdString(), 0, 0);
+  EXPECT_FALSE(half.ok());
+  EXPECT_FALSE(half.error().empty());
 }
 
 // Slides, masks, the background, the logo and the preview picture all load through these
@@ -494,15 +494,14 @@ TEST_F(PictureLoaderTest, PartDecodeGivesTheWholeDecodesPixels) {
                    std::to_string(want.Bottom));
       QSize seen;
       PicturePart part;
-      std::string error;
-      ASSERT_TRUE(DecodeJpegPart(
+      const base::Status decoded = DecodeJpegPart(
           file.toStdString(),
           [&](QSize own) {
             seen = own;
             return want;
           },
-          &part, &error))
-          << error;
+          &part);
+      ASSERT_TRUE(decoded.ok()) << decoded.error();
       EXPECT_EQ(seen, QSize(701, 517));
       EXPECT_EQ(part.own_size, QSize(701, 517));
       EXPECT_EQ(part.rect, gfx::Intersect(want, gfx::Rect{0, 0, 701, 517}));
@@ -529,20 +528,21 @@ TEST_F(PictureLoaderTest, PartDecodeFailsWhereTheWholeDecodeFails) {
   ASSERT_FALSE(LoadPicture(cut.toStdString(), 0, 0));
   const auto top = [](QSize) { return gfx::Rect{0, 0, 300, 100}; };
   PicturePart part;
-  std::string error;
-  EXPECT_FALSE(DecodeJpegPart(cut.toStdString(), top, &part, &error));
-  EXPECT_FALSE(error.empty());
+  const base::Status decoded = DecodeJpegPart(cut.toStdString(), top, &part);
+  EXPECT_FALSE(decoded.ok());
+  EXPECT_FALSE(decoded.error().empty());
 
   // Not a JPEG, missing, or nothing of it needed: the caller loads the file whole.
   const QString png = Save("picture.png", 300, 200, "PNG", -1);
-  EXPECT_FALSE(DecodeJpegPart(png.toStdString(), top, &part));
-  EXPECT_FALSE(DecodeJpegPart(Path("missing.jpg").toStdString(), top, &part));
+  EXPECT_FALSE(DecodeJpegPart(png.toStdString(), top, &part).ok());
+  EXPECT_FALSE(DecodeJpegPart(Path("missing.jpg").toStdString(), top, &part).ok());
   EXPECT_FALSE(DecodeJpegPart(
-      Path("tall.jpg").toStdString(),
-      [](QSize) {
-        return gfx::Rect{400, 0, 500, 10};
-      },
-      &part));
+                   Path("tall.jpg").toStdString(),
+                   [](QSize) {
+                     return gfx::Rect{400, 0, 500, 10};
+                   },
+                   &part)
+                   .ok());
   EXPECT_TRUE(MakeSlidePartLoader()(Path("tall.jpg").toStdString(), top, &part));
 }
 
@@ -574,9 +574,9 @@ TEST_F(PictureLoaderTest, AbsurdDimensionsAreRefused) {
   const QString path = Path("huge.jpg");
   WriteFile(path, jpeg);
   for (int box : {0, 640}) {
-    std::string error;
-    EXPECT_FALSE(DecodeJpegFile(path.toStdString(), box, box, &error)) << box;
-    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+    const base::Result<LoadedPicture> decoded = DecodeJpegFile(path.toStdString(), box, box);
+    EXPECT_FALSE(decoded.ok()) << box;
+    EXPECT_NE(decoded.error().find("larger"), std::string::npos) << decoded.error();
     EXPECT_FALSE(LoadPicture(path.toStdString(), box, box));
   }
 }
@@ -591,11 +591,11 @@ TEST_F(PictureLoaderTest, ForgedProgressiveHeaderCannotClaimGiantBuffers) {
   for (int i : {6, 8}) jpeg[sof + i] = '\x20';
   const QString path = Path("giant_progressive.jpg");
   WriteFile(path, jpeg);
-  std::string error;
-  EXPECT_FALSE(DecodeJpegFile(path.toStdString(), 640, 640, &error));
+  const base::Result<LoadedPicture> decoded = DecodeJpegFile(path.toStdString(), 640, 640);
+  EXPECT_FALSE(decoded.ok());
   // libjpeg's words for a request over its memory cap (without the cap it would take the
   // gigabyte and fail only later, on the missing scan data).
-  EXPECT_NE(error.find("Backing store"), std::string::npos) << error;
+  EXPECT_NE(decoded.error().find("Backing store"), std::string::npos) << decoded.error();
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ using testsupport::WaitUntil;
 // A source whose file is written from `bytes`.
 EnterSoundBank::Source SourceOf(const QByteArray& bytes, const std::string& label,
                                 const std::string& extension = ".wav") {
-  return {extension, label, [bytes](const std::string& dest, std::string* error) {
-            if (testsupport::WriteFile(QString::fromStdString(dest), bytes)) return true;
-            *error = "cannot write " + dest;
-            return false;
+  return {extension, label, [bytes](const std::string& dest) {
+            if (testsupport::WriteFile(QString::fromStdString(dest), bytes))
+              return base::Status::Ok();
+            return base::Status::Error("cannot write " + dest);
           }};
 }
 

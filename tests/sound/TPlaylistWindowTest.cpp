@@ -16,6 +16,7 @@
 #include "sound/FakeMediaControl.h"
 #include "sound/MediaPlayer.h"
 #include "support/EnvGuard.h"
+#include "support/Ok.h"
 #include "support/PulseAudioServer.h"
 #include "support/TestMedia.h"
 #include "support/Wait.h"
@@ -67,27 +68,28 @@ class TPlaylistWindowTest : public ::testing::Test {
 
   // Opens the editor as the configuration box does; `while_open` runs inside the modal
   // window, which is then closed with its Close button.
-  bool EditAndClose(const std::function<void()>& while_open, std::string* error = nullptr) {
+  base::Status EditAndClose(const std::function<void()>& while_open) {
     QTimer::singleShot(0, &editor_, [this, while_open] {
       if (while_open) while_open();
       editor_.btnClose->click();
     });
-    return EditCustomPlaylist(editor_, kTitle, error);
+    return EditCustomPlaylist(editor_, platform::UserRegistry(), kTitle);
   }
 
   void StoreItems(const std::vector<std::pair<int, std::string>>& items) {
     platform::RegistryKey key;
-    ASSERT_EQ(key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), true,
-                       nullptr),
-              platform::RegOpenStatus::kOpened);
+    ASSERT_TRUE(
+        key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), true)
+            .ok());
     for (const auto& [n, text] : items)
-      ASSERT_TRUE(key.WriteString("item" + std::to_string(n), text, nullptr));
+      ASSERT_TRUE(key.WriteString("item" + std::to_string(n), text).ok());
   }
 
   std::vector<int> StoredItemNumbers() {
     platform::RegistryKey key;
-    key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), false,
-             nullptr);
+    EXPECT_TRUE(
+        key.Open(platform::RegistryHive::kCurrentUser, package::PlaylistKeyPath(kTitle), false)
+            .ok());
     std::vector<int> numbers;
     for (int n = 0; n < 10; ++n)
       if (key.ValueExists("item" + std::to_string(n))) numbers.push_back(n);
@@ -105,14 +107,14 @@ class TPlaylistWindowTest : public ::testing::Test {
 };
 
 TEST_F(TPlaylistWindowTest, EmptyStoredListLeavesOnlyAddAndClose) {
-  ASSERT_TRUE(EditAndClose([this] {
+  ASSERT_TRUE(testsupport::Ok(EditAndClose([this] {
     EXPECT_TRUE(editor_.isModal());
     EXPECT_TRUE(editor_.isVisible());
     EXPECT_EQ(editor_.lbMelodies->count(), 0);
     EXPECT_EQ(SixEnabled(), std::vector<bool>(6, false));
     EXPECT_TRUE(editor_.btnMelodyAdd->isEnabled());
     EXPECT_TRUE(editor_.btnClose->isEnabled());
-  }));
+  })));
   EXPECT_TRUE(StoredItemNumbers().empty());
   EXPECT_EQ(editor_.btnMelodyAdd->text(), "Add") << "the caption's key has no dots";
   EXPECT_EQ(editor_.windowTitle(), "My Playlist");
@@ -224,18 +226,22 @@ TEST_F(TPlaylistWindowTest, PlayAndStopTheSelectedFile) {
 // and the two are what the next opening shows.
 TEST_F(TPlaylistWindowTest, StoredListIsReadBeforeAndWrittenAfter) {
   StoreItems({{0, "/m/a.wav"}, {1, "/m/b.wav"}, {3, "/m/d.wav"}});
-  ASSERT_TRUE(EditAndClose([this] { EXPECT_EQ(Rows(), (QStringList{"/m/a.wav", "/m/b.wav"})); }));
+  ASSERT_TRUE(testsupport::Ok(EditAndClose([this] {
+    EXPECT_EQ(Rows(), (QStringList{"/m/a.wav", "/m/b.wav"}));
+  })));
 
   StoreItems({{2, "/m/c.wav"}, {3, "/m/d.wav"}, {4, "/m/e.wav"}});
-  ASSERT_TRUE(EditAndClose([this] {
+  ASSERT_TRUE(testsupport::Ok(EditAndClose([this] {
     ASSERT_EQ(Rows().size(), 5);
     editor_.lbMelodies->setCurrentRow(2);
     for (int i = 0; i < 3; ++i) editor_.btnMelodyDelete->click();
-  }));
+  })));
   EXPECT_EQ(StoredItemNumbers(), (std::vector<int>{0, 1, 3, 4}));
-  EXPECT_EQ(package::LoadCustomPlaylist(kTitle),
+  EXPECT_EQ(package::LoadCustomPlaylist(platform::UserRegistry(), kTitle),
             (std::vector<std::string>{"/m/a.wav", "/m/b.wav"}));
-  ASSERT_TRUE(EditAndClose([this] { EXPECT_EQ(Rows(), (QStringList{"/m/a.wav", "/m/b.wav"})); }));
+  ASSERT_TRUE(testsupport::Ok(EditAndClose([this] {
+    EXPECT_EQ(Rows(), (QStringList{"/m/a.wav", "/m/b.wav"}));
+  })));
 }
 
 // The editor opens in the middle of the screen, wherever the window that opened it is, and
@@ -256,8 +262,7 @@ TEST_F(TPlaylistWindowTest, OpensCentredAndGivesTheKeyboardBack) {
     EXPECT_LE((editor.geometry().center() - screen.center()).manhattanLength(), 8);
     editor.btnClose->click();
   });
-  std::string error;
-  ASSERT_TRUE(EditCustomPlaylist(editor, kTitle, &error)) << error;
+  ASSERT_TRUE(testsupport::Ok(EditCustomPlaylist(editor, platform::UserRegistry(), kTitle)));
   EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == &owner; }, 5000));
 }
 

@@ -14,25 +14,29 @@ SettingsFile::SettingsFile(const QString& path, OnChange on_change, OnError on_e
 }
 
 std::optional<idle::IdleConfig> SettingsFile::Read() {
-  std::string why;
-  last_ = idle::LoadIdleConfig(path_.toStdString(), &why);
-  if (!last_) on_error_(QString::fromStdString(why));
+  base::Result<idle::IdleConfig> config = idle::LoadIdleConfig(path_.toStdString());
+  if (config.ok()) {
+    last_ = config.value();
+  } else {
+    last_.reset();
+    on_error_(QString::fromStdString(config.error()));
+  }
   return last_;
 }
 
 void SettingsFile::Reload() {
   // A renamed-over file is a new file: watch it again.
   if (!watcher_.files().contains(path_)) watcher_.addPath(path_);
-  std::string why;
-  std::optional<idle::IdleConfig> config = idle::LoadIdleConfig(path_.toStdString(), &why);
-  if (!config) {
-    if (QFileInfo::exists(path_)) on_error_(QString::fromStdString(why) + "; settings kept");
+  base::Result<idle::IdleConfig> config = idle::LoadIdleConfig(path_.toStdString());
+  if (!config.ok()) {
+    if (QFileInfo::exists(path_))
+      on_error_(QString::fromStdString(config.error()) + "; settings kept");
     return;
   }
   if (last_ && last_->saver == config->saver && last_->after_seconds == config->after_seconds &&
       last_->enabled == config->enabled) {
     return;
   }
-  last_ = config;
-  on_change_(*config);
+  last_ = config.value();
+  on_change_(config.value());
 }

@@ -18,8 +18,8 @@
 #include "idle/ChooseIdleSource.h"
 #include "idle/IdleConfig.h"
 #include "idle/IdleWatcher.h"
-#include "idle/ScreenLockerCheck.h"
 #include "idle/SaverProcess.h"
+#include "idle/ScreenLockerCheck.h"
 
 namespace {
 
@@ -104,12 +104,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QString why;
-  std::unique_ptr<idle::IdleSource> source = idle::ChooseIdleSource(&why);
-  if (!source) {
-    Log(why);
+  base::Result<std::unique_ptr<idle::IdleSource>> chosen = idle::ChooseIdleSource();
+  if (!chosen.ok()) {
+    Log(QString::fromStdString(chosen.error()));
     return 1;
   }
+  std::unique_ptr<idle::IdleSource> source = std::move(chosen.value());
   Log(QStringLiteral("idle times from the %1").arg(source->Name()));
 
   int exit_code = 0;

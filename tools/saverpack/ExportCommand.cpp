@@ -32,6 +32,7 @@
 #include "package/Settings.h"
 #include "package/UserPlaylist.h"
 #include "platform/FlashControl.h"
+#include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
@@ -75,25 +76,25 @@ class PendingOutput {
  public:
   ~PendingOutput() { Discard(); }
 
-  bool Create(const std::string& final_path, bool folder, std::string* error) {
+  base::Status Create(const std::string& final_path, bool folder) {
     final_ = final_path;
     folder_ = folder;
     temporary_ = final_path + ".tmp-XXXXXX";
     if (folder) {
       if (!::mkdtemp(temporary_.data())) {
-        *error = "cannot create a folder beside " + final_ + ": " + std::strerror(errno);
         temporary_.clear();
-        return false;
+        return base::Status::Error("cannot create a folder beside " + final_ + ": " +
+                                   std::strerror(errno));
       }
-      return true;
+      return base::Status::Ok();
     }
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
-      *error = "cannot create a file beside " + final_ + ": " + std::strerror(errno);
       temporary_.clear();
-      return false;
+      return base::Status::Error("cannot create a file beside " + final_ + ": " +
+                                 std::strerror(errno));
     }
-    return true;
+    return base::Status::Ok();
   }
 
   int Fd() const { return fd_; }
@@ -101,7 +102,7 @@ class PendingOutput {
 
   // Made readable as any new file of the user's, then renamed over the final name (a link
   // there is replaced, never followed).
-  bool Commit(std::string* error) {
+  base::Status Commit() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     const mode_t mode = (folder_ ? 0777 : 0666) & ~mask;
@@ -113,12 +114,10 @@ class PendingOutput {
       ok = ::close(fd_) == 0 && ok;
       fd_ = -1;
     }
-    if (!ok || ::rename(temporary_.c_str(), final_.c_str()) != 0) {
-      *error = "cannot write " + final_ + ": " + std::strerror(errno);
-      return false;
-    }
+    if (!ok || ::rename(temporary_.c_str(), final_.c_str()) != 0)
+      return base::Status::Error("cannot write " + final_ + ": " + std::strerror(errno));
     temporary_.clear();
-    return true;
+    return base::Status::Ok();
   }
 
   void Discard() {
@@ -289,11 +288,13 @@ int RunExport(int argc, char** argv) {
 
   package::SaverSettings settings = package::DefaultSettings(package.trailer, package.strings);
   if (args.flags.count("--from-settings")) {
-    if (const base::Status read = package::ReadSettings(package.strings.Title, &settings);
+    if (const base::Status read =
+            package::ReadSettings(platform::UserRegistry(), package.strings.Title, &settings);
         !read.ok())
       return Fail(read.error());
     if (settings.UseCustomPlaylist)
-      options.custom_playlist = package::LoadCustomPlaylist(package.strings.Title);
+      options.custom_playlist =
+          package::LoadCustomPlaylist(platform::UserRegistry(), package.strings.Title);
   }
 
   platform::RunTempFolder temp_folder;
@@ -301,8 +302,8 @@ int RunExport(int argc, char** argv) {
   if (exporter.Plan().empty()) return Fail(input + " has no slide to export");
 
   PendingOutput pending;
-  std::string error;
-  if (!pending.Create(output, folder, &error)) return Fail(error);
+  if (const base::Status created = pending.Create(output, folder); !created.ok())
+    return Fail(created.error());
   showexport::EncoderConfig config;
   config.container = format->container;
   config.width = options.width;
@@ -311,8 +312,9 @@ int RunExport(int argc, char** argv) {
   config.quality = quality;
   config.fd = pending.Fd();
   config.folder = pending.TemporaryPath() + "/";
-  auto encoder = showexport::Encoder::Start(config, &error);
-  if (!encoder) return Fail(error);
+  base::Result<std::unique_ptr<showexport::Encoder>> started = showexport::Encoder::Start(config);
+  if (!started.ok()) return Fail(started.error());
+  std::unique_ptr<showexport::Encoder> encoder = std::move(started.value());
 
   // Ctrl-C and the usual termination signals stop the export between frames.
   struct sigaction action {};
@@ -323,12 +325,12 @@ int RunExport(int argc, char** argv) {
 
   std::cout << "seed " << options.seed << "\n" << std::flush;
   ProgressReport report;
-  const bool rendered = exporter.Run(
-      *encoder, [&report](const showexport::ExportProgress& p) { report.Show(p); }, interrupted,
-      &error);
+  const base::Status rendered = exporter.Run(
+      *encoder, [&report](const showexport::ExportProgress& p) { report.Show(p); }, interrupted);
   report.End();
-  const bool finished = rendered && encoder->Finish();
+  const bool finished = rendered.ok() && encoder->Finish();
   if (!finished) {
+    std::string error = rendered.error();
     if (error.empty()) error = "the encoder failed: " + encoder->Error();
     encoder->Abort();
     pending.Discard();
@@ -336,7 +338,8 @@ int RunExport(int argc, char** argv) {
                                    : error + "; " + output + " not written");
   }
   encoder.reset();
-  if (!pending.Commit(&error)) return Fail(error);
+  if (const base::Status committed = pending.Commit(); !committed.ok())
+    return Fail(committed.error());
 
   const int64_t frames = exporter.FramesWritten();
   const double seconds = report.ElapsedMs() / 1000.0;

@@ -181,10 +181,10 @@ int RunExtract(int argc, char** argv) {
           !written.ok()) {
         error = written.error();
       }
-    } else if (!package::ExtractEmbeddedFile(file, dest, range.compressed, range.offset,
-                                             range.stored_size, range.size, &error) &&
-               error.empty()) {
-      error = "cannot write " + dest;
+    } else if (const base::Status extracted = package::ExtractEmbeddedFile(
+                   file, dest, range.compressed, range.offset, range.stored_size, range.size);
+               !extracted.ok()) {
+      error = extracted.error().empty() ? "cannot write " + dest : extracted.error();
     }
     if (!error.empty()) {
       std::cerr << "saverpack extract: " << package::DescribeRange(range) << ": " << error << "\n";

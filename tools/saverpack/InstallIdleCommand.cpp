@@ -88,14 +88,13 @@ int RunInstallIdle(int argc, char** argv) {
   }
   const std::string config_path = idle::IdleConfigPath();
   if (config_path.empty()) return Fail("neither XDG_CONFIG_HOME nor HOME is set");
-  std::string why;
 
   if (off) {
-    std::optional<idle::IdleConfig> config = idle::LoadIdleConfig(config_path, &why);
-    if (!config) return Fail(why);
+    base::Result<idle::IdleConfig> config = idle::LoadIdleConfig(config_path);
+    if (!config.ok()) return Fail(config.error());
     config->enabled = false;
     if (const base::Status written =
-            base::WriteFileAtomically(config_path, idle::FormatIdleConfig(*config), 0644);
+            base::WriteFileAtomically(config_path, idle::FormatIdleConfig(config.value()), 0644);
         !written.ok()) {
       return Fail(written.error());
     }

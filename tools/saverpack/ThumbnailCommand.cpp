@@ -49,9 +49,9 @@ int Fail(int code, const std::string& message) {
 
 // The backdrop the show builds at start, from the package's own settings: a thumbnail
 // stands for the file, not for one user's changes to it.
-bool BuildThumbnailBackdrop(const package::PackageFile& saver, int w, int h,
-                            const slideshow::RandomFn& random, slideshow::BackdropState* backdrop,
-                            std::string* error) {
+base::Status BuildThumbnailBackdrop(const package::PackageFile& saver, int w, int h,
+                                    const slideshow::RandomFn& random,
+                                    slideshow::BackdropState* backdrop) {
   const package::PackageTrailer& t = saver.trailer;
   slideshow::BackdropSources sources;
   sources.Package = &saver;
@@ -63,7 +63,7 @@ bool BuildThumbnailBackdrop(const package::PackageFile& saver, int w, int h,
   sources.LogoTransparentColor = t.LogoTransparentColor;
   sources.Placement = slideshow::LogoPlacement{t.LogoAnchor, t.LogoX, t.LogoY};
   return slideshow::BuildBackdrop(*backdrop, slideshow::BackdropSettingsFromTrailer(t), sources, w,
-                                  h, random, &slideshow::LoadFullPicture, error);
+                                  h, random, &slideshow::LoadFullPicture);
 }
 
 }  // namespace
@@ -114,9 +114,10 @@ int RunThumbnail(int argc, char** argv) {
     return n <= 0 ? 0 : static_cast<int>(engine() % static_cast<unsigned>(n));
   };
   slideshow::BackdropState backdrop;
-  std::string error;
-  if (!BuildThumbnailBackdrop(saver, screen_w, screen_h, random, &backdrop, &error)) {
-    return Fail(kExitFailure, file + ": " + error);
+  if (const base::Status built =
+          BuildThumbnailBackdrop(saver, screen_w, screen_h, random, &backdrop);
+      !built.ok()) {
+    return Fail(kExitFailure, file + ": " + built.error());
   }
 
   slideshow::SlideSources sources;
