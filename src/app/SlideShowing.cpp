@@ -76,14 +76,13 @@ bool TSSWindow::StartVideoSlide(int index, slideshow::ComposedSlide& slide) {
   const int mode = item.SizeMode == -1 ? settings_.Stretch : item.SizeMode;
   const bool mute = package_.trailer.MuteVideo;
   std::optional<slideshow::PreparedClip> prepared = coming_clip_->Take(index);
-  bool started;
-  if (prepared) {
-    package::DeleteTempFile(slide.temp_file);  // the prepared clip has its own copy
-    started = video_->StartVideoSlide(mode, std::move(*prepared), mute, &slide.error);
-  } else {
-    started = video_->StartVideoSlide(mode, slide.temp_file, mute, &slide.error);
+  if (prepared) package::DeleteTempFile(slide.temp_file);  // the prepared clip has its own copy
+  const base::Status started = prepared ? video_->StartVideoSlide(mode, std::move(*prepared), mute)
+                                        : video_->StartVideoSlide(mode, slide.temp_file, mute);
+  if (!started.ok()) {
+    slide.error = started.error();
+    return false;
   }
-  if (!started) return false;
   Timer->stop();
   settings_.DesktopStart = false;
   package_.trailer.DesktopStart = false;

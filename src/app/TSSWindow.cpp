@@ -101,10 +101,8 @@ TSSWindow::TSSWindow(StartInfo start, QWidget* parent) : QWidget(parent), start_
   slideshow::ComingClip::Environment clip_env;
   clip_env.panel = PanelDisplay;
   clip_env.screen = ScreenGeometry(0).size();
-  clip_env.extract = [this](int index, const std::string& file, std::string* error) {
-    const base::Status extracted = package_.Extract(package::SlideItemRange(package_, index), file);
-    if (!extracted.ok() && error != nullptr) *error = extracted.error();
-    return extracted.ok();
+  clip_env.extract = [this](int index, const std::string& file) {
+    return package_.Extract(package::SlideItemRange(package_, index), file);
   };
   clip_env.make_player = [] { return std::make_unique<sound::MediaPlayer>(); };
   coming_clip_ = std::make_unique<slideshow::ComingClip>(std::move(clip_env));

@@ -14,12 +14,11 @@ ComingClip::~ComingClip() { Drop(); }
 void ComingClip::Prepare(int index, const std::string& extension) {
   if (clip_ && index_ == index) return;
   Drop();
-  const std::string file =
-      package::TempFilePath(platform::GetTempFolder(), "SSCLIP" + std::to_string(files_made_++),
-                            extension);
+  const std::string file = package::TempFilePath(
+      platform::GetTempFolder(), "SSCLIP" + std::to_string(files_made_++), extension);
   if (file.empty()) return;
-  std::string error;
-  if (!env_.extract || !env_.extract(index, file, &error)) {
+  // A failure is the slide's own to report, at its change.
+  if (!env_.extract || !env_.extract(index, file).ok()) {
     package::DeleteTempFile(file);
     return;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
 #include "sound/MediaControl.h"
 
 class QWidget;
@@ -30,8 +31,8 @@ class ComingClip {
   struct Environment {
     QWidget* panel = nullptr;  // where the clip will play
     QSize screen;              // the primary screen: clips of giant frames are not opened
-    // Writes slide item `index`'s file to `file`; false with a reason.
-    std::function<bool(int index, const std::string& file, std::string* error)> extract;
+    // Writes slide item `index`'s file to `file`.
+    std::function<base::Status(int index, const std::string& file)> extract;
     std::function<std::unique_ptr<sound::MediaControl>()> make_player;
   };
 

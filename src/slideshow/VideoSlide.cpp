@@ -46,7 +46,7 @@ void VideoSlide::UsePlayer(std::unique_ptr<sound::MediaControl> player) {
   player_ = clip_player_ ? clip_player_.get() : &main_player_;
 }
 
-bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, std::string* error) {
+base::Status VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute) {
   StopPlayer();
   UsePlayer(nullptr);
   // The panel stays the player's display from clip to clip (hidden in between): it must be
@@ -58,13 +58,10 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
   const QSize declared = player_->DeclaredVideoSize();
   if (!declared.isEmpty() && MediaFrameTooLarge(declared.width(), declared.height(),
                                                 env_.screen.width(), env_.screen.height())) {
-    if (error) {
-      *error = QStringLiteral("the clip's frames (%1 x %2) are too large to show")
-                   .arg(declared.width())
-                   .arg(declared.height())
-                   .toStdString();
-    }
-    return false;
+    return base::Status::Error(QStringLiteral("the clip's frames (%1 x %2) are too large to show")
+                                   .arg(declared.width())
+                                   .arg(declared.height())
+                                   .toStdString());
   }
   env_.panel->setEnabled(false);  // the mouse over the clip reaches the exit rules
   // The display is placed and shown before the player starts decoding, so that the clip's
@@ -74,36 +71,33 @@ bool VideoSlide::StartVideoSlide(int mode, const std::string& clip, bool mute, s
     player_->Release();
     env_.panel->hide();
     const QString why = player_->ErrorString();
-    if (error)
-      *error = why.isEmpty() ? std::string("the clip cannot be opened") : why.toStdString();
-    return false;
+    return base::Status::Error(why.isEmpty() ? std::string("the clip cannot be opened")
+                                             : why.toStdString());
   }
-  return PlayOpenClip(mode, declared, mute, error);
+  return PlayOpenClip(mode, declared, mute);
 }
 
-bool VideoSlide::StartVideoSlide(int mode, PreparedClip clip, bool mute, std::string* error) {
+base::Status VideoSlide::StartVideoSlide(int mode, PreparedClip clip, bool mute) {
   StopPlayer();
   UsePlayer(std::move(clip.player));
   env_.panel->setEnabled(false);
   // Placed as an unprepared clip would be, so that the random modes draw alike.
   if (!clip.declared.isEmpty()) PlacePanel(mode, clip.declared);
-  if (PlayOpenClip(mode, clip.declared, mute, error)) return true;
-  package::DeleteTempFile(clip.file);
-  return false;
+  base::Status played = PlayOpenClip(mode, clip.declared, mute);
+  if (!played.ok()) package::DeleteTempFile(clip.file);
+  return played;
 }
 
-bool VideoSlide::PlayOpenClip(int mode, const QSize& declared, bool mute, std::string* error) {
+base::Status VideoSlide::PlayOpenClip(int mode, const QSize& declared, bool mute) {
   // The clip's own size, known once it has loaded; a file without a picture (or one the
   // player cannot decode) is no slide.
   const QSize size = player_->VideoSize();
   if (size.isEmpty()) {
     player_->Release();
     env_.panel->hide();
-    if (error) {
-      const QString why = player_->ErrorString();
-      *error = why.isEmpty() ? std::string("the clip has no picture") : why.toStdString();
-    }
-    return false;
+    const QString why = player_->ErrorString();
+    return base::Status::Error(why.isEmpty() ? std::string("the clip has no picture")
+                                             : why.toStdString());
   }
   platform::Trace(
       QStringLiteral("video clip loaded: %1 x %2").arg(size.width()).arg(size.height()));
@@ -113,7 +107,7 @@ bool VideoSlide::PlayOpenClip(int mode, const QSize& declared, bool mute, std::s
   player_->Play();
   playing_ = true;
   StartWatch();
-  return true;
+  return base::Status::Ok();
 }
 
 void VideoSlide::PlacePanel(int mode, const QSize& size) {

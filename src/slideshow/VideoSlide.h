@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "slideshow/ComingClip.h"
 #include "sound/MediaControl.h"
 
@@ -41,13 +42,13 @@ class VideoSlide {
   ~VideoSlide();
 
   // Plays `clip` (the slide's temporary file, which this slide deletes after the clip) in
-  // sizing mode `mode`, silent when `mute`. False with a reason when the clip cannot be
-  // played, or when its frames are far larger than the screen can show (it is refused
+  // sizing mode `mode`, silent when `mute`. An error with the reason when the clip cannot
+  // be played, or when its frames are far larger than the screen can show (it is refused
   // before a frame is decoded): nothing stays shown and the file is the caller's.
-  bool StartVideoSlide(int mode, const std::string& clip, bool mute, std::string* error);
+  [[nodiscard]] base::Status StartVideoSlide(int mode, const std::string& clip, bool mute);
   // The same for a clip opened ahead: its player plays it, and its file is this slide's
   // whatever happens (deleted after the clip, or at once when it cannot play).
-  bool StartVideoSlide(int mode, PreparedClip clip, bool mute, std::string* error);
+  [[nodiscard]] base::Status StartVideoSlide(int mode, PreparedClip clip, bool mute);
   // The player's end notification. A clip that fails while it plays ends like one that
   // has run out, so that a damaged file cannot hold the show.
   void MPlayNotify(sound::NotifyCode code);
@@ -69,9 +70,9 @@ class VideoSlide {
   void StopPlayer();
   // Takes the clip's player as the one that plays from now on; null: the main window's.
   void UsePlayer(std::unique_ptr<sound::MediaControl> player);
-  // From an open clip on: its size, the panel, the sound, Play and the watch. False with a
-  // reason when the clip shows no picture; the player is released and the panel hidden.
-  bool PlayOpenClip(int mode, const QSize& declared, bool mute, std::string* error);
+  // From an open clip on: its size, the panel, the sound, Play and the watch. An error
+  // when the clip shows no picture; the player is released and the panel hidden.
+  base::Status PlayOpenClip(int mode, const QSize& declared, bool mute);
   // Closes the player, hides the panel and deletes the clip's file.
   void Finish();
   // The end of the clip however it came: the next slide, or the clip again in a one-slide

@@ -13,10 +13,10 @@
 #include <functional>
 #include <optional>
 
-#include "support/Application.h"
 #include "package/TempFiles.h"
 #include "platform/TempFolder.h"
 #include "sound/FakeMediaControl.h"
+#include "support/Application.h"
 
 namespace slideshow {
 namespace {
@@ -56,16 +56,16 @@ class ComingClipTest : public ::testing::Test {
     ComingClip::Environment env;
     env.panel = panel_.get();
     env.screen = QSize(1024, 768);
-    env.extract = [this](int index, const std::string& file, std::string* error) {
+    env.extract = [this](int index, const std::string& file) {
       extracted_.push_back(index);
       if (!extract_ok_) {
-        *error = "damaged";
         QFile(QString::fromStdString(file)).open(QIODevice::WriteOnly);  // a partial file
-        return false;
+        return base::Status::Error("damaged");
       }
-      if (!extract_writes_) return true;  // the player then finds no file to open
+      if (!extract_writes_) return base::Status::Ok();  // the player then finds no file to open
       QFile f(QString::fromStdString(file));
-      return f.open(QIODevice::WriteOnly) && f.write("clip") == 4;
+      return f.open(QIODevice::WriteOnly) && f.write("clip") == 4 ? base::Status::Ok()
+                                                                  : base::Status::Error("write");
     };
     env.make_player = [this] {
       auto player = std::make_unique<JournalPlayer>(&journal_);

@@ -74,8 +74,8 @@ TEST_F(VideoSlideTest, ThePanelTakesThePlaceOfTheSizingMode) {
   };
   for (const Case& c : cases) {
     VideoSlide slide(Env(), player_);
-    std::string error;
-    ASSERT_TRUE(slide.StartVideoSlide(c.mode, clip_, false, &error)) << error;
+    const base::Status started = slide.StartVideoSlide(c.mode, clip_, false);
+    ASSERT_TRUE(started.ok()) << started.error();
     EXPECT_EQ(panel_->geometry(), c.panel) << "mode " << c.mode;
     EXPECT_EQ(player_.display, panel_.get());
     EXPECT_EQ(player_.display_rect, QRect(QPoint(0, 0), c.panel.size())) << "mode " << c.mode;
@@ -88,20 +88,22 @@ TEST_F(VideoSlideTest, ThePanelTakesThePlaceOfTheSizingMode) {
 
 TEST_F(VideoSlideTest, MuteVideoSilencesTheClip) {
   VideoSlide slide(Env(), player_);
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, true, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, true).ok());
   EXPECT_EQ(player_.volume, 0.0f);
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
   EXPECT_EQ(player_.volume, 1.0f);
 }
 
 TEST_F(VideoSlideTest, AClipThatCannotPlayShowsNothing) {
   VideoSlide slide(Env(), player_);
-  std::string error;
-  EXPECT_FALSE(slide.StartVideoSlide(2, dir_.filePath("missing.mp4").toStdString(), false, &error));
-  EXPECT_FALSE(error.empty());
+  const base::Status missing =
+      slide.StartVideoSlide(2, dir_.filePath("missing.mp4").toStdString(), false);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_FALSE(missing.error().empty());
   player_.video_size = QSize();  // a sound file, or a picture the player cannot decode
-  EXPECT_FALSE(slide.StartVideoSlide(2, clip_, false, &error));
-  EXPECT_EQ(error, "the clip has no picture");
+  const base::Status no_picture = slide.StartVideoSlide(2, clip_, false);
+  EXPECT_FALSE(no_picture.ok());
+  EXPECT_EQ(no_picture.error(), "the clip has no picture");
   EXPECT_TRUE(panel_->isHidden());
   EXPECT_FALSE(slide.VideoPlaying());
   EXPECT_FALSE(player_.Playing());
@@ -110,7 +112,7 @@ TEST_F(VideoSlideTest, AClipThatCannotPlayShowsNothing) {
 
 TEST_F(VideoSlideTest, TheEndOfTheClipBringsTheNextSlideAtOnce) {
   VideoSlide slide(Env(), player_);
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
   player_.log.clear();
   player_.End();
   EXPECT_EQ(next_slides_, 1);
@@ -123,7 +125,7 @@ TEST_F(VideoSlideTest, TheEndOfTheClipBringsTheNextSlideAtOnce) {
 TEST_F(VideoSlideTest, ASingleClipPlaysAgainAndAgain) {
   single_ = true;
   VideoSlide slide(Env(), player_);
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
   player_.log.clear();
   for (int round = 0; round < 3; ++round) player_.End();
   EXPECT_EQ(next_slides_, 0);
@@ -141,7 +143,7 @@ TEST_F(VideoSlideTest, AClipThatFailsWhilePlayingEndsLikeOneThatRanOut) {
     single_ = single;
     next_slides_ = 0;
     VideoSlide slide(Env(), player_);
-    ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+    ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
     player_.End(sound::NotifyCode::kFailure);
     EXPECT_EQ(next_slides_, single ? 0 : 1) << "single " << single;
     EXPECT_FALSE(slide.VideoPlaying());
@@ -156,7 +158,7 @@ TEST_F(VideoSlideTest, AClipThatFailsWhilePlayingEndsLikeOneThatRanOut) {
 // notification brings another slide.
 TEST_F(VideoSlideTest, ClosingTheClipEarlyStopsItWithoutMovingOn) {
   VideoSlide slide(Env(), player_);
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
   slide.CloseVideo();
   EXPECT_FALSE(player_.HasNotify());
   EXPECT_FALSE(player_.Playing());
@@ -179,10 +181,9 @@ TEST_F(VideoSlideTest, APreparedClipPlaysInItsOwnPlayer) {
   ASSERT_TRUE(prepared->Open());
 
   VideoSlide slide(Env(), player_);
-  std::string error;
-  ASSERT_TRUE(
-      slide.StartVideoSlide(2, PreparedClip{std::move(owned), file, QSize(320, 240)}, true, &error))
-      << error;
+  const base::Status started =
+      slide.StartVideoSlide(2, PreparedClip{std::move(owned), file, QSize(320, 240)}, true);
+  ASSERT_TRUE(started.ok()) << started.error();
   EXPECT_EQ(prepared->played, std::vector<std::string>{file});
   EXPECT_EQ(prepared->volume, 0.0f);
   EXPECT_TRUE(player_.played.empty());
@@ -195,7 +196,7 @@ TEST_F(VideoSlideTest, APreparedClipPlaysInItsOwnPlayer) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
   EXPECT_TRUE(panel_->isHidden());
 
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
   EXPECT_EQ(player_.played, std::vector<std::string>{clip_});
 }
 
@@ -210,10 +211,10 @@ TEST_F(VideoSlideTest, APreparedClipWithoutAPictureLeavesNothing) {
   ASSERT_TRUE(prepared->Open());  // video_size stays empty: a sound, or undecodable
 
   VideoSlide slide(Env(), player_);
-  std::string error;
-  EXPECT_FALSE(
-      slide.StartVideoSlide(2, PreparedClip{std::move(owned), file, QSize()}, false, &error));
-  EXPECT_EQ(error, "the clip has no picture");
+  const base::Status started =
+      slide.StartVideoSlide(2, PreparedClip{std::move(owned), file, QSize()}, false);
+  EXPECT_FALSE(started.ok());
+  EXPECT_EQ(started.error(), "the clip has no picture");
   EXPECT_TRUE(prepared->played.empty());
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
   EXPECT_TRUE(panel_->isHidden());
@@ -227,7 +228,7 @@ TEST_F(VideoSlideTest, AClipThatShowsNoPictureEndsItsSlide) {
   env.first_frame_ms = 300;
   env.stall_ms = 60000;
   VideoSlide slide(env, player_);
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
   player_.position = 0;  // the player never gets going
   EXPECT_TRUE(testsupport::WaitUntil([&] { return next_slides_ > 0; }, 10000));
   EXPECT_EQ(next_slides_, 1);
@@ -246,7 +247,7 @@ TEST_F(VideoSlideTest, AClipThatStopsMovingEndsItsSlide) {
   int pictures_shown = 0;
   env.picture_shown = [&] { ++pictures_shown; };
   VideoSlide slide(env, player_);
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false, nullptr));
+  ASSERT_TRUE(slide.StartVideoSlide(2, clip_, false).ok());
   EXPECT_FALSE(slide.PictureShown());
   // Moving: a new frame every 50 ms for more than the stall time, and the slide goes on.
   for (int i = 0; i < 16; ++i) {
@@ -285,9 +286,9 @@ TEST_F(VideoSlideTest, AClipOfGiantFramesIsRefusedBeforeItIsOpened) {
     player_.log.clear();
     player_.declared_size = c.declared;
     VideoSlide slide(Env(), player_);
-    std::string error;
-    EXPECT_EQ(slide.StartVideoSlide(2, clip_, false, &error), !c.refused)
-        << c.declared.width() << " x " << c.declared.height();
+    const base::Status started = slide.StartVideoSlide(2, clip_, false);
+    const std::string& error = started.error();
+    EXPECT_EQ(started.ok(), !c.refused) << c.declared.width() << " x " << c.declared.height();
     const bool opened =
         std::find(player_.log.begin(), player_.log.end(), "open " + clip_) != player_.log.end();
     EXPECT_EQ(opened, !c.refused) << c.declared.width() << " x " << c.declared.height();
@@ -332,8 +333,8 @@ TEST_P(VideoSlideFormatTest, PlaysInThePanelAndEnds) {
   VideoSlide slide(env, player);
   window.show();
 
-  std::string start_error;
-  ASSERT_TRUE(slide.StartVideoSlide(2, clip.toStdString(), true, &start_error)) << start_error;
+  const base::Status started = slide.StartVideoSlide(2, clip.toStdString(), true);
+  ASSERT_TRUE(started.ok()) << started.error();
   EXPECT_EQ(panel.geometry(), QRect(240, 180, 161, 121));
   ASSERT_NE(player.VideoSink(), nullptr);
   int frames = 0;
@@ -407,9 +408,8 @@ TEST(VideoSlideStressTest, AHundredClipStartsNeverStall) {
     if (i == 1) resident_after_first = ResidentMb();
     const QString clip = dir.filePath(QStringLiteral("SSIMG%1.mp4").arg(i));
     ASSERT_TRUE(QFile::copy(source, clip));
-    std::string start_error;
-    ASSERT_TRUE(slide.StartVideoSlide(2, clip.toStdString(), i % 2 == 0, &start_error))
-        << start_error;
+    const base::Status started = slide.StartVideoSlide(2, clip.toStdString(), i % 2 == 0);
+    ASSERT_TRUE(started.ok()) << started.error();
     const int before = ends;
     // A 0.3 s clip ends well within this, even on a loaded machine.
     const bool ended = testsupport::WaitUntil([&] { return ends > before; }, 8000);
