@@ -37,12 +37,7 @@ void TSSWindow::StartMusic() {
   EnterSndPlay = std::make_unique<sound::MediaPlayer>();
   music_ = std::make_unique<sound::MusicPlaylist>(*SndPlay, [this](int n) { return Random(n); });
 
-  sound::MusicSettings music;
-  music.Loop = settings_.Loop;
-  music.Mute = settings_.Mute;
-  music.ShuffleMelody = settings_.ShuffleMelody;
-  music.PlayOneRandom = settings_.PlayOneRandom;
-  music.UseCustomPlaylist = settings_.UseCustomPlaylist;
+  const sound::MusicSettings music = sound::MusicSettingsOf(settings_);
   std::vector<std::string> custom;
   if (music.UseCustomPlaylist)
     custom = package::LoadCustomPlaylist(platform::UserRegistry(), package_.strings.Title);

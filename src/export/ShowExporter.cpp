@@ -193,12 +193,7 @@ void ShowExporter::Session::StartSounds() {
   clip_player_ = std::make_unique<DecodingPlayer>();
   music_ = std::make_unique<sound::MusicPlaylist>(*music_player_, &ShowRandom);
   enter_sound_ = std::make_unique<sound::EnterSound>(*enter_player_);
-  sound::MusicSettings music;
-  music.Loop = settings.Loop;
-  music.Mute = settings.Mute;
-  music.ShuffleMelody = settings.ShuffleMelody;
-  music.PlayOneRandom = settings.PlayOneRandom;
-  music.UseCustomPlaylist = settings.UseCustomPlaylist;
+  const sound::MusicSettings music = sound::MusicSettingsOf(settings);
   melodies_ = package.melodies;
   music_->Prepare(music, &melodies_, owner_.options_.custom_playlist,
                   [&package](int index, const std::string& dest) {

@@ -10,6 +10,16 @@
 
 namespace sound {
 
+MusicSettings MusicSettingsOf(const package::SaverSettings& settings) {
+  MusicSettings music;
+  music.Loop = settings.Loop;
+  music.Mute = settings.Mute;
+  music.ShuffleMelody = settings.ShuffleMelody;
+  music.PlayOneRandom = settings.PlayOneRandom;
+  music.UseCustomPlaylist = settings.UseCustomPlaylist;
+  return music;
+}
+
 MusicPlaylist::MusicPlaylist(MediaControl& player, RandomFn random)
     : player_(player), random_(std::move(random)) {
   player_.SetNotify([this](NotifyCode code) { SndPlayNotify(code); });

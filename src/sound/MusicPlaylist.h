@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "package/Settings.h"
 #include "package/format/Records.h"
 #include "sound/MediaControl.h"
 
@@ -17,6 +18,9 @@ struct MusicSettings {
   bool PlayOneRandom = false;
   bool UseCustomPlaylist = false;  // the user's own files instead of the built-in melodies
 };
+
+// The music's part of a run's settings.
+MusicSettings MusicSettingsOf(const package::SaverSettings& settings);
 
 // The background music of a slideshow run: the built-in melodies, each extracted to its
 // fixed temporary name when it starts and deleted when it ends, or the user's own files.
