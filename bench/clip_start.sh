@@ -67,7 +67,8 @@ while [ "$r" -le "$runs" ]; do
     sleep 0.1
     n=$((n + 1))
   done
-  pkill -TERM -P "$runner" 2>/dev/null || true
+  # The show first: xvfb-run then ends its X server itself (killed before its command, it
+  # left the server running).
   for p in $(pgrep -f "^$work/show.exe" || true); do kill "$p" 2>/dev/null || true; done
   wait "$runner" 2>/dev/null || true
   clip=0
