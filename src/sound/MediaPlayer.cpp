@@ -1,7 +1,5 @@
 #include "sound/MediaPlayer.h"
 
-#include <malloc.h>
-
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -11,6 +9,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include "base/FreedMemory.h"
 #include "sound/MediaProbe.h"
 #include "sound/VideoSurface.h"
 
@@ -113,7 +112,7 @@ void MediaPlayer::Release() {
   player_.reset();
   // Each clip's decoding threads allocate in heaps of their own; what they freed would stay
   // with the process from clip to clip unless handed back.
-  malloc_trim(0);
+  base::ReturnFreedMemory();
 }
 
 void MediaPlayer::Rewind() {

@@ -1,6 +1,5 @@
 #include "trans/Engine.h"
 
-#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/FreedMemory.h"
 #include "trans/Random.h"
 #include "trans/TransThread.h"
 
@@ -114,7 +114,7 @@ void Engine::ReleaseKeptFrames() {
   }  // freed here, outside the lock
   // The program keeps freed picture-sized blocks in its heap (see main): these pages are
   // given back, or the memory would stay taken while the next slide is composed.
-  malloc_trim(0);
+  base::ReturnFreedMemory();
 }
 
 void Engine::MakeKeptFrames(int width, int height) {

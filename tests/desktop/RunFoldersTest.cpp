@@ -165,7 +165,9 @@ TEST_F(RunFolders, TheFolderOfAKilledRunGoesAtTheNextStart) {
   EXPECT_EQ(testsupport::FilesIn(Base()).size(), 1);
   next->terminate();
   ASSERT_TRUE(next->waitForFinished(30000));
-  EXPECT_EQ(testsupport::FilesIn(Base()), QStringList());
+  // A run that died on its way out would leave its folder: say how it ended.
+  EXPECT_EQ(testsupport::FilesIn(Base()), QStringList())
+      << "exit " << next->exitCode() << ", " << next->readAllStandardError().toStdString();
   Stop(*next);
 }
 
