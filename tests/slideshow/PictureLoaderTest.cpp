@@ -326,7 +326,11 @@ TEST_F(PictureLoaderTest, ReducedDecodeKeepsTheOriginalSizeAndLooksTheSame) {
     const QString path = Save(QString("r%1x%2.jpg").arg(c.w).arg(c.h), c.w, c.h);
     const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), c.max_w, c.max_h);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->image.size(), c.decoded) << c.w << "x" << c.h << " in " << c.max_w;
+    // JPEG files come as a bitmap, the others as an image.
+    const QSize decoded = picture->image.isNull()
+                              ? QSize(picture->pixels.Width(), picture->pixels.Height())
+                              : picture->image.size();
+    EXPECT_EQ(decoded, c.decoded) << c.w << "x" << c.h << " in " << c.max_w;
     EXPECT_EQ(picture->original_size, QSize(c.w, c.h));
     // What the viewer sees: Qt's full decode scaled to the same size.
     const QImage expected =
@@ -357,8 +361,12 @@ TEST_F(PictureLoaderTest, SlideLoaderReducesOnlyInModesThatScaleDown) {
   for (const Case& c : cases) {
     const std::optional<LoadedPicture> picture = load(c.path.toStdString(), c.mode);
     ASSERT_TRUE(picture) << c.path.toStdString();
-    EXPECT_EQ(picture->image.size(), c.decoded)
-        << QFileInfo(c.path).fileName().toStdString() << " mode " << c.mode;
+    // JPEG files come as a bitmap, the others as an image.
+    const QSize decoded = picture->image.isNull()
+                              ? QSize(picture->pixels.Width(), picture->pixels.Height())
+                              : picture->image.size();
+    EXPECT_EQ(decoded, c.decoded) << QFileInfo(c.path).fileName().toStdString() << " mode "
+                                  << c.mode;
     EXPECT_EQ(picture->original_size, QFileInfo(c.path).fileName().startsWith("small")
                                           ? QSize(300, 200)
                                           : QSize(1600, 1200));
