@@ -126,18 +126,34 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
-void CountFaults(benchmark::State& state, long before) {
-  state.counters["page_faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - before),
-                                                     benchmark::Counter::kAvgIterations);
+// CPU time of every thread of this process, in milliseconds: a band split over the pool
+// counts in full, and a busy machine stretches it far less than the wall time.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Counts {
+  long faults = MinorFaults();
+  double cpu_ms = ProcessCpuMs();
+};
+
+void Report(benchmark::State& state, const Counts& before) {
+  state.counters["page_faults"] = benchmark::Counter(
+      static_cast<double>(MinorFaults() - before.faults), benchmark::Counter::kAvgIterations);
+  state.counters["process_cpu_ms"] =
+      benchmark::Counter(ProcessCpuMs() - before.cpu_ms, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Compose(benchmark::State& state) {
   Composition composition(static_cast<int>(state.range(0)));
-  const long before = MinorFaults();
+  const Counts before;
   for (auto _ : state) {
     if (!composition.ComposeOnce()) state.SkipWithError("compose failed");
   }
-  CountFaults(state, before);
+  Report(state, before);
 }
 BENCHMARK(BM_Compose)->Arg(0)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
@@ -164,7 +180,7 @@ void BM_Stage(benchmark::State& state) {
   const QSize own = slideshow::LoadPicture(temp, kWindowW, kWindowH)->original_size;
   const gfx::Rect rect = slideshow::PlacePicture(0, kWindowW, kWindowH, own.width(), own.height(),
                                                  [](int) { return 0; });
-  const long before = MinorFaults();
+  const Counts before;
   for (auto _ : state) {
     switch (stage) {
       case kExtract:
@@ -194,7 +210,7 @@ void BM_Stage(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.Bits());
     }
   }
-  CountFaults(state, before);
+  Report(state, before);
   package::DeleteTempFile(temp);
   state.SetLabel(kStageNames[std::min(stage, kStageCount - 1)]);
 }

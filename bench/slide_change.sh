@@ -7,6 +7,7 @@
 #
 #   bench/slide_change.sh [BUILD_DIR] [SLIDES] [SECONDS_PER_SLIDE]
 #   SCREEN=3840x2160 MODES=0 bench/slide_change.sh     # the 4K memory figure
+#   KEEP_TRACES=DIR bench/slide_change.sh               # each mode's trace kept in DIR
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -59,6 +60,7 @@ for mode in $modes; do
     kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
     echo "$hwm" > "$1/hwm"
   ' _ "$work" "$slides" "$slides"
+  if [ -n "${KEEP_TRACES:-}" ]; then cp "$work/trace" "$KEEP_TRACES/trace-mode$mode"; fi
   # Pairs of "load slide N" and the next "transition ... started", in milliseconds.
   changes=$(awk '
     function ms(t,  a, b) { split(t, a, "T"); split(a[2], b, ":"); return (b[1] * 3600 + b[2] * 60 + b[3]) * 1000 }
