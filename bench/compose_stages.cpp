@@ -3,10 +3,12 @@
 // composition of a fresh process (what the first slide prepared ahead in a run pays).
 //
 //   bench_compose_stages [--photo=FILE.jpg] [benchmark flags]
+//   BENCH_DEFAULT_HEAP=1 bench_compose_stages     # glibc's heap settings, not the run-time's
 //
 // Without --photo a 6000 x 4000 JPEG with fine grain is made in a temporary folder;
 // bench/slide_change.sh's ImageMagick photo is the one the run-time figures come from.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -253,6 +255,13 @@ void ReportFirstCompositions() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as the run-time sets it up (src/app/main/main.cpp): large blocks kept and
+  // reused, two arenas. BENCH_DEFAULT_HEAP=1 leaves glibc's defaults.
+  if (qEnvironmentVariableIntValue("BENCH_DEFAULT_HEAP") != 1) {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   bool first_two = false;
