@@ -63,6 +63,65 @@ void OnMessage(j_common_ptr cinfo, int level) {
   // messages change no pixel; stay quiet instead of printing them to stderr.
 }
 
+// The file as libjpeg reads it, as its own stdio source does (a file that ends early gets
+// the end marker libjpeg asks for, with the warning MeansLostPixels judges), with a larger
+// buffer: the Huffman decoder takes its fast path only while the worst case of a whole MCU
+// (512 bytes a block) is buffered, and with the stdio source's 4 KiB most MCUs of a colour
+// photo took the slow one.
+struct FileSource {
+  static constexpr size_t kBufferBytes = 256 * 1024;
+
+  jpeg_source_mgr pub;  // first: libjpeg only knows this part
+  std::FILE* file = nullptr;
+  bool start_of_file = true;
+  std::vector<JOCTET> buffer;
+
+  static FileSource* Of(j_decompress_ptr cinfo) {
+    return reinterpret_cast<FileSource*>(cinfo->src);
+  }
+  static void Init(j_decompress_ptr cinfo) { Of(cinfo)->start_of_file = true; }
+  static boolean Fill(j_decompress_ptr cinfo) {
+    FileSource* source = Of(cinfo);
+    size_t got = std::fread(source->buffer.data(), 1, source->buffer.size(), source->file);
+    if (got == 0) {
+      if (source->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+      WARNMS(cinfo, JWRN_JPEG_EOF);
+      source->buffer[0] = 0xFF;
+      source->buffer[1] = JPEG_EOI;
+      got = 2;
+    }
+    source->pub.next_input_byte = source->buffer.data();
+    source->pub.bytes_in_buffer = got;
+    source->start_of_file = false;
+    return TRUE;
+  }
+  static void Skip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+      count -= static_cast<long>(src->bytes_in_buffer);
+      Fill(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<size_t>(count);
+  }
+  static void Term(j_decompress_ptr) {}
+
+  // Makes this cinfo's source; before jpeg_read_header.
+  void Attach(j_decompress_ptr cinfo, std::FILE* from) {
+    file = from;
+    buffer.resize(kBufferBytes);
+    pub.init_source = Init;
+    pub.fill_input_buffer = Fill;
+    pub.skip_input_data = Skip;
+    pub.resync_to_restart = jpeg_resync_to_restart;
+    pub.term_source = Term;
+    pub.bytes_in_buffer = 0;
+    pub.next_input_byte = nullptr;
+    cinfo->src = &pub;
+  }
+};
+
 // One decompression over one file; releases both whatever way the decode ends.
 class Decompressor {
  public:
@@ -81,7 +140,8 @@ class Decompressor {
   Decompressor& operator=(const Decompressor&) = delete;
 
   j_decompress_ptr info() { return &cinfo_; }
-  std::FILE* file() { return file_; }
+  // Makes the file the decoder's source; after jpeg_create_decompress.
+  void AttachSource() { source_.Attach(&cinfo_, file_); }
   const char* message() const { return err_.message; }
 
   // Runs step, which may only call libjpeg and touch plain memory (an error jumps back
@@ -95,6 +155,7 @@ class Decompressor {
 
  private:
   std::FILE* file_;
+  FileSource source_;
   jpeg_decompress_struct cinfo_;
   ErrorManager err_;
 };
@@ -124,7 +185,7 @@ base::Status OpenAndReadHeader(Decompressor& jpeg) {
   j_decompress_ptr cinfo = jpeg.info();
   if (jpeg.Guarded([&] {
         jpeg_create_decompress(cinfo);
-        jpeg_stdio_src(cinfo, jpeg.file());
+        jpeg.AttachSource();
         jpeg_read_header(cinfo, TRUE);
       })) {
     return base::Status::Ok();

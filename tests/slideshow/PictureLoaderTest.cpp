@@ -564,6 +564,38 @@ TEST_F(PictureLoaderTest, FileMissingOnlyItsEndMarkerStillLoads) {
   EXPECT_LE(Compare(picture->image, ReadWithQt(Path("whole.jpg"))).max, 2);
 }
 
+// The decoder reads a file in large blocks: segments it skips (camera makers' notes, ICC
+// profiles) that run across the end of a block, and a picture that starts blocks later,
+// decode as without them.
+TEST_F(PictureLoaderTest, LargeSkippedSegmentsBeforeThePicture) {
+  const QString plain = Save("plain.jpg", 301, 199);
+  const QByteArray jpeg = ReadBytes(plain);
+  // Eleven APP15 segments of nearly 64 KiB each: 704 KiB, across several blocks.
+  QByteArray segments;
+  for (int i = 0; i < 11; ++i) {
+    const int length = 65533;
+    segments += QByteArray("\xFF\xEF", 2);
+    segments += char(length >> 8);
+    segments += char(length & 0xFF);
+    segments += QByteArray(length - 2, char('a' + i));
+  }
+  const QString padded = Path("padded.jpg");
+  WriteFile(padded, jpeg.left(2) + segments + jpeg.mid(2));
+  const std::optional<LoadedPicture> want = LoadPicture(plain.toStdString(), 0, 0);
+  ASSERT_TRUE(want);
+  for (const int box : {0, 100}) {
+    const std::optional<LoadedPicture> got = LoadPicture(padded.toStdString(), box, box);
+    const std::optional<LoadedPicture> reduced = LoadPicture(plain.toStdString(), box, box);
+    ASSERT_TRUE(got) << box;
+    ASSERT_TRUE(reduced) << box;
+    EXPECT_EQ(got->image, reduced->image) << box;
+  }
+  // Cut inside the skipped segments: an error, not a picture.
+  const QString cut = Path("cut.jpg");
+  WriteFile(cut, jpeg.left(2) + segments.left(300000));
+  EXPECT_FALSE(LoadPicture(cut.toStdString(), 0, 0));
+}
+
 // The start-of-frame header of a baseline JPEG made by Qt: FF C0, length, precision, then
 // height and width.
 int FindFrameHeader(const QByteArray& jpeg) {
