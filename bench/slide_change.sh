@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # What a slide change costs in a running show of large photos, from the run-time's trace:
 # the time from "load slide N" (the slide timer fired) to the start of its transition, for
-# every slide after the first, in sizing modes 0 (fitted) and 2 (unscaled, centred); and
-# the peak resident set of the whole run (VmHWM). Photos are W x H JPEGs (default
+# every slide after the first, in sizing modes 0 (fitted) and 2 (unscaled, centred); the
+# time each slide's composition took on the worker, and the processor time it used there
+# (what a busy machine changes least); and the peak resident set of the whole run
+# (VmHWM). Photos are W x H JPEGs (default
 # 6000 x 4000, 24 MP) made with ImageMagick; the screen is SCREEN (default 1920x1080).
 #
 #   bench/slide_change.sh [BUILD_DIR] [SLIDES] [SECONDS_PER_SLIDE]
 #   SCREEN=3840x2160 MODES=0 bench/slide_change.sh     # the 4K memory figure
+#   KEEP_TRACES=DIR bench/slide_change.sh               # each mode's trace kept in DIR
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -59,6 +62,7 @@ for mode in $modes; do
     kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
     echo "$hwm" > "$1/hwm"
   ' _ "$work" "$slides" "$slides"
+  if [ -n "${KEEP_TRACES:-}" ]; then cp "$work/trace" "$KEEP_TRACES/trace-mode$mode"; fi
   # Pairs of "load slide N" and the next "transition ... started", in milliseconds.
   changes=$(awk '
     function ms(t,  a, b) { split(t, a, "T"); split(a[2], b, ":"); return (b[1] * 3600 + b[2] * 60 + b[3]) * 1000 }
@@ -66,7 +70,11 @@ for mode in $modes; do
     / transition .* started/ { if (n > 1 && start) printf "%d ", ms($1) - start; start = 0 }
     / slide [0-9]+ was prepared/ { prepared++ }
     / composed ahead in / { composed = composed " " $(NF - 1) }
-    END { printf "| prepared %d of %d; composed on the worker in (ms):%s", prepared, n - 1, composed }
+    / composition: [0-9]+ ms of processor time/ { cpu = cpu " " $5 }
+    END {
+      printf "| prepared %d of %d; composed on the worker in (ms):%s; its processor time (ms):%s",
+             prepared, n - 1, composed, cpu
+    }
   ' "$work/trace")
   sorted=$(echo "${changes%%|*}" | tr ' ' '\n' | grep . | sort -n | tr '\n' ' ')
   count=$(echo "$sorted" | wc -w)

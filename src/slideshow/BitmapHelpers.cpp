@@ -187,9 +187,20 @@ namespace {
 // src drawn (stretched) into src_rect, the mask stretched into mask_rect.
 void BlendThroughMask(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& src_rect,
                       const gfx::Rect& mask_rect, gfx::Bitmap32* mask, bool make_opaque) {
-  if (make_opaque) src.ResetAlpha();
   src.SetFilter(gfx::StretchFilter::kLinear);
   src.SetDrawMode(gfx::DrawMode::kBlend);
+  if (make_opaque && mask == nullptr) {
+    // An opaque picture over the transparent layer leaves its own pixels there, and those
+    // cover the frame's: the same pixels as the layered blend below, in one pass, made
+    // opaque as they are written.
+    try {
+      dst.StretchCopyOpaque(src_rect, src.BoundsRect(), src, gfx::StretchFilter::kLinear);
+    } catch (const std::exception&) {
+      // Out of memory for the stretch's tables: the slide keeps the backdrop.
+    }
+    return;
+  }
+  if (make_opaque) src.ResetAlpha();
   // Every slide needs these two frame-sized layers. Fresh allocations of that size cost a
   // page fault per 4 KiB each time (tens of milliseconds a slide), so the main thread keeps
   // one pair and only clears it.

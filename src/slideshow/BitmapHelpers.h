@@ -70,8 +70,9 @@ void ApplyAlphaMask(gfx::Bitmap32& target, const gfx::Bitmap32* mask);
 
 // Blends src, stretched (linear filter) into rect, onto dst through the optional grey
 // mask, which is stretched into the same rect; outside rect dst is untouched. With
-// make_opaque src's alpha is set to 255 first. src's filter and draw mode and the mask's
-// filter and draw mode are set as the blend needs them (linear, blend) and stay so.
+// make_opaque src is drawn as if its alpha were 255 (and made so, where there is a mask).
+// src's filter and draw mode and the mask's filter and draw mode are set as the blend
+// needs them (linear, blend) and stay so.
 void BlendPicture(gfx::Bitmap32& src, gfx::Bitmap32& dst, const gfx::Rect& rect,
                   gfx::Bitmap32* mask, bool make_opaque);
 

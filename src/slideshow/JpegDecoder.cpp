@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <QImageReader>
@@ -62,6 +63,65 @@ void OnMessage(j_common_ptr cinfo, int level) {
   // messages change no pixel; stay quiet instead of printing them to stderr.
 }
 
+// The file as libjpeg reads it, as its own stdio source does (a file that ends early gets
+// the end marker libjpeg asks for, with the warning MeansLostPixels judges), with a larger
+// buffer: the Huffman decoder takes its fast path only while the worst case of a whole MCU
+// (512 bytes a block) is buffered, and with the stdio source's 4 KiB most MCUs of a colour
+// photo took the slow one.
+struct FileSource {
+  static constexpr size_t kBufferBytes = 256 * 1024;
+
+  jpeg_source_mgr pub;  // first: libjpeg only knows this part
+  std::FILE* file = nullptr;
+  bool start_of_file = true;
+  std::vector<JOCTET> buffer;
+
+  static FileSource* Of(j_decompress_ptr cinfo) {
+    return reinterpret_cast<FileSource*>(cinfo->src);
+  }
+  static void Init(j_decompress_ptr cinfo) { Of(cinfo)->start_of_file = true; }
+  static boolean Fill(j_decompress_ptr cinfo) {
+    FileSource* source = Of(cinfo);
+    size_t got = std::fread(source->buffer.data(), 1, source->buffer.size(), source->file);
+    if (got == 0) {
+      if (source->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+      WARNMS(cinfo, JWRN_JPEG_EOF);
+      source->buffer[0] = 0xFF;
+      source->buffer[1] = JPEG_EOI;
+      got = 2;
+    }
+    source->pub.next_input_byte = source->buffer.data();
+    source->pub.bytes_in_buffer = got;
+    source->start_of_file = false;
+    return TRUE;
+  }
+  static void Skip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+      count -= static_cast<long>(src->bytes_in_buffer);
+      Fill(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<size_t>(count);
+  }
+  static void Term(j_decompress_ptr) {}
+
+  // Makes this cinfo's source; before jpeg_read_header.
+  void Attach(j_decompress_ptr cinfo, std::FILE* from) {
+    file = from;
+    buffer.resize(kBufferBytes);
+    pub.init_source = Init;
+    pub.fill_input_buffer = Fill;
+    pub.skip_input_data = Skip;
+    pub.resync_to_restart = jpeg_resync_to_restart;
+    pub.term_source = Term;
+    pub.bytes_in_buffer = 0;
+    pub.next_input_byte = nullptr;
+    cinfo->src = &pub;
+  }
+};
+
 // One decompression over one file; releases both whatever way the decode ends.
 class Decompressor {
  public:
@@ -80,7 +140,8 @@ class Decompressor {
   Decompressor& operator=(const Decompressor&) = delete;
 
   j_decompress_ptr info() { return &cinfo_; }
-  std::FILE* file() { return file_; }
+  // Makes the file the decoder's source; after jpeg_create_decompress.
+  void AttachSource() { source_.Attach(&cinfo_, file_); }
   const char* message() const { return err_.message; }
 
   // Runs step, which may only call libjpeg and touch plain memory (an error jumps back
@@ -94,6 +155,7 @@ class Decompressor {
 
  private:
   std::FILE* file_;
+  FileSource source_;
   jpeg_decompress_struct cinfo_;
   ErrorManager err_;
 };
@@ -123,7 +185,7 @@ base::Status OpenAndReadHeader(Decompressor& jpeg) {
   j_decompress_ptr cinfo = jpeg.info();
   if (jpeg.Guarded([&] {
         jpeg_create_decompress(cinfo);
-        jpeg_stdio_src(cinfo, jpeg.file());
+        jpeg.AttachSource();
         jpeg_read_header(cinfo, TRUE);
       })) {
     return base::Status::Ok();
@@ -191,39 +253,91 @@ base::Status ReadRows(Decompressor& jpeg, JDIMENSION count, uchar* bits, size_t 
 
 }  // namespace
 
-base::Result<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h) {
-  using Decoded = base::Result<LoadedPicture>;
-  std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (!file) return Decoded::Error("cannot open " + path + ": " + std::strerror(errno));
-  Decompressor jpeg(file);
-  j_decompress_ptr cinfo = jpeg.info();
-  const auto failed = [&] { return Decoded::Error(std::string("JPEG: ") + jpeg.message()); };
+namespace {
 
-  if (base::Status header = OpenAndReadHeader(jpeg); !header.ok())
-    return Decoded::Error(header.error());
+// Opens path and starts its decode reduced to EighthsFor(own size, box) eighths; *own
+// gets the picture's own size.
+base::Status StartReducedDecode(Decompressor& jpeg, int max_w, int max_h, QSize* own) {
+  j_decompress_ptr cinfo = jpeg.info();
+  const auto failed = [&] { return base::Status::Error(std::string("JPEG: ") + jpeg.message()); };
+  if (base::Status header = OpenAndReadHeader(jpeg); !header.ok()) return header;
   const int w = static_cast<int>(cinfo->image_width);
   const int h = static_cast<int>(cinfo->image_height);
   cinfo->scale_num = static_cast<unsigned>(EighthsFor(w, h, max_w, max_h));
   cinfo->scale_denom = 8;
   cinfo->out_color_space = IsCmyk(cinfo) ? JCS_CMYK : kRgb32Order;
   if (!jpeg.Guarded([&] { jpeg_calc_output_dimensions(cinfo); })) return failed();
-
-  const JDIMENSION out_w = cinfo->output_width;
-  const JDIMENSION out_h = cinfo->output_height;
-  if (base::Status fits = WithinMemoryLimit(cinfo, out_w, out_h); !fits.ok())
-    return Decoded::Error(fits.error());
+  if (base::Status fits = WithinMemoryLimit(cinfo, cinfo->output_width, cinfo->output_height);
+      !fits.ok()) {
+    return fits;
+  }
   if (!jpeg.Guarded([&] { jpeg_start_decompress(cinfo); })) return failed();
+  *own = QSize(w, h);
+  return base::Status::Ok();
+}
 
-  QImage image(static_cast<int>(out_w), static_cast<int>(out_h), QImage::Format_RGB32);
+std::FILE* OpenForDecode(const std::string& path, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) *error = "cannot open " + path + ": " + std::strerror(errno);
+  return file;
+}
+
+}  // namespace
+
+base::Result<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h) {
+  using Decoded = base::Result<LoadedPicture>;
+  std::string error;
+  std::FILE* file = OpenForDecode(path, &error);
+  if (!file) return Decoded::Error(error);
+  Decompressor jpeg(file);
+  QSize own;
+  if (base::Status started = StartReducedDecode(jpeg, max_w, max_h, &own); !started.ok())
+    return Decoded::Error(started.error());
+  j_decompress_ptr cinfo = jpeg.info();
+  QImage image(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height),
+               QImage::Format_RGB32);
   if (image.isNull()) return Decoded::Error("JPEG: out of memory for the picture");
-  if (base::Status read =
-          ReadRows(jpeg, out_h, image.bits(), static_cast<size_t>(image.bytesPerLine()));
+  if (base::Status read = ReadRows(jpeg, cinfo->output_height, image.bits(),
+                                   static_cast<size_t>(image.bytesPerLine()));
       !read.ok()) {
     return Decoded::Error(read.error());
   }
   // No jpeg_finish_decompress: every row is in, and a file that only lacks its end marker
   // is whole; the destructor releases the decoder.
-  return LoadedPicture{std::move(image), QSize(w, h)};
+  return LoadedPicture{std::move(image), own, {}};
+}
+
+base::Status DecodeJpegBitmap(const std::string& path, int max_w, int max_h, QSize* own,
+                              gfx::Bitmap32* out, const RowsDecodedFn& rows_decoded) {
+  using base::Status;
+  std::string error;
+  std::FILE* file = OpenForDecode(path, &error);
+  if (!file) return Status::Error(error);
+  Decompressor jpeg(file);
+  if (Status started = StartReducedDecode(jpeg, max_w, max_h, own); !started.ok()) return started;
+  j_decompress_ptr cinfo = jpeg.info();
+  const int out_w = static_cast<int>(cinfo->output_width);
+  const int out_h = static_cast<int>(cinfo->output_height);
+  try {
+    out->SetSize(out_w, out_h);
+  } catch (const std::bad_alloc&) {
+    return Status::Error("JPEG: out of memory for the picture");
+  }
+  // Handed on in bands, so that a caller can work on the rows above while the decoder
+  // makes the next ones.
+  constexpr int kBandRows = 64;
+  for (int y = 0; y < out_h; y += kBandRows) {
+    const int n = std::min(kBandRows, out_h - y);
+    if (Status read =
+            ReadRows(jpeg, static_cast<JDIMENSION>(n), reinterpret_cast<uchar*>(out->Row(y)),
+                     static_cast<size_t>(out_w) * sizeof(gfx::Pixel));
+        !read.ok()) {
+      out->SetSize(0, 0);
+      return read;
+    }
+    if (rows_decoded) rows_decoded(y + n);
+  }
+  return Status::Ok();
 }
 
 base::Status DecodeJpegPart(const std::string& path, const PartChooser& choose, PicturePart* out) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+
+#include <QSize>
 
 #include "base/Result.h"
 #include "slideshow/PictureLoader.h"
@@ -18,6 +21,16 @@ bool LooksLikeJpeg(const unsigned char* head, size_t size);
 // An error for a missing, truncated or corrupt file and for a decode larger than Qt's image
 // allocation limit. Any thread.
 base::Result<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h);
+
+// Told how many rows from the top of the bitmap are decoded so far.
+using RowsDecodedFn = std::function<void(int rows)>;
+
+// The same decode straight into *out, opaque (alpha 255), in the layout slides are drawn
+// from: no image to convert. *own gets the picture's own size. rows_decoded (may be empty)
+// is called on the decoding thread each time a band of rows is complete, the last time
+// with the whole height. An error as for DecodeJpegFile, with *out left empty. Any thread.
+base::Status DecodeJpegBitmap(const std::string& path, int max_w, int max_h, QSize* own,
+                              gfx::Bitmap32* out, const RowsDecodedFn& rows_decoded = {});
 
 // Decodes only the part of a JPEG file that choose(own size) asks for (clipped to the
 // picture), at full size, straight into out->pixels: the rows above it are skipped without

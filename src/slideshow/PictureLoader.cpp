@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -35,7 +36,7 @@ std::optional<LoadedPicture> LoadWithQt(const std::string& path, int max_w, int 
   QImage image = whole.Read();
   if (image.isNull()) return std::nullopt;
   const QSize original = scaled ? own : image.size();
-  return LoadedPicture{std::move(image), original};
+  return LoadedPicture{std::move(image), original, {}};
 }
 
 // A JPEG shown the way its EXIF orientation says. A picture turned on its side fills the
@@ -50,6 +51,37 @@ std::optional<LoadedPicture> DecodeOrientedJpeg(const std::string& path, int max
   picture->image = OrientImage(picture->image, orientation);
   if (swap) picture->original_size.transpose();
   return std::move(picture.value());
+}
+
+// The same straight into a bitmap, for slides.
+std::optional<LoadedPicture> DecodeOrientedJpegBitmap(const std::string& path, int max_w,
+                                                      int max_h) {
+  const int orientation = ReadExifOrientation(path);
+  const bool swap = SwapsSides(orientation);
+  LoadedPicture picture;
+  const base::Status decoded =
+      swap ? DecodeJpegBitmap(path, max_h, max_w, &picture.original_size, &picture.pixels)
+           : DecodeJpegBitmap(path, max_w, max_h, &picture.original_size, &picture.pixels);
+  if (!decoded.ok()) return std::nullopt;
+  if (orientation == 1) return picture;
+  try {
+    OrientBitmap(picture.pixels, orientation);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // no room for the turned copy
+  }
+  if (swap) picture.original_size.transpose();
+  return picture;
+}
+
+// Whether the file's content is a JPEG stream: a renamed file still reaches the decoder
+// that can read it.
+bool HoldsJpeg(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) return false;
+  unsigned char head[2] = {0, 0};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return LooksLikeJpeg(head, got);
 }
 
 }  // namespace
@@ -76,13 +108,7 @@ int EighthsFor(int w, int h, int max_w, int max_h) {
 }
 
 std::optional<LoadedPicture> LoadPicture(const std::string& path, int max_w, int max_h) {
-  std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (!file) return std::nullopt;
-  unsigned char head[2] = {0, 0};
-  const size_t got = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  // The content decides, so a renamed file still reaches the decoder that can read it.
-  if (LooksLikeJpeg(head, got)) return DecodeOrientedJpeg(path, max_w, max_h);
+  if (HoldsJpeg(path)) return DecodeOrientedJpeg(path, max_w, max_h);
   return LoadWithQt(path, max_w, max_h);
 }
 
@@ -94,7 +120,8 @@ QSize DisplayBoxForMode(int mode, int window_w, int window_h) {
 SlidePictureLoadFn MakeSlidePictureLoader(int window_w, int window_h) {
   return [window_w, window_h](const std::string& path, int mode) {
     const QSize box = DisplayBoxForMode(mode, window_w, window_h);
-    return LoadPicture(path, box.width(), box.height());
+    if (HoldsJpeg(path)) return DecodeOrientedJpegBitmap(path, box.width(), box.height());
+    return LoadWithQt(path, box.width(), box.height());
   };
 }
 

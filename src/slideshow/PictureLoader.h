@@ -19,6 +19,9 @@ namespace slideshow {
 struct LoadedPicture {
   QImage image;
   QSize original_size;
+  // The slide loader hands a JPEG over as an opaque bitmap here instead, image null:
+  // decoded straight into the layout slides are drawn from, nothing left to convert.
+  gfx::Bitmap32 pixels;
 };
 
 // The reduction 1, 2, 4 or 8 for a w x h picture that is never shown larger than
@@ -51,7 +54,9 @@ QSize DisplayBoxForMode(int mode, int window_w, int window_h);
 using SlidePictureLoadFn =
     std::function<std::optional<LoadedPicture>(const std::string& path, int mode)>;
 
-// A slide loader bound to the window's size: decodes as small as the mode allows.
+// A slide loader bound to the window's size: decodes as small as the mode allows. JPEG
+// files come out in LoadedPicture::pixels, turned by their EXIF orientation, with the
+// pixels LoadPicture gives; other formats as from LoadPicture.
 SlidePictureLoadFn MakeSlidePictureLoader(int window_w, int window_h);
 
 // Part of a picture decoded at its own scale: what the unscaled sizing modes need when a

@@ -62,16 +62,20 @@ base::Status SlideComposer::LoadItemPicture(const SlideSources& sources,
   if (sources.load_slide_picture) {
     picture = sources.load_slide_picture(file, mode);
   } else if (std::optional<QImage> image = sources.load_picture(file)) {
-    picture = LoadedPicture{*image, image->size()};
+    picture = LoadedPicture{*image, image->size(), {}};
   }
-  if (!picture || picture->image.isNull() || picture->original_size.isEmpty())
+  const bool as_bitmap = picture && !picture->pixels.Empty();
+  if (!picture || (picture->image.isNull() && !as_bitmap) || picture->original_size.isEmpty())
     return base::Status::Error(kUnreadablePicture);
   // Placement works on the picture's own size; a reduced decode is stretched into place.
   ItemSize = picture->original_size;
   // A GIF's first frame keeps its transparent pixels for the blend. Other pictures are drawn
   // onto a transparent bitmap and made opaque later, so what a file stores under its
   // transparent pixels never shows.
-  if (IsGif) {
+  if (as_bitmap) {
+    // Opaque already: what drawing it onto a transparent bitmap would give.
+    ItemPicture = std::move(picture->pixels);
+  } else if (IsGif) {
     gfx::AssignFromImage(ItemPicture, picture->image);
     KeyOutColor(ItemPicture, sources.gif_key_color);
   } else {

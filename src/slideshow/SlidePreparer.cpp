@@ -1,7 +1,10 @@
 #include "slideshow/SlidePreparer.h"
 
+#include <sys/resource.h>
+
 #include <QElapsedTimer>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "package/TempFiles.h"
@@ -13,6 +16,25 @@ namespace {
 
 // Files of a slide composed ahead: never the names the slide on screen may still use.
 constexpr const char* kPreparedPrefix = "Next";
+
+struct ThreadUsage {
+  int64_t cpu_us = 0;  // user and system time
+  int64_t faults = 0;  // minor page faults
+};
+
+// The calling thread's own usage (Linux); zeros where that is not available.
+ThreadUsage ThreadUsageNow() {
+  ThreadUsage out;
+#ifdef RUSAGE_THREAD
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) == 0) {
+    out.cpu_us = (int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1000000 +
+                 usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    out.faults = usage.ru_minflt;
+  }
+#endif
+  return out;
+}
 
 // Only modes 0, 1, 2 and 4 place a picture without drawing a random number.
 bool PlacedWithoutRandom(int mode) { return mode == 0 || mode == 1 || mode == 2 || mode == 4; }
@@ -167,6 +189,7 @@ SlidePreparer::Result SlidePreparer::Compose(Job& job) {
   };
   QElapsedTimer clock;
   clock.start();
+  const ThreadUsage usage_before = ThreadUsageNow();
   result.prepared.slide = result.prepared.composer.Compose(job.sources, job.key.index, false,
                                                            job.key.width, job.key.height);
   // Held for the current slide's whole time: only the frame is worth its memory.
@@ -174,6 +197,13 @@ SlidePreparer::Result SlidePreparer::Compose(Job& job) {
   // The background cost of a slide, for measurements.
   platform::Trace(
       QStringLiteral("slide %1 composed ahead in %2 ms").arg(job.key.index).arg(clock.elapsed()));
+  // What it cost this thread whatever else the machine was doing: processor time, and
+  // the fresh pages it touched (each a fault, costly on virtual machines).
+  const ThreadUsage usage = ThreadUsageNow();
+  platform::Trace(QStringLiteral("slide %1 composition: %2 ms of processor time, %3 page faults")
+                      .arg(job.key.index)
+                      .arg((usage.cpu_us - usage_before.cpu_us) / 1000)
+                      .arg(usage.faults - usage_before.faults));
   result.usable =
       !drew_random->load() && result.prepared.slide.status == ComposedSlide::Status::kPicture;
   return result;

@@ -243,6 +243,48 @@ TEST_F(BlendPictureTest, WithoutMaskTheOpaquePictureCoversRect) {
   EXPECT_EQ(picture_.Filter(), gfx::StretchFilter::kLinear);
 }
 
+// The layered blend the opaque picture without a mask used to take: the picture made
+// opaque, blended stretched onto a transparent frame-sized layer, the layer blended onto
+// the frame.
+gfx::Bitmap32 LayeredBlend(gfx::Bitmap32 picture, gfx::Bitmap32 dst, const Rect& rect) {
+  picture.ResetAlpha();
+  picture.SetFilter(gfx::StretchFilter::kLinear);
+  picture.SetDrawMode(gfx::DrawMode::kBlend);
+  gfx::Bitmap32 layer(dst.Width(), dst.Height());
+  layer.SetDrawMode(gfx::DrawMode::kBlend);
+  layer.DrawStretched(rect, picture);
+  dst.Draw(0, 0, layer);
+  return dst;
+}
+
+TEST_F(BlendPictureTest, OpaquePictureWithoutMaskDrawsWhatTheLayeredBlendDrew) {
+  // Every pixel different, half of them not opaque; the destination partly transparent.
+  gfx::Bitmap32 picture(37, 23);
+  uint32_t seed = 7;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      picture.SetPixel(x, y, seed | ((x + y) % 2 ? 0xFF000000u : 0));
+    }
+  }
+  gfx::Bitmap32 dst = Numbered(50, 40, 255);
+  dst.FillRect(Rect{0, 0, 10, 40}, MakePixel(1, 2, 3, 90));
+  const Rect rects[] = {
+      {3, 5, 40, 28},     // own size
+      {0, 0, 50, 40},     // enlarged
+      {5, 9, 24, 20},     // shrunk, odd factors
+      {-13, -6, 45, 33},  // partly off the top left
+      {30, 20, 91, 77},   // partly off the bottom right
+  };
+  for (const Rect& rect : rects) {
+    gfx::Bitmap32 src = picture;
+    gfx::Bitmap32 out = dst;
+    BlendPicture(src, out, rect, nullptr, true);
+    EXPECT_TRUE(SamePixels(out, LayeredBlend(picture, dst, rect)))
+        << rect.Left << "," << rect.Top << " " << rect.Width() << "x" << rect.Height();
+  }
+}
+
 TEST_F(BlendPictureTest, KeptTransparencyLeavesDestination) {
   BlendPicture(picture_, dst_, rect_, nullptr, false);
   EXPECT_TRUE(SamePixels(dst_, before_));

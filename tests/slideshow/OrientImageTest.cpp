@@ -5,7 +5,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
+#include "gfx/BitmapImage.h"
 #include "slideshow/ExifTestJpeg.h"
 #include "slideshow/PictureLoader.h"
 #include "support/Application.h"
@@ -57,6 +59,26 @@ TEST(OrientImage, EachOrientationShowsTheViewExactly) {
   EXPECT_EQ(OrientImage(view, 9), view);
 }
 
+TEST(OrientImage, BitmapsTurnAsImagesDo) {
+  // Odd sides, larger than a 64-pixel tile, every pixel different.
+  QImage view(67, 131, QImage::Format_RGB32);
+  for (int y = 0; y < view.height(); ++y)
+    for (int x = 0; x < view.width(); ++x) view.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+  for (int orientation = 0; orientation <= 9; ++orientation) {
+    const QImage stored = orientation >= 1 && orientation <= 8 ? Stored(view, orientation) : view;
+    gfx::Bitmap32 bitmap;
+    gfx::AssignFromImage(bitmap, stored);
+    OrientBitmap(bitmap, orientation);
+    gfx::Bitmap32 want;
+    gfx::AssignFromImage(want, OrientImage(stored, orientation));
+    ASSERT_EQ(bitmap.Width(), want.Width()) << orientation;
+    ASSERT_EQ(bitmap.Height(), want.Height()) << orientation;
+    EXPECT_TRUE(
+        std::equal(bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height(), want.Bits()))
+        << orientation;
+  }
+}
+
 // The largest channel difference away from the quadrants' borders, where JPEG's chroma
 // smoothing mixes neighbouring colours in any orientation.
 int MaxDifference(const QImage& a, const QImage& b) {
@@ -101,6 +123,56 @@ TEST(OrientImage, JpegsOfEveryOrientationLoadAlike) {
     EXPECT_EQ(reduced->original_size, view.size()) << orientation;
     ASSERT_EQ(reduced->image.size(), QSize(128, 64)) << orientation;
     EXPECT_LE(MaxDifference(reduced->image, View(128, 64)), 12) << orientation;
+  }
+}
+
+// Slides get JPEGs decoded straight into a bitmap: the same pixels, alpha included, as the
+// plain load drawn into a bitmap, for every orientation, colour and grey files of odd
+// sides, and boxes that decode them at several scales.
+TEST(OrientImage, SlideLoaderBitmapsMatchThePlainLoad) {
+  testsupport::EnsureQtApplication();
+  QTemporaryDir dir;
+  QImage view(203, 117, QImage::Format_RGB32);
+  uint32_t seed = 99;
+  for (int y = 0; y < view.height(); ++y) {
+    for (int x = 0; x < view.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      view.setPixel(x, y, qRgb(x, (y * 2) & 0xFF, seed >> 24));
+    }
+  }
+  // Full size, 5/8, 3/8 and 1/8 of the picture's sides.
+  const QSize boxes[] = {{0, 0}, {126, 73}, {76, 44}, {20, 10}};
+  for (const bool grey : {false, true}) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      QImage stored = Stored(view, orientation);
+      if (grey) stored = stored.convertToFormat(QImage::Format_Grayscale8);
+      QByteArray jpeg = testsupport::Encode(stored, "jpeg", 85);
+      const std::string exif = testsupport::ExifSegment(orientation, false);
+      jpeg.insert(2, exif.data(), static_cast<qsizetype>(exif.size()));
+      const QString path = dir.filePath(QString("s%1%2.jpg").arg(orientation).arg(grey));
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(jpeg);
+      file.close();
+      for (const QSize box : boxes) {
+        const std::string where = std::to_string(orientation) + (grey ? " grey" : " colour") +
+                                  " box " + std::to_string(box.width());
+        const auto plain = LoadPicture(path.toStdString(), box.width(), box.height());
+        ASSERT_TRUE(plain) << where;
+        gfx::Bitmap32 want;
+        gfx::AssignDrawnOnTransparent(want, plain->image);
+        // Mode 0 fits the picture into the box.
+        const auto slide = MakeSlidePictureLoader(box.width(), box.height())(path.toStdString(), 0);
+        ASSERT_TRUE(slide) << where;
+        EXPECT_TRUE(slide->image.isNull()) << where;
+        EXPECT_EQ(slide->original_size, plain->original_size) << where;
+        ASSERT_EQ(slide->pixels.Width(), want.Width()) << where;
+        ASSERT_EQ(slide->pixels.Height(), want.Height()) << where;
+        EXPECT_TRUE(std::equal(want.Bits(), want.Bits() + want.Width() * want.Height(),
+                               slide->pixels.Bits()))
+            << where;
+      }
+    }
   }
 }
 

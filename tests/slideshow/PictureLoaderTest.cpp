@@ -326,7 +326,11 @@ TEST_F(PictureLoaderTest, ReducedDecodeKeepsTheOriginalSizeAndLooksTheSame) {
     const QString path = Save(QString("r%1x%2.jpg").arg(c.w).arg(c.h), c.w, c.h);
     const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), c.max_w, c.max_h);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->image.size(), c.decoded) << c.w << "x" << c.h << " in " << c.max_w;
+    // JPEG files come as a bitmap, the others as an image.
+    const QSize decoded = picture->image.isNull()
+                              ? QSize(picture->pixels.Width(), picture->pixels.Height())
+                              : picture->image.size();
+    EXPECT_EQ(decoded, c.decoded) << c.w << "x" << c.h << " in " << c.max_w;
     EXPECT_EQ(picture->original_size, QSize(c.w, c.h));
     // What the viewer sees: Qt's full decode scaled to the same size.
     const QImage expected =
@@ -357,8 +361,12 @@ TEST_F(PictureLoaderTest, SlideLoaderReducesOnlyInModesThatScaleDown) {
   for (const Case& c : cases) {
     const std::optional<LoadedPicture> picture = load(c.path.toStdString(), c.mode);
     ASSERT_TRUE(picture) << c.path.toStdString();
-    EXPECT_EQ(picture->image.size(), c.decoded)
-        << QFileInfo(c.path).fileName().toStdString() << " mode " << c.mode;
+    // JPEG files come as a bitmap, the others as an image.
+    const QSize decoded = picture->image.isNull()
+                              ? QSize(picture->pixels.Width(), picture->pixels.Height())
+                              : picture->image.size();
+    EXPECT_EQ(decoded, c.decoded) << QFileInfo(c.path).fileName().toStdString() << " mode "
+                                  << c.mode;
     EXPECT_EQ(picture->original_size, QFileInfo(c.path).fileName().startsWith("small")
                                           ? QSize(300, 200)
                                           : QSize(1600, 1200));
@@ -554,6 +562,38 @@ TEST_F(PictureLoaderTest, FileMissingOnlyItsEndMarkerStillLoads) {
   const std::optional<LoadedPicture> picture = LoadPicture(path.toStdString(), 0, 0);
   ASSERT_TRUE(picture);
   EXPECT_LE(Compare(picture->image, ReadWithQt(Path("whole.jpg"))).max, 2);
+}
+
+// The decoder reads a file in large blocks: segments it skips (camera makers' notes, ICC
+// profiles) that run across the end of a block, and a picture that starts blocks later,
+// decode as without them.
+TEST_F(PictureLoaderTest, LargeSkippedSegmentsBeforeThePicture) {
+  const QString plain = Save("plain.jpg", 301, 199);
+  const QByteArray jpeg = ReadBytes(plain);
+  // Eleven APP15 segments of nearly 64 KiB each: 704 KiB, across several blocks.
+  QByteArray segments;
+  for (int i = 0; i < 11; ++i) {
+    const int length = 65533;
+    segments += QByteArray("\xFF\xEF", 2);
+    segments += char(length >> 8);
+    segments += char(length & 0xFF);
+    segments += QByteArray(length - 2, char('a' + i));
+  }
+  const QString padded = Path("padded.jpg");
+  WriteFile(padded, jpeg.left(2) + segments + jpeg.mid(2));
+  const std::optional<LoadedPicture> want = LoadPicture(plain.toStdString(), 0, 0);
+  ASSERT_TRUE(want);
+  for (const int box : {0, 100}) {
+    const std::optional<LoadedPicture> got = LoadPicture(padded.toStdString(), box, box);
+    const std::optional<LoadedPicture> reduced = LoadPicture(plain.toStdString(), box, box);
+    ASSERT_TRUE(got) << box;
+    ASSERT_TRUE(reduced) << box;
+    EXPECT_EQ(got->image, reduced->image) << box;
+  }
+  // Cut inside the skipped segments: an error, not a picture.
+  const QString cut = Path("cut.jpg");
+  WriteFile(cut, jpeg.left(2) + segments.left(300000));
+  EXPECT_FALSE(LoadPicture(cut.toStdString(), 0, 0));
 }
 
 // The start-of-frame header of a baseline JPEG made by Qt: FF C0, length, precision, then
