@@ -1,14 +1,17 @@
 #include "base/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace base {
 namespace {
@@ -88,6 +91,40 @@ Status AtomicFile::Write(const void* data, size_t size) {
     if (written <= 0)
       return Status::Error(SystemError("cannot write", path_, written < 0 ? errno : ENOSPC));
     done += static_cast<size_t>(written);
+  }
+  return Status::Ok();
+}
+
+Status AtomicFile::CopyFrom(int source, int64_t offset, int64_t size) {
+  if (fd_ < 0) return Status::Error("cannot write " + path_ + ": the file is closed");
+  constexpr int64_t kMostAtOnce = 1 << 30;
+  off_t position = static_cast<off_t>(offset);
+  int64_t left = size;
+  while (left > 0) {
+    const ssize_t copied =
+        ::sendfile(fd_, source, &position, static_cast<size_t>(std::min(left, kMostAtOnce)));
+    if (copied > 0) {
+      left -= copied;
+      continue;
+    }
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0 && (errno == EINVAL || errno == ENOSYS) && left == size) break;
+    if (copied == 0) return Status::Error("cannot write " + path_ + ": its source ends early");
+    return Status::Error(SystemError("cannot write", path_, errno));
+  }
+  // A file system the kernel cannot copy between: through a buffer instead.
+  std::vector<char> buffer(left > 0 ? std::min<int64_t>(left, 1 << 19) : 0);
+  while (left > 0) {
+    const ssize_t got =
+        ::pread(source, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size())),
+                position);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) return Status::Error("cannot write " + path_ + ": its source ends early");
+    if (got < 0) return Status::Error(SystemError("cannot write", path_, errno));
+    if (Status written = Write(buffer.data(), static_cast<size_t>(got)); !written.ok())
+      return written;
+    position += got;
+    left -= got;
   }
   return Status::Ok();
 }

@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ class [[nodiscard]] AtomicFile {
 
   Status Write(const void* data, size_t size);
   Status Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  // Appends `size` bytes of the regular file open at `source`, from `offset` on, copied by
+  // the kernel from file to file (no buffer of ours: a large item costs no fresh pages).
+  // Fails when the source ends before them.
+  Status CopyFrom(int source, int64_t offset, int64_t size);
 
   // Makes the written bytes the file at the target's name. After a failure the temporary
   // file is gone and the target is as it was.

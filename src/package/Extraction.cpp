@@ -60,21 +60,6 @@ bool ReadAllAt(int fd, unsigned char* data, size_t length, int64_t position) {
   return true;
 }
 
-base::Status CopyPlain(int source, base::AtomicFile& dest, int64_t offset, int64_t size) {
-  std::vector<unsigned char> buffer(static_cast<size_t>(kCopyBufferSize));
-  int64_t position = offset;
-  int64_t remaining = size;
-  while (remaining > 0) {
-    const size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kCopyBufferSize));
-    if (!ReadAllAt(source, buffer.data(), chunk, position))
-      return base::Status::Error("cannot read the embedded data");
-    if (base::Status written = dest.Write(buffer.data(), chunk); !written.ok()) return written;
-    position += static_cast<int64_t>(chunk);
-    remaining -= static_cast<int64_t>(chunk);
-  }
-  return base::Status::Ok();
-}
-
 base::Status Inflate(int source, base::AtomicFile& dest, int64_t offset, int64_t packed_size,
                      int64_t size) {
   z_stream stream{};
@@ -164,7 +149,7 @@ base::Status Extract(const std::string& source_file, const std::string& dest_fil
       base::AtomicFile::Create(dest_file, 0600, base::Durability::kUnflushed);
   if (!dest.ok()) return base::Status::Error(dest.error());
   base::Status written = compressed ? Inflate(source.get(), dest.value(), offset, packed_size, size)
-                                    : CopyPlain(source.get(), dest.value(), offset, size);
+                                    : dest->CopyFrom(source.get(), offset, size);
   if (!written.ok()) return written;
   return dest->Commit();
 }
