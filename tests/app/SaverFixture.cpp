@@ -18,4 +18,11 @@ void WindowTest::SetUp() {
   testsupport::UseTemporaryUserDirs(env_, dir_);
 }
 
+std::unique_ptr<TSSWindow> WindowTest::Start(const std::string& saver, QStringList args) {
+  TSSWindow::StartInfo start;
+  start.package_path = QString::fromStdString(saver);
+  start.arguments = std::move(args);
+  return std::make_unique<TSSWindow>(std::move(start));
+}
+
 }  // namespace app::testing

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "app/TSSWindow.h"
 
 #include "package/format/PackageWriter.h"
 #include "support/EnvGuard.h"
@@ -17,6 +22,8 @@ package::PackageDescription TwoSlidePackage();
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // A window started as the saver file `saver` with the command line `args`.
+  static std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args);
   QTemporaryDir dir_;
   testsupport::EnvGuard env_;
 };
