@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Application.h"
 #include "support/Saver.h"
 
 namespace app::testing {
@@ -10,12 +9,6 @@ namespace app::testing {
 package::PackageDescription TwoSlidePackage() {
   return testsupport::SlidesPackage({testsupport::Plain(Qt::red), testsupport::Plain(Qt::blue)},
                                     package::PackageTrailer{}.Seconds);
-}
-
-void WindowTest::SetUp() {
-  testsupport::EnsureQtApplication();
-  ASSERT_TRUE(dir_.isValid());
-  testsupport::UseTemporaryUserDirs(env_, dir_);
 }
 
 std::unique_ptr<TSSWindow> WindowTest::Start(const std::string& saver, QStringList args) {

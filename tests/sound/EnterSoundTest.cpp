@@ -11,21 +11,15 @@
 #include "sound/FakeMediaControl.h"
 #include "support/EnvGuard.h"
 #include "support/StderrCapture.h"
+#include "support/UserDirsTest.h"
 
 namespace sound {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The run's temporary folder in a folder of the test's own.
-class EnterSoundTest : public ::testing::Test {
+class EnterSoundTest : public testsupport::UserDirsTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    testsupport::UseTemporaryUserDirs(env_, dir_);
-  }
-  QTemporaryDir dir_;
-  testsupport::EnvGuard env_;
   soundtest::FakeMediaControl player_;
   EnterSound sound_{player_};
 };
