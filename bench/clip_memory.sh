@@ -9,16 +9,13 @@
 #
 #   bench/clip_memory.sh [single|clips|mixed] [MINUTES] [INTERVAL] [BUILD_DIR]
 set -eu
+. "$(dirname "$0")/common.sh"
 
 kind=${1:-clips}
 minutes=${2:-10}
 interval=${3:-60}
 build=${4:-build}
-runtime=$build/src/slidesaver
-saverpack=$build/tools/saverpack/saverpack
-for tool in "$runtime" "$saverpack"; do
-  [ -x "$tool" ] || { echo "clip_memory.sh: $tool is missing; build it first" >&2; exit 2; }
-done
+use_build "$build"
 work=$(mktemp -d)
 runner=
 cleanup() {

@@ -13,16 +13,12 @@
 # Needs Xvfb (xvfb-run), GStreamer's command-line tool with x264 and lame, and
 # ImageMagick's convert. A PulseAudio null sink, when one runs, plays the sound.
 set -eu
+. "$(dirname "$0")/common.sh"
 
 build=${1:-build}
 runs=${2:-5}
-runtime=$build/src/slidesaver
-saverpack=$build/tools/saverpack/saverpack
-for tool in "$runtime" "$saverpack"; do
-  [ -x "$tool" ] || { echo "clip_start.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+use_build "$build"
+make_work
 
 gst-launch-1.0 -q videotestsrc num-buffers=50 pattern=smpte horizontal-speed=8 ! \
   video/x-raw,width=640,height=480,framerate=25/1 ! videoconvert ! x264enc ! mux. \

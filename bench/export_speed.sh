@@ -11,22 +11,16 @@
 # Needs ImageMagick's convert, gst-launch-1.0 and GNU time; FFmpeg is optional (its half
 # is skipped with a message when it is not installed).
 set -eu
+. "$(dirname "$0")/common.sh"
 
 build=${1:-build}
 slides=${2:-20}
 seconds=${3:-3}
 speed=8
-saverpack=$build/tools/saverpack/saverpack
-runtime=$build/src/slidesaver
-for tool in "$saverpack" "$runtime"; do
-  [ -x "$tool" ] || { echo "export_speed.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-for tool in convert gst-launch-1.0 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "export_speed.sh: $tool is not installed" >&2; exit 2; }
-done
+use_build "$build"
+need_installed convert gst-launch-1.0 /usr/bin/time
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 
 i=1
 slide_list=""

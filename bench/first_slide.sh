@@ -6,29 +6,24 @@
 # RUN_MODE (default /s) and TRACE_MARK (default "slide shown at once") choose another run
 # mode and the trace line that ends the measurement.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 count="${2:-500}"
 runs="${3:-5}"
 mode="${RUN_MODE:-/s}"
 mark="${TRACE_MARK:-slide shown at once}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+use_build "$build"
+need_built "$build/tools/demomedia/demomedia"
+make_work
 
 "$build/tools/demomedia/demomedia" "$work/media" >/dev/null 2>&1
 {
   echo '{"strings": {"Title": "First slide bench", "EffectList": [115]},'
   echo ' "settings": {"Seconds": 30, "AllowPresentation": true, "Mute": true},'
-  echo ' "slides": ['
-  pictures=(morning.jpg dusk.png dunes.bmp bubbles.jpg large.jpg)
-  for ((i = 0; i < count; i++)); do
-    sep=$([ $i -lt $((count - 1)) ] && echo , || true)
-    echo "  {\"file\": \"$work/media/${pictures[i % 5]}\"}$sep"
-  done
-  echo ']}'
+  slide_list "$count" "$work/media/"{morning.jpg,dusk.png,dunes.bmp,bubbles.jpg,large.jpg}
 } > "$work/bench.json"
-"$build/tools/saverpack/saverpack" build "$work/bench.json" -o "$work/Bench.scr" \
-  --runtime "$build/src/slidesaver" >/dev/null
+"$saverpack" build "$work/bench.json" -o "$work/Bench.scr" --runtime "$runtime" >/dev/null
 echo "saver: $count slides, $(du -h "$work/Bench.scr" | cut -f1)"
 
 XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '

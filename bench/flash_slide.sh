@@ -11,17 +11,13 @@
 #
 #   bench/flash_slide.sh MOVIE.swf [BUILD_DIR] [RUNS]
 set -eu
+. "$(dirname "$0")/common.sh"
 
 movie=$1
 build=${2:-build}
 runs=${3:-3}
-runtime=$build/src/slidesaver
-saverpack=$build/tools/saverpack/saverpack
-for tool in "$runtime" "$saverpack"; do
-  [ -x "$tool" ] || { echo "flash_slide.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+use_build "$build"
+make_work
 cp "$movie" "$work/movie.swf"
 convert -size 320x240 xc:yellow "$work/next.png"
 show() {

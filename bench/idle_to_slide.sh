@@ -10,17 +10,14 @@
 #
 # Needs Xvfb, xdotool and python3. Note the load average (printed first) beside the figures.
 set -eu
+. "$(dirname "$0")/common.sh"
 
 build=${1:-build}
 runs=${2:-5}
 saverpack=$build/tools/saverpack/saverpack
 watcher=$build/tools/idle/slidesaver-idle
-for tool in "$saverpack" "$watcher" "$build/src/slidesaver" "$build/tools/demomedia/demomedia"; do
-  [ -x "$tool" ] || { echo "idle_to_slide.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "idle_to_slide.sh: $tool is not installed" >&2; exit 2; }
-done
+need_built "$saverpack" "$watcher" "$build/src/slidesaver" "$build/tools/demomedia/demomedia"
+need_installed Xvfb xdotool python3
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 work=$(mktemp -d)

@@ -11,6 +11,7 @@
 #   SCREEN=3840x2160 MODES=0 bench/slide_change.sh     # the 4K memory figure
 #   KEEP_TRACES=DIR bench/slide_change.sh               # each mode's trace kept in DIR
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 slides="${2:-8}"
@@ -18,13 +19,8 @@ seconds="${3:-2}"
 screen="${SCREEN:-1920x1080}"
 modes="${MODES:-0 2}"
 size="${PHOTO:-6000x4000}"
-runtime="$build/src/slidesaver"
-saverpack="$build/tools/saverpack/saverpack"
-for tool in "$runtime" "$saverpack"; do
-  [ -x "$tool" ] || { echo "slide_change.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+use_build "$build"
+make_work
 
 # Noise under a gradient: entropy like a photo's, so decoding costs what a photo costs.
 for name in a b c; do
@@ -40,12 +36,7 @@ for mode in $modes; do
   {
     echo '{"strings": {"Title": "Slide change bench", "EffectList": [115]},'
     echo " \"settings\": {\"Seconds\": $seconds, \"Stretch\": $mode, \"Mute\": true},"
-    echo ' "slides": ['
-    for ((i = 0; i < slides; i++)); do
-      sep=$([ $i -lt $((slides - 1)) ] && echo , || true)
-      echo "  {\"file\": \"$work/$(echo a b c | cut -d' ' -f$((i % 3 + 1))).jpg\"}$sep"
-    done
-    echo ']}'
+    slide_list "$slides" "$work/"{a,b,c}.jpg
   } > "$work/show.json"
   "$saverpack" build "$work/show.json" -o "$work/Show.scr" --runtime "$runtime" >/dev/null
   rm -f "$work/trace"

@@ -10,16 +10,13 @@
 #
 # Needs pulseaudio, parec, xvfb-run, ImageMagick's convert, gst-inspect-1.0 and python3.
 set -eu
+. "$(dirname "$0")/common.sh"
 
 build=${1:-build}
 runtime=${BENCH_RUNTIME:-$build/src/slidesaver}  # BENCH_RUNTIME: another build to compare
 saverpack=$build/tools/saverpack/saverpack
-for tool in "$runtime" "$saverpack"; do
-  [ -x "$tool" ] || { echo "sound_latency.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-for tool in pulseaudio parec xvfb-run convert python3 gst-inspect-1.0; do
-  command -v "$tool" >/dev/null || { echo "sound_latency.sh: $tool is not installed" >&2; exit 2; }
-done
+need_built "$runtime" "$saverpack"
+need_installed pulseaudio parec xvfb-run convert python3 gst-inspect-1.0
 
 work=$(mktemp -d)
 pa_pid=

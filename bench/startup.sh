@@ -11,20 +11,14 @@
 # BUILD_DIR holds src/slidesaver and tools/saverpack/saverpack (default: build).
 # Needs ImageMagick's convert (to make the photos), Xvfb (xvfb-run) and GNU time.
 set -eu
+. "$(dirname "$0")/common.sh"
 
 build=${1:-build}
 run_for=${2:-4}
-runtime=$build/src/slidesaver
-saverpack=$build/tools/saverpack/saverpack
-for tool in "$runtime" "$saverpack"; do
-  [ -x "$tool" ] || { echo "startup.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-for tool in convert xvfb-run /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 2; }
-done
+use_build "$build"
+need_installed convert xvfb-run /usr/bin/time
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 
 # Gradients with grain: the entropy coder has real work, as with a photo.
 convert -seed 7 -size 6000x4000 gradient:'#305080-#d0a060' -attenuate 0.3 +noise Gaussian \

@@ -12,6 +12,7 @@
 # Needs Xvfb (xvfb-run) and ImageMagick's convert. Figures on a busy machine vary: note
 # the load average (printed first) beside them.
 set -eu
+. "$(dirname "$0")/common.sh"
 
 build=build
 count=3
@@ -30,14 +31,8 @@ case $size in
   [1-9]*x[1-9]*) ;;
   *) echo "transition_pace.sh: size must be WIDTHxHEIGHT, not $size" >&2; exit 2 ;;
 esac
-runtime=$build/src/slidesaver
-saverpack=$build/tools/saverpack/saverpack
-for tool in "$runtime" "$saverpack"; do
-  [ -x "$tool" ] || { echo "transition_pace.sh: $tool is missing; build it first" >&2; exit 2; }
-done
-for tool in convert xvfb-run; do
-  command -v "$tool" >/dev/null || { echo "transition_pace.sh: $tool is not installed" >&2; exit 2; }
-done
+use_build "$build"
+need_installed convert xvfb-run
 
 work=$(mktemp -d)
 app_pid=

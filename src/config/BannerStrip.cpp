@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "gfx/WholePictureReader.h"
+#include "package/ExtractedPicture.h"
 #include "package/ItemLabel.h"
 #include "package/TempFiles.h"
 #include "package/format/EmbeddedRanges.h"
@@ -23,19 +24,13 @@ QImage LoadBannerImage(const package::PackageFile& data) {
   const std::string file =
       package::TempFilePath(platform::GetTempFolder(), package::kConfigBannerFile);
   if (file.empty()) return {};
-  QImage picture;
-  const base::Status extracted = data.Extract(range, file);
-  std::string error = extracted.error();
-  if (extracted.ok()) {
-    // The file is named .BMP, but what the package holds is read by its content; a picture
-    // its reader could not finish leaves the strip empty.
-    QString why;
-    picture = gfx::ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);
-    error = why.toStdString();
-  }
-  package::DeleteTempFile(file);
-  if (picture.isNull()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
-  return picture;
+  // The file is named .BMP, but what the package holds is read by its content; a picture
+  // its reader could not finish leaves the strip empty.
+  base::Result<QImage> picture =
+      package::ReadExtractedPicture(data, range, file, gfx::ReadWholePictureFile);
+  if (picture.ok()) return std::move(picture.value());
+  platform::ReportSkipped(package::ItemLabel(range), "not shown", picture.error());
+  return {};
 }
 
 BannerStrip::BannerStrip(QWidget* parent) : QWidget(parent) {

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <initializer_list>
 
 #include "config/BannerStrip.h"
 #include "config/EffectPreview.h"
@@ -41,6 +42,14 @@ T* MakeAt(QWidget* parent, const char* name, int x, int y) {
   T* w = Make<T>(parent, name);
   w->move(x, y);
   return w;
+}
+
+// One choice's radio buttons: the first checked, and `clicked` run by a click on any.
+template <typename Handler>
+void ConnectChoice(QObject* receiver, std::initializer_list<QRadioButton*> buttons,
+                   Handler clicked) {
+  (*buttons.begin())->setChecked(true);
+  for (QRadioButton* rb : buttons) QObject::connect(rb, &QRadioButton::clicked, receiver, clicked);
 }
 
 constexpr int kTabContentWidth = 383;
@@ -116,10 +125,7 @@ void CfgBox::BuildGeneralTab() {
   rbSequential = MakeAt<QRadioButton>(gbOrder, "rbSequential", 12, 22);
   rbRandom = MakeAt<QRadioButton>(gbOrder, "rbRandom", 12, 46);
   rbMixed = MakeAt<QRadioButton>(gbOrder, "rbMixed", 12, 70);
-  rbSequential->setChecked(true);
-  for (QRadioButton* rb : {rbSequential, rbRandom, rbMixed}) {
-    connect(rb, &QRadioButton::clicked, this, [this] { rbSequentialClick(); });
-  }
+  ConnectChoice(this, {rbSequential, rbRandom, rbMixed}, [this] { rbSequentialClick(); });
 
   GroupBox2 = MakeGroup(tsGeneral, "GroupBox2", {kGroupX, 176, kGroupWidth, 52});
   cbDesktop = MakeAt<QCheckBox>(GroupBox2, "cbDesktop", 12, 22);
@@ -132,18 +138,13 @@ void CfgBox::BuildPositionTab() {
   rbSizeStretch = MakeAt<QRadioButton>(gbSize, "rbSizeStretch", 12, 68);
   rbSizeNone = MakeAt<QRadioButton>(gbSize, "rbSizeNone", 12, 91);
   Label37 = MakeAt<QLabel>(gbSize, "Label37", 14, 114);
-  rbSizeResize->setChecked(true);
-  for (QRadioButton* rb : {rbSizeResize, rbSizeResizeBig, rbSizeStretch, rbSizeNone}) {
-    connect(rb, &QRadioButton::clicked, this, [this] { rbSizeResizeClick(); });
-  }
+  ConnectChoice(this, {rbSizeResize, rbSizeResizeBig, rbSizeStretch, rbSizeNone},
+                [this] { rbSizeResizeClick(); });
 
   gbPosition = MakeGroup(tsPosition, "gbPosition", {kGroupX, 150, kGroupWidth, 76});
   rbPosCenter = MakeAt<QRadioButton>(gbPosition, "rbPosCenter", 12, 22);
   rbPosRandom = MakeAt<QRadioButton>(gbPosition, "rbPosRandom", 12, 46);
-  rbPosCenter->setChecked(true);
-  for (QRadioButton* rb : {rbPosCenter, rbPosRandom}) {
-    connect(rb, &QRadioButton::clicked, this, [this] { rbPosCenterClick(); });
-  }
+  ConnectChoice(this, {rbPosCenter, rbPosRandom}, [this] { rbPosCenterClick(); });
   // Only an unchanged or a shrunk-when-too-big picture has a position to choose.
   gbPosition->setEnabled(false);
 }

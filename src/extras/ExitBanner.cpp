@@ -8,6 +8,7 @@
 
 #include "extras/TExitWindow.h"
 #include "gfx/WholePictureReader.h"
+#include "package/ExtractedPicture.h"
 #include "package/ItemLabel.h"
 #include "package/PackageText.h"
 #include "package/TempFiles.h"
@@ -33,21 +34,15 @@ QImage ExtractBannerPicture(const ExitBannerSource& source) {
   const package::PackageFile& data = *source.package;
   const package::EmbeddedRange range =
       package::SectionRange(data, package::EmbeddedKind::ExitBanner);
-  const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kExitBannerTag,
-                                                 data.trailer.ExitBannerExt);
-  const base::Status extracted =
-      file.empty() ? base::Status::Error("no private temporary folder") : data.Extract(range, file);
-  std::string error = extracted.error();
-  QImage picture;
-  if (extracted.ok()) {
-    // A picture its reader could not finish shows no banner at all.
-    QString why;
-    picture = gfx::ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);
-    error = why.toStdString();
-  }
-  if (!file.empty()) package::DeleteTempFile(file);
-  if (picture.isNull()) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
-  return picture;
+  // A picture its reader could not finish shows no banner at all.
+  base::Result<QImage> picture = package::ReadExtractedPicture(
+      data, range,
+      package::TempFilePath(platform::GetTempFolder(), package::kExitBannerTag,
+                            data.trailer.ExitBannerExt),
+      gfx::ReadWholePictureFile);
+  if (picture.ok()) return std::move(picture.value());
+  platform::ReportSkipped(package::ItemLabel(range), "not shown", picture.error());
+  return {};
 }
 
 }  // namespace

@@ -113,4 +113,11 @@ QImage ReadWholePicture(const QString& path, const QByteArray& format, QString* 
   return reader.Read(error);
 }
 
+QImage ReadWholePictureFile(const std::string& file, std::string* error) {
+  QString why;
+  QImage picture = ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);
+  if (error) *error = why.toStdString();
+  return picture;
+}
+
 }  // namespace gfx

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QString>
 #include <memory>
+#include <string>
 
 namespace gfx {
 
@@ -53,5 +54,7 @@ class WholePictureReader {
 // One picture file read whole, or a null image with the reason in *error.
 QImage ReadWholePicture(const QString& path, const QByteArray& format = {},
                         QString* error = nullptr);
+// The same for a file name in the file system's encoding, the content deciding the format.
+QImage ReadWholePictureFile(const std::string& file, std::string* error = nullptr);
 
 }  // namespace gfx

@@ -1,5 +1,6 @@
 #include "slideshow/PreviewPicture.h"
 
+#include "package/ExtractedPicture.h"
 #include "package/ItemLabel.h"
 #include "package/PackageFile.h"
 #include "package/TempFiles.h"
@@ -15,21 +16,19 @@ std::optional<QImage> LoadPreviewPicture(const std::string& package_path) {
   if (!head.ok() || head->trailer.PreviewPictureSize <= 0) return std::nullopt;
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
-  const std::string file = package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile);
-  const base::Status extracted = head->Extract(range, file);
-  std::string error = extracted.error();
-  std::optional<QImage> picture;
-  if (extracted.ok()) {
-    // The picture loader refuses a picture its decoder could not finish.
-    picture = LoadFullPicture(file);
-    if (!picture || picture->isNull()) {
-      picture.reset();
-      error = kUnreadablePicture;
-    }
-  }
-  package::DeleteTempFile(file);
-  if (!picture) platform::ReportSkipped(package::ItemLabel(range), "not shown", error);
-  return picture;
+  // The picture loader refuses a picture its decoder could not finish.
+  const auto read = [](const std::string& file, std::string* error) {
+    std::optional<QImage> picture = LoadFullPicture(file);
+    if (picture && !picture->isNull()) return std::move(*picture);
+    *error = kUnreadablePicture;
+    return QImage();
+  };
+  base::Result<QImage> picture = package::ReadExtractedPicture(
+      head.value(), range, package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile),
+      read);
+  if (picture.ok()) return std::move(picture.value());
+  platform::ReportSkipped(package::ItemLabel(range), "not shown", picture.error());
+  return std::nullopt;
 }
 
 }  // namespace slideshow

@@ -35,16 +35,17 @@ bool TFold::Step() {
   r.Right = std::min(r.Right, FrameWidth);
   r.Bottom = std::min(r.Bottom, FrameHeight);
 
-  // Visible only when at least one vertical and one horizontal edge lie on the frame:
-  // a band overhanging both sides counts as off the frame.
-  auto on = [](double v, int limit) { return v >= 0 && v <= limit; };
-  const bool visible =
-      (on(X, FrameWidth) || on(x2, FrameWidth)) && (on(Y, FrameHeight) || on(y2, FrameHeight));
-  SrcRect = DestRect = visible ? r : gfx::Rect{};
+  SrcRect = DestRect = OnFrame() ? r : gfx::Rect{};
 
   X += StepX;
   Y += StepY;
   return more;
+}
+
+bool TFold::OnFrame() const {
+  auto on = [](double v, int limit) { return v >= 0 && v <= limit; };
+  return (on(X, FrameWidth) || on(X + SizeX, FrameWidth)) &&
+         (on(Y, FrameHeight) || on(Y + SizeY, FrameHeight));
 }
 
 }  // namespace trans

@@ -18,6 +18,10 @@ class TFold {
   // Returns whether steps remain; with none left it returns False and changes nothing.
   bool Step();
 
+  // Whether the band at its current place shows: at least one vertical and one horizontal
+  // edge lie on the frame (a band overhanging both sides counts as off the frame).
+  bool OnFrame() const;
+
   int FrameWidth = 0;
   int FrameHeight = 0;
   int StepsLeft = 0;

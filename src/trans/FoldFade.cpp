@@ -19,18 +19,8 @@ std::vector<uint8_t> FadeRamp(int n) {
 
 void TFoldFade::Init(int x, int y, int size_x, int size_y, int steps, double step_x, double step_y,
                      const gfx::Bitmap32& bitmap, int kind) {
-  FrameWidth = bitmap.Width();
-  FrameHeight = bitmap.Height();
-  StepsLeft = steps;
-  X = x;
-  Y = y;
-  SizeX = size_x;
-  SizeY = size_y;
-  StepX = step_x;
-  StepY = step_y;
-  Bitmap = &bitmap;
+  TFold::Init(x, y, size_x, size_y, steps, step_x, step_y, bitmap);
   Kind = kind;
-  SrcRect = DestRect = gfx::Rect{};
   band_origin_ = gfx::Point{};
   const int bw = std::abs(size_x), bh = std::abs(size_y);
   Band.SetSize(bw, bh);
@@ -45,53 +35,37 @@ void TFoldFade::Init(int x, int y, int size_x, int size_y, int steps, double ste
 
 bool TFoldFade::Step() {
   if (StepsLeft <= 0) return false;
-  --StepsLeft;
-  const bool more = StepsLeft > 0;
-
   const double x1 = std::min(X, X + SizeX), x2 = std::max(X, X + SizeX);
   const double y1 = std::min(Y, Y + SizeY), y2 = std::max(Y, Y + SizeY);
-  auto on_axis = [](double v, int limit) { return v >= 0 && v <= limit; };
-  const bool visible = (on_axis(X, FrameWidth) || on_axis(X + SizeX, FrameWidth)) &&
-                       (on_axis(Y, FrameHeight) || on_axis(Y + SizeY, FrameHeight));
-  if (visible) {
-    gfx::Rect r = gfx::MakeRect(Round(x1), Round(y1), Round(x2), Round(y2));
-    r.Left = std::max(r.Left, 0);
-    r.Top = std::max(r.Top, 0);
-    r.Right = std::min(r.Right, FrameWidth);
-    r.Bottom = std::min(r.Bottom, FrameHeight);
-    SrcRect = DestRect = r;
-    // The band bitmap is placed by its opaque side, so that side meets the hard band
-    // even when rounding makes the rectangle a pixel wider or narrower than the band.
-    band_origin_ = gfx::Point{Kind == 2 ? Round(x2) - Band.Width() : Round(x1),
-                              Kind == 4 ? Round(y2) - Band.Height() : Round(y1)};
+  const bool visible = OnFrame();
+  const bool more = TFold::Step();  // the rectangle on the frame, then the move
+  if (!visible) return more;
+  // The band bitmap is placed by its opaque side, so that side meets the hard band even
+  // when rounding makes the rectangle a pixel wider or narrower than the band.
+  band_origin_ = gfx::Point{Kind == 2 ? Round(x2) - Band.Width() : Round(x1),
+                            Kind == 4 ? Round(y2) - Band.Height() : Round(y1)};
 
-    // The part of the band that both lies on the frame and fits the band bitmap; the
-    // rounded rectangle can be a pixel wider than the band.
-    const gfx::Rect fill = gfx::Intersect(
-        r, gfx::MakeRect(band_origin_.X, band_origin_.Y, band_origin_.X + Band.Width(),
-                         band_origin_.Y + Band.Height()));
-    if (!fill.IsEmpty()) {
-      const bool across = Kind == 1 || Kind == 2;
-      const int bx = fill.Left - band_origin_.X;
-      const int n = fill.Width();
-      for (int fy = fill.Top; fy < fill.Bottom; ++fy) {
-        const int by = fy - band_origin_.Y;
-        const gfx::Pixel* src = Bitmap->Row(fy) + fill.Left;
-        gfx::Pixel* dst = Band.Row(by) + bx;
-        if (across) {
-          const uint32_t* alpha = ramp_.data() + bx;
-          for (int i = 0; i < n; ++i) dst[i] = (src[i] & 0x00FFFFFFu) | alpha[i];
-        } else {
-          const uint32_t alpha = ramp_[by];
-          for (int i = 0; i < n; ++i) dst[i] = (src[i] & 0x00FFFFFFu) | alpha;
-        }
-      }
+  // The part of the band that both lies on the frame and fits the band bitmap; the
+  // rounded rectangle can be a pixel wider than the band.
+  const gfx::Rect fill = gfx::Intersect(
+      DestRect, gfx::MakeRect(band_origin_.X, band_origin_.Y, band_origin_.X + Band.Width(),
+                              band_origin_.Y + Band.Height()));
+  if (fill.IsEmpty()) return more;
+  const bool across = Kind == 1 || Kind == 2;
+  const int bx = fill.Left - band_origin_.X;
+  const int n = fill.Width();
+  for (int fy = fill.Top; fy < fill.Bottom; ++fy) {
+    const int by = fy - band_origin_.Y;
+    const gfx::Pixel* src = Bitmap->Row(fy) + fill.Left;
+    gfx::Pixel* dst = Band.Row(by) + bx;
+    if (across) {
+      const uint32_t* alpha = ramp_.data() + bx;
+      for (int i = 0; i < n; ++i) dst[i] = (src[i] & 0x00FFFFFFu) | alpha[i];
+    } else {
+      const uint32_t alpha = ramp_[by];
+      for (int i = 0; i < n; ++i) dst[i] = (src[i] & 0x00FFFFFFu) | alpha;
     }
-  } else {
-    SrcRect = DestRect = gfx::Rect{};
   }
-  X += StepX;
-  Y += StepY;
   return more;
 }
 

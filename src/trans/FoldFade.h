@@ -5,13 +5,14 @@
 
 #include "gfx/Bitmap32.h"
 #include "gfx/Rect.h"
+#include "trans/Fold.h"
 
 namespace trans {
 
 // The soft band that runs just ahead of a hard reveal band: a copy of the new picture
 // under the band whose alpha ramps from opaque at the hard edge to clear at the far side.
-// Runs on the worker.
-class TFoldFade {
+// It moves and is placed as the hard band is (TFold). Runs on the worker.
+class TFoldFade : public TFold {
  public:
   // Kind: 1 opaque at the left, fading right; 2 the mirror; 3 opaque at the top,
   // fading down; 4 the mirror.
@@ -27,15 +28,6 @@ class TFoldFade {
   // here rather than sliding it to the clamped edge.
   gfx::Point BandOrigin() const { return band_origin_; }
 
-  int FrameWidth = 0;
-  int FrameHeight = 0;
-  int StepsLeft = 0;
-  double X = 0, Y = 0;
-  double SizeX = 0, SizeY = 0;
-  double StepX = 0, StepY = 0;
-  const gfx::Bitmap32* Bitmap = nullptr;
-  gfx::Rect SrcRect;
-  gfx::Rect DestRect;
   gfx::Bitmap32 Band;
   int Kind = 1;
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Application.h"
 #include "support/Saver.h"
 
 namespace app::testing {
@@ -12,10 +11,11 @@ package::PackageDescription TwoSlidePackage() {
                                     package::PackageTrailer{}.Seconds);
 }
 
-void WindowTest::SetUp() {
-  testsupport::EnsureQtApplication();
-  ASSERT_TRUE(dir_.isValid());
-  testsupport::UseTemporaryUserDirs(env_, dir_);
+std::unique_ptr<TSSWindow> WindowTest::Start(const std::string& saver, QStringList args) {
+  TSSWindow::StartInfo start;
+  start.package_path = QString::fromStdString(saver);
+  start.arguments = std::move(args);
+  return std::make_unique<TSSWindow>(std::move(start));
 }
 
 }  // namespace app::testing

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <QStringList>
+#include <memory>
+#include <string>
 
+#include "app/TSSWindow.h"
 #include "package/format/PackageWriter.h"
-#include "support/EnvGuard.h"
+#include "support/UserDirsTest.h"
 
 namespace app::testing {
 
@@ -14,11 +17,10 @@ package::PackageDescription TwoSlidePackage();
 
 // A test of the main window: settings and temporary files in a folder of its own. Each
 // window has its own run-mode flags and transition engine, which end with it.
-class WindowTest : public ::testing::Test {
+class WindowTest : public testsupport::UserDirsTest {
  protected:
-  void SetUp() override;
-  QTemporaryDir dir_;
-  testsupport::EnvGuard env_;
+  // A window started as the saver file `saver` with the command line `args`.
+  static std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args);
 };
 
 }  // namespace app::testing

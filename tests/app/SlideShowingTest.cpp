@@ -45,7 +45,7 @@ class SlideshowWindowTestBase : public testing::WindowTest {
  protected:
   std::unique_ptr<TSSWindow> StartShow(const package::PackageDescription& d) {
     const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", d);
-    auto w = std::make_unique<TSSWindow>(TSSWindow::StartInfo{QString::fromStdString(scr), {"/s"}});
+    auto w = Start(scr, {"/s"});
     EXPECT_FALSE(w->EndRequested());
     w->show();
     return w;

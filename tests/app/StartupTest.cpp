@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include "SaverFixture.h"
@@ -25,22 +24,7 @@ namespace {
 
 using testing::TwoSlidePackage;
 
-class StartupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testsupport::EnsureQtApplication();
-    ASSERT_TRUE(dir_.isValid());
-    testsupport::UseTemporaryUserDirs(env_, dir_);
-  }
-  std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
-    TSSWindow::StartInfo start;
-    start.package_path = QString::fromStdString(saver);
-    start.arguments = std::move(args);
-    return std::make_unique<TSSWindow>(std::move(start));
-  }
-  QTemporaryDir dir_;
-  testsupport::EnvGuard env_;
-};
+class StartupTest : public testing::WindowTest {};
 
 TEST_F(StartupTest, EachRunModeSetsItsFlagsAndReadsWhatItNeeds) {
   const std::string scr = testsupport::WriteSaverIn(dir_.path(), "show.scr", TwoSlidePackage());

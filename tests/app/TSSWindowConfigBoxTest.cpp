@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,7 +22,6 @@
 #include "package/Settings.h"
 #include "platform/Registry.h"
 #include "support/Application.h"
-#include "support/EnvGuard.h"
 #include "support/Saver.h"
 
 namespace app {
@@ -31,27 +29,14 @@ namespace {
 
 using testing::TwoSlidePackage;
 
-class TSSWindowConfigBoxTest : public ::testing::Test {
+class TSSWindowConfigBoxTest : public testing::WindowTest {
  protected:
-  void SetUp() override {
-    testsupport::EnsureQtApplication();
-    ASSERT_TRUE(dir_.isValid());
-    testsupport::UseTemporaryUserDirs(env_, dir_);
-  }
-  std::unique_ptr<TSSWindow> Start(const std::string& saver, QStringList args) {
-    TSSWindow::StartInfo start;
-    start.package_path = QString::fromStdString(saver);
-    start.arguments = std::move(args);
-    return std::make_unique<TSSWindow>(start);
-  }
   static void ClickEffect(config::CfgBox* box, int row) {
     QListWidget* list = box->lbEffects;
     list->scrollToItem(list->item(row));
     const QRect r = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
   }
-  QTemporaryDir dir_;
-  testsupport::EnvGuard env_;
 };
 
 TEST_F(TSSWindowConfigBoxTest, WindowTakesThePanelsSizeAndTheSaversTitle) {

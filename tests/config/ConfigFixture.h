@@ -18,6 +18,7 @@
 #include "support/EnvGuard.h"
 #include "support/Images.h"
 #include "support/Saver.h"
+#include "support/UserDirsTest.h"
 
 namespace config::testing {
 
@@ -50,12 +51,11 @@ inline package::SaverSettings SampleSettings() {
 
 // A configuration box on a top-level window of its own, shown offscreen, with settings
 // pointed at a temporary directory and every opened address recorded.
-class ConfigBoxTest : public ::testing::Test {
+class ConfigBoxTest : public testsupport::UserDirsTest {
  protected:
   void SetUp() override {
-    testsupport::EnsureQtApplication();
-    ASSERT_TRUE(dir_.isValid());
-    testsupport::UseTemporaryUserDirs(env_, dir_);
+    UserDirsTest::SetUp();
+    if (HasFatalFailure()) return;
     package::FreeTranslation();
     package_.trailer.MelodyCount = 2;
     package_.trailer.AllowCustomPlaylist = true;
@@ -102,8 +102,6 @@ class ConfigBoxTest : public ::testing::Test {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
   }
 
-  QTemporaryDir dir_;
-  testsupport::EnvGuard env_;
   package::PackageFile package_;
   package::SaverSettings settings_;
   std::string exe_path_;

@@ -21,11 +21,6 @@
 namespace desktop {
 namespace {
 
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A saver whose slides are its own colours over a background picture of its own, changing
 // every second so that it extracts again and again.
 struct Show {
@@ -125,8 +120,8 @@ TEST_F(RunFolders, TwoSaversAtOnceKeepTheirFilesApartAndRemoveThemWhenEnded) {
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u) << folder.toStdString();
   }
-  EXPECT_EQ(Read(folder_a + "/SSBG.PNG"), left.background);
-  EXPECT_EQ(Read(folder_b + "/SSBG.PNG"), right.background);
+  EXPECT_EQ(testsupport::ReadFile(folder_a + "/SSBG.PNG"), left.background);
+  EXPECT_EQ(testsupport::ReadFile(folder_b + "/SSBG.PNG"), right.background);
 
   // The orderly end of a signal removes each run's folder, and only its own.
   ::kill(static_cast<pid_t>(a->processId()), SIGTERM);
@@ -134,7 +129,7 @@ TEST_F(RunFolders, TwoSaversAtOnceKeepTheirFilesApartAndRemoveThemWhenEnded) {
   EXPECT_EQ(a->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(a->exitCode(), 0);
   EXPECT_FALSE(QFile::exists(folder_a));
-  EXPECT_EQ(Read(folder_b + "/SSBG.PNG"), right.background);
+  EXPECT_EQ(testsupport::ReadFile(folder_b + "/SSBG.PNG"), right.background);
   EXPECT_EQ(b->state(), QProcess::Running);
   ::kill(static_cast<pid_t>(b->processId()), SIGTERM);
   ASSERT_TRUE(b->waitForFinished(30000));

@@ -20,11 +20,6 @@
 namespace desktop {
 namespace {
 
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class SignalRun {
  public:
   SignalRun(const QString& saver, const QStringList& args, const QString& root)
@@ -41,10 +36,10 @@ class SignalRun {
       process_.waitForFinished();
     }
   }
-  bool TraceHas(const char* text) const { return Read(trace_).contains(text); }
+  bool TraceHas(const char* text) const { return testsupport::ReadFile(trace_).contains(text); }
   void Send(int signal_number) { ::kill(static_cast<pid_t>(process_.processId()), signal_number); }
   QProcess& Process() { return process_; }
-  QByteArray Trace() const { return Read(trace_); }
+  QByteArray Trace() const { return testsupport::ReadFile(trace_); }
 
  private:
   QString trace_;
@@ -77,7 +72,7 @@ TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QByteArray settings_before = Read(registry);
+    const QByteArray settings_before = testsupport::ReadFile(registry);
     SignalRun run(c.saver, c.args, dir.path());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return run.TraceHas(c.wait_for); }, 60000))
         << run.Trace().toStdString();
@@ -95,14 +90,16 @@ TEST(TerminationSignals, EveryModeEndsInOrderWithStatusZero) {
     }
     EXPECT_EQ(testsupport::FilesIn(dir.filePath("runtime/slidesaver")), QStringList());
     if (c.saves_settings) {
-      EXPECT_TRUE(Read(registry).contains("Desktop")) << Read(registry).toStdString();
+      EXPECT_TRUE(testsupport::ReadFile(registry).contains("Desktop"))
+          << testsupport::ReadFile(registry).toStdString();
     } else {
       // Reading the user's playlist opens its key with creation allowed; that empty key is
       // not a saved setting.
       const auto without_playlist_key = [](QByteArray text) {
         return text.replace("\n[Software\\Velmora\\Test Saver\\PlayList]\n", "").toStdString();
       };
-      EXPECT_EQ(without_playlist_key(Read(registry)), without_playlist_key(settings_before));
+      EXPECT_EQ(without_playlist_key(testsupport::ReadFile(registry)),
+                without_playlist_key(settings_before));
     }
     QFile::remove(dir.filePath("trace.txt"));
   }

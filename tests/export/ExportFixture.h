@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "package/format/PackageWriter.h"
+#include "support/Files.h"
 #include "support/Images.h"
 #include "support/Programs.h"
 #include "support/Saver.h"
@@ -208,11 +209,7 @@ class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kSaverpack)) << "build the saverpack target first";
-    dir_ = fs::temp_directory_path() /
-           ("export-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testsupport::FreshTestFolder("export");
     runtime_ = testsupport::StandInRuntime(Q(dir_));
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -18,6 +18,7 @@
 #include "support/Application.h"
 #include "support/PictureFiles.h"
 #include "support/Saver.h"
+#include "support/UserDirsTest.h"
 
 namespace extras {
 namespace {
@@ -43,14 +44,8 @@ void Click(QWidget* widget, QPoint at) {
   QCoreApplication::sendEvent(widget, &release);
 }
 
-class ExitBannerTest : public ::testing::Test {
+class ExitBannerTest : public testsupport::UserDirsTest {
  protected:
-  void SetUp() override {
-    testsupport::EnsureQtApplication();
-    ASSERT_TRUE(dir_.isValid());
-    env_.Set("XDG_RUNTIME_DIR", dir_.path().toStdString());
-  }
-
   ExitBannerSource Saver(std::vector<uint8_t> banner, const std::string& link,
                          const std::string& ext = ".png") {
     package::PackageDescription d;
@@ -71,8 +66,6 @@ class ExitBannerTest : public ::testing::Test {
         .isEmpty();
   }
 
-  QTemporaryDir dir_;
-  testsupport::EnvGuard env_;
   testing::StandInOpener opener_;
   std::string exe_;
   package::PackageFile package_;

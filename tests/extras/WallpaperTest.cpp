@@ -22,6 +22,7 @@
 #include "slideshow/PictureLoader.h"
 #include "support/Application.h"
 #include "support/EnvGuard.h"
+#include "support/Files.h"
 #include "support/Saver.h"
 #include "support/Wait.h"
 
@@ -36,11 +37,6 @@ QImage Pattern(int w, int h) {
       image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
   }
   return image;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct StoredValues {
@@ -137,13 +133,14 @@ TEST_F(WallpaperTest, BmpIsCopiedByteForByteOtherPicturesAreConverted) {
     const WallpaperResult r = SetFrom(item, 0);
     ASSERT_EQ(r.outcome, WallpaperOutcome::kApplied) << r.error;
     EXPECT_EQ(QString::fromStdString(r.file), WallpaperFile());
-    EXPECT_EQ(ReadAll(WallpaperFile()), QByteArray(reinterpret_cast<const char*>(bmp.data()),
-                                                   static_cast<qsizetype>(bmp.size())));
+    EXPECT_EQ(
+        testsupport::ReadFile(WallpaperFile()),
+        QByteArray(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size())));
   }
 
   // The JPEG slide: a bitmap file whose pixels are the decoder's, at full size.
   ASSERT_EQ(SetFrom(1, 0).outcome, WallpaperOutcome::kApplied);
-  EXPECT_TRUE(ReadAll(WallpaperFile()).startsWith("BM"));
+  EXPECT_TRUE(testsupport::ReadFile(WallpaperFile()).startsWith("BM"));
   const QString jpeg_file = dir_.filePath("slide.jpg");
   QFile out(jpeg_file);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -188,7 +185,7 @@ TEST_F(WallpaperTest, ALinkAtTheWallpapersNameIsReplacedNotWrittenThrough) {
     ASSERT_TRUE(QFile::link(victim, WallpaperFile()));
 
     ASSERT_EQ(SetFrom(item, 0).outcome, WallpaperOutcome::kApplied) << item;
-    EXPECT_EQ(ReadAll(victim), QByteArray("precious")) << item;
+    EXPECT_EQ(testsupport::ReadFile(victim), QByteArray("precious")) << item;
     EXPECT_FALSE(QFileInfo(WallpaperFile()).isSymLink()) << item;
     EXPECT_EQ(QImage(WallpaperFile(), "BMP").convertToFormat(QImage::Format_RGB32), pattern)
         << item;
@@ -295,7 +292,7 @@ TEST_F(WallpaperTest, UnreadablePictureKeepsThePreviousWallpaperButShowsTheNotic
   MakeSaver({{".BMP", testsupport::EncodeBytes(Pattern(5, 5), "BMP")},
              {".JPG", std::vector<uint8_t>(300, 0x5A)}});
   ASSERT_EQ(SetFrom(0, 1).outcome, WallpaperOutcome::kApplied);
-  const QByteArray before = ReadAll(WallpaperFile());
+  const QByteArray before = testsupport::ReadFile(WallpaperFile());
   tool_calls_.clear();
 
   display::DisplayWidget display;
@@ -305,7 +302,7 @@ TEST_F(WallpaperTest, UnreadablePictureKeepsThePreviousWallpaperButShowsTheNotic
   const WallpaperResult r = SetFrom(1, 0, &display);
   EXPECT_EQ(r.outcome, WallpaperOutcome::kFailed);
   EXPECT_FALSE(r.error.empty());
-  EXPECT_EQ(ReadAll(WallpaperFile()), before);
+  EXPECT_EQ(testsupport::ReadFile(WallpaperFile()), before);
   EXPECT_EQ(ReadStoredValues()->style, "2");  // still the stretched one from before
   EXPECT_TRUE(tool_calls_.empty());
   EXPECT_TRUE(QDir(QString::fromStdString(platform::GetTempFolder()))

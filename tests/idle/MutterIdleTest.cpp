@@ -177,16 +177,11 @@ TEST_F(MutterSession, InhibitedSessionKeepsTheSaverAwayThenIdleStartsItAndInputE
   EXPECT_TRUE(ProcessesOf(installed).isEmpty());
 
   QMetaObject::invokeMethod(&manager, "Release", Qt::QueuedConnection);
-  ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
-  ASSERT_TRUE(watcher.WaitForLine("saver started")) << watcher.All().toStdString();
-  EXPECT_FALSE(ProcessesOf(installed).isEmpty()) << watcher.All().toStdString();
+  ASSERT_TRUE(SaverStarted(watcher, installed));
 
   // Input as a remote-desktop client makes it: a key pressed and released.
   PressKey(kKeySpace);
-  ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
-  EXPECT_TRUE(ProcessesOf(installed).isEmpty());
-  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
-      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  ExpectSaverEndedCleanly(watcher, installed, run);
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
 
   manager_bus.unregisterService("org.gnome.SessionManager");
@@ -216,8 +211,7 @@ TEST_F(MutterSession, PresentationRunsAndEscEndsIt) {
   ASSERT_TRUE(ended) << shown.All().toStdString();
   EXPECT_EQ(shown.Process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(shown.Process().exitCode(), 0);
-  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
-      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  ExpectNoFilesLeft(run);
 }
 
 }  // namespace

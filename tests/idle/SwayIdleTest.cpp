@@ -38,10 +38,8 @@ class SwaySession : public ::testing::Test {
     // The programs as the user would run them, from a place the user may read.
     ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
     ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
-    QFile config(home + "/sway.conf");
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("output HEADLESS-1 resolution 1024x768\n");
-    config.close();
+    ASSERT_TRUE(
+        testsupport::WriteFile(home + "/sway.conf", "output HEADLESS-1 resolution 1024x768\n"));
     Chown(home, user);
 
     const QStringList session = {"HOME=" + home, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run};
@@ -92,21 +90,11 @@ TEST_F(SwaySession, IdleStartsTheSaverOnTheOutputAndAKeyEndsItCleanly) {
   Start(watcher.Process(), user, env, {home + "/slidesaver-idle"});
   ASSERT_TRUE(watcher.WaitForLine("idle times from the Wayland idle protocol"))
       << watcher.All().toStdString();
-  ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
-  ASSERT_TRUE(watcher.WaitForLine("saver started")) << watcher.All().toStdString();
-  EXPECT_FALSE(ProcessesOf(installed).isEmpty());
-  QImage screen;
-  EXPECT_TRUE(WaitForCentre(
-      Qt::red, [&] { return Grab(); }, 30000, &screen))
-      << watcher.All().toStdString();
-  EXPECT_EQ(screen.size(), QSize(1024, 768));
-  EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
+  ASSERT_TRUE(SaverStarted(watcher, installed));
+  ExpectRedFullScreen([&] { return Grab(); }, QSize(1024, 768), watcher);
 
   ASSERT_EQ(RunToEnd(user, env, {"wtype", "-k", "space"}), 0);
-  ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
-  EXPECT_TRUE(ProcessesOf(installed).isEmpty());
-  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
-      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  ExpectSaverEndedCleanly(watcher, installed, run);
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
 }
 
@@ -139,8 +127,7 @@ TEST_F(SwaySession, PresentationFillsTheOutputAndEscEndsIt) {
   ASSERT_TRUE(ended) << shown.All().toStdString();
   EXPECT_EQ(shown.Process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(shown.Process().exitCode(), 0);
-  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
-      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  ExpectNoFilesLeft(run);
 }
 
 // Wayland lets no client read the screen: a saver that opens on the desktop (and shows
@@ -160,8 +147,7 @@ TEST_F(SwaySession, DesktopStartSaverOpensOnItsBackdropAndRuns) {
       Qt::red, [&] { return Grab(); }, 30000, &screen))
       << shown.All().toStdString();
   EXPECT_EQ(shown.Stop(), 0) << shown.All().toStdString();
-  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
-      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  ExpectNoFilesLeft(run);
 }
 
 }  // namespace

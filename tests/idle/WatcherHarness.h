@@ -18,6 +18,7 @@
 #include <QThread>
 #include <optional>
 
+#include "support/Files.h"
 #include "support/UserProcesses.h"
 #include "support/Wait.h"
 
@@ -97,6 +98,42 @@ bool WaitForCentre(QColor colour, Grab grab, int timeout_ms = 30000, QImage* las
                picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb() == colour.rgb();
       },
       timeout_ms);
+}
+
+// Nothing is left in the run-time's temporary folders below `run` ($XDG_RUNTIME_DIR).
+inline void ExpectNoFilesLeft(const QString& run) {
+  const QStringList left = testsupport::FilesIn(run + "/slidesaver");
+  EXPECT_TRUE(left.isEmpty()) << left.join(" ").toStdString();
+}
+
+// The watcher's round after the idle time: it says it starts `installed`, and the saver then
+// runs. False, with the watcher's output reported, when either line does not come.
+inline bool SaverStarted(LineReader& watcher, const QString& installed) {
+  if (!watcher.WaitForLine("idle: starting " + installed) ||
+      !watcher.WaitForLine("saver started")) {
+    ADD_FAILURE() << watcher.All().toStdString();
+    return false;
+  }
+  EXPECT_FALSE(ProcessesOf(installed).isEmpty()) << watcher.All().toStdString();
+  return true;
+}
+
+// The end of that round after the input: the watcher says the saver ended, and nothing of
+// it is left, neither its process nor a file in the run's temporary folder below `run`.
+inline void ExpectSaverEndedCleanly(LineReader& watcher, const QString& installed,
+                                    const QString& run) {
+  ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
+  EXPECT_TRUE(ProcessesOf(installed).isEmpty());
+  ExpectNoFilesLeft(run);
+}
+
+// The test show (one red slide) fills the screen `grab` takes, of `size`.
+template <typename Grab>
+void ExpectRedFullScreen(Grab grab, QSize size, LineReader& watcher) {
+  QImage screen;
+  EXPECT_TRUE(WaitForCentre(Qt::red, grab, 30000, &screen)) << watcher.All().toStdString();
+  EXPECT_EQ(screen.size(), size);
+  EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
 }
 
 }  // namespace idletest

@@ -48,14 +48,8 @@ TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
   Start(watcher.Process(), RunAs{}, env, {kWatcher});
   ASSERT_TRUE(watcher.WaitForLine("idle times from the X11 idle time"))
       << watcher.All().toStdString();
-  ASSERT_TRUE(watcher.WaitForLine("idle: starting " + installed)) << watcher.All().toStdString();
-  ASSERT_TRUE(watcher.WaitForLine("saver started")) << watcher.All().toStdString();
-  EXPECT_FALSE(ProcessesOf(installed).isEmpty());
-  QImage screen;
-  EXPECT_TRUE(WaitForCentre(
-      Qt::red, [&] { return x.Grab(); }, 30000, &screen));
-  EXPECT_EQ(screen.size(), QSize(640, 480));
-  EXPECT_EQ(screen.pixelColor(2, 2), QColor(Qt::red)) << "not full screen";
+  ASSERT_TRUE(SaverStarted(watcher, installed));
+  ExpectRedFullScreen([&] { return x.Grab(); }, QSize(640, 480), watcher);
 
   QProcess xdotool;
   QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
@@ -63,10 +57,7 @@ TEST(X11Idle, IdleStartsTheSaverFullScreenAndInputEndsItCleanly) {
   xdotool.setProcessEnvironment(xenv);
   xdotool.start("xdotool", {"mousemove", "100", "100", "mousemove", "200", "150"});
   ASSERT_TRUE(xdotool.waitForFinished(10000));
-  ASSERT_TRUE(watcher.WaitForLine("saver ended")) << watcher.All().toStdString();
-  EXPECT_TRUE(ProcessesOf(installed).isEmpty());
-  EXPECT_TRUE(testsupport::FilesIn(run + "/slidesaver").isEmpty())
-      << testsupport::FilesIn(run + "/slidesaver").join(" ").toStdString();
+  ExpectSaverEndedCleanly(watcher, installed, run);
   EXPECT_EQ(watcher.Stop(), 0) << watcher.All().toStdString();
 }
 
@@ -88,10 +79,8 @@ TEST(X11Idle, TheWatcherStepsAsideForARunningXScreenSaver) {
       testsupport::WriteSaverFile(show, testsupport::SlidesPackage({testsupport::Plain(Qt::red)})));
   ASSERT_TRUE(QFile::copy(kSaverpack, home + "/saverpack"));
   ASSERT_TRUE(QFile::copy(kWatcher, home + "/slidesaver-idle"));
-  QFile locker_settings(home + "/.xscreensaver");
-  ASSERT_TRUE(locker_settings.open(QIODevice::WriteOnly));
-  locker_settings.write("mode:\t\tblank\nlock:\t\tFalse\nsplash:\t\tFalse\n");
-  locker_settings.close();
+  ASSERT_TRUE(testsupport::WriteFile(home + "/.xscreensaver",
+                                     "mode:\t\tblank\nlock:\t\tFalse\nsplash:\t\tFalse\n"));
   Chown(home, *user);
   const QStringList env = {"HOME=" + home, "PATH=/usr/bin:/bin", "DISPLAY=" + x.Display(),
                            "QT_QPA_PLATFORM=xcb",

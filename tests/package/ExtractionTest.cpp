@@ -16,6 +16,7 @@
 #include "package/format/PackageWriter.h"
 #include "platform/TempFolder.h"
 #include "support/EnvGuard.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ std::string Compress(const std::string& data) {
             Z_OK);
   out.resize(length);
   return out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -89,13 +85,13 @@ TEST_F(ExtractionTest, PlainCopyAtOffset) {
   const base::Status extracted = package::ExtractEmbeddedFile(
       source(), dest(), false, plain_offset_, 0, static_cast<int64_t>(plain_.size()));
   ASSERT_TRUE(extracted.ok()) << extracted.error();
-  EXPECT_EQ(ReadFile(dest()), plain_);
+  EXPECT_EQ(testsupport::ReadFileString(dest()), plain_);
   ExpectNoLeftovers();
 }
 
 TEST_F(ExtractionTest, PlainSizeZeroCopiesToTheEndOfTheFile) {
   ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, packed_offset_, 0, 0).ok());
-  EXPECT_EQ(ReadFile(dest()), packed_ + tail_);
+  EXPECT_EQ(testsupport::ReadFileString(dest()), packed_ + tail_);
 }
 
 TEST_F(ExtractionTest, CompressedOutputIsLimitedToSize) {
@@ -120,7 +116,7 @@ TEST_F(ExtractionTest, CompressedOutputIsLimitedToSize) {
     const base::Status extracted =
         package::ExtractEmbeddedFile(source(), dest(), true, packed_offset_, c.packed_size, c.size);
     ASSERT_TRUE(extracted.ok()) << extracted.error();
-    EXPECT_EQ(ReadFile(dest()), c.expected);
+    EXPECT_EQ(testsupport::ReadFileString(dest()), c.expected);
     ExpectNoLeftovers();
   }
 }
@@ -158,7 +154,7 @@ TEST_F(ExtractionTest, FailuresKeepTheOlderFile) {
                                                                 c.offset, c.packed_size, c.size);
     EXPECT_FALSE(extracted.ok());
     EXPECT_FALSE(extracted.error().empty());
-    EXPECT_EQ(ReadFile(dest()), "older file");
+    EXPECT_EQ(testsupport::ReadFileString(dest()), "older file");
   }
   std::filesystem::remove(damaged_source);
   ExpectNoLeftovers();
@@ -172,7 +168,7 @@ TEST_F(ExtractionTest, SecondExtractionReplacesTheFirst) {
                                            inflated_size())
                   .ok());
   ASSERT_TRUE(package::ExtractEmbeddedFile(source(), dest(), false, 0, 0, 5).ok());
-  EXPECT_EQ(ReadFile(dest()), "MZ pr");
+  EXPECT_EQ(testsupport::ReadFileString(dest()), "MZ pr");
 }
 
 TEST_F(ExtractionTest, PlantedLinkAtTheNameIsReplacedNotFollowed) {
@@ -187,9 +183,10 @@ TEST_F(ExtractionTest, PlantedLinkAtTheNameIsReplacedNotFollowed) {
                                              compressed ? packed_offset_ : plain_offset_,
                                              packed_size(), 100)
                     .ok());
-    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_EQ(testsupport::ReadFileString(victim), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(dest()));
-    EXPECT_EQ(ReadFile(dest()), (compressed ? inflated_ : plain_).substr(0, 100));
+    EXPECT_EQ(testsupport::ReadFileString(dest()),
+              (compressed ? inflated_ : plain_).substr(0, 100));
   }
 }
 
@@ -268,11 +265,11 @@ TEST(ExtractionLimitTest, ItemsLargerThanTheirKindMayTakeAreRefusedUnwritten) {
     const std::string& error = extracted.error();
     if (c.expected != nullptr) {
       ASSERT_TRUE(extracted.ok()) << error;
-      EXPECT_TRUE(ReadFile(dest) == *c.expected);
+      EXPECT_TRUE(testsupport::ReadFileString(dest) == *c.expected);
     } else {
       EXPECT_FALSE(extracted.ok());
       EXPECT_NE(error.find("more than"), std::string::npos) << error;
-      EXPECT_EQ(ReadFile(dest), "older file");
+      EXPECT_EQ(testsupport::ReadFileString(dest), "older file");
     }
     std::filesystem::remove(dest);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -391,7 +388,7 @@ TEST(ExtractionOfPackageTest, EmbeddedFilesComeOutWhole) {
     const std::string dest = dir / ("out" + c.range.ext);
     const base::Status extracted = package::ExtractEmbeddedRange(saver, c.range, dest);
     ASSERT_TRUE(extracted.ok()) << extracted.error();
-    const std::string got = ReadFile(dest);
+    const std::string got = testsupport::ReadFileString(dest);
     EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), c.expected);
   }
 }

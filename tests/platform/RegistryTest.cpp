@@ -12,6 +12,7 @@
 
 #include "base/FileSizeLimit.h"
 #include "support/EnvGuard.h"
+#include "support/Files.h"
 #include "support/Ok.h"
 
 namespace {
@@ -21,11 +22,6 @@ using platform::RegType;
 using testsupport::EnvGuard;
 using testsupport::Ok;
 using testsupport::ScratchDir;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -240,7 +236,7 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   for (const std::string& name : FilesInConfigFolder())
     if (name.starts_with("registry.damaged-")) kept.push_back(name);
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
+  EXPECT_EQ(testsupport::ReadFileString(dir_ / ("slidesaver/" + kept[0])), damaged);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   for (const std::string& part :
        {file(), kept[0], std::string("line 4"), std::string("line 5"), std::string("line 8"),
@@ -262,9 +258,9 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndWhatStillParsesCarriedOver) {
   EXPECT_TRUE(OpenUserKey("Software\\Velmora\\Third", false).ValueExists("Mute"));
 
   // The new file is whole again, and saves never touch the kept copy.
-  EXPECT_TRUE(platform::ParseRegistry(ReadFile(file())).ok());
+  EXPECT_TRUE(platform::ParseRegistry(testsupport::ReadFileString(file())).ok());
   ASSERT_TRUE(Ok(key.WriteDword("Seconds", 3)));
-  EXPECT_EQ(ReadFile(dir_ / ("slidesaver/" + kept[0])), damaged);
+  EXPECT_EQ(testsupport::ReadFileString(dir_ / ("slidesaver/" + kept[0])), damaged);
 }
 
 // However a key line is damaged, the values under it never move into the key above: they
@@ -313,7 +309,7 @@ TEST_F(RegistryTest, ValuesOfADamagedKeyLineNeverMoveIntoAnotherKey) {
     EXPECT_FALSE(above.ValueExists("ExitESC"));
     EXPECT_TRUE(OpenUserKey("Software\\Velmora\\After", false).ValueExists("Loop"));
     // Wherever else the values went, they are not in any key of the new file.
-    const std::string rewritten = ReadFile(file());
+    const std::string rewritten = testsupport::ReadFileString(file());
     EXPECT_EQ(rewritten.find("=dword:7"), std::string::npos) << rewritten;
     EXPECT_EQ(rewritten.find("ExitESC"), std::string::npos) << rewritten;
   }
@@ -388,12 +384,12 @@ TEST_F(RegistryTest, ReadOnlyHiveIsNeverWritten) {
   EXPECT_FALSE(key.WriteString("ProgramFilesDir", "/tmp").ok());
   EXPECT_FALSE(key.DeleteValue("ProgramFilesDir").ok());
   EXPECT_FALSE(key.OpenFile(system_file, true, "Software\\New", true).ok());
-  EXPECT_EQ(ReadFile(system_file), text);
+  EXPECT_EQ(testsupport::ReadFileString(system_file), text);
 
   // Damage in a read-only hive is reported but the file stays where it is.
   std::ofstream(system_file, std::ios::binary) << "garbage";
   EXPECT_FALSE(key.OpenFile(system_file, true, "Software", false).ok());
-  EXPECT_EQ(ReadFile(system_file), "garbage");
+  EXPECT_EQ(testsupport::ReadFileString(system_file), "garbage");
 }
 
 TEST(RegistryFormatTest, MalformedFilesAreRejected) {
@@ -529,7 +525,7 @@ TEST(RegistryFormatTest, ManyValuesAreFoundWhateverTheirCase) {
 TEST_F(RegistryTest, FailedSaveChangesNothing) {
   RegistryKey key = OpenUserKey("Software\\Velmora\\T");
   ASSERT_TRUE(Ok(key.WriteDword("Seconds", 5)));
-  const std::string before = ReadFile(file());
+  const std::string before = testsupport::ReadFileString(file());
 
   {
     const testsupport::FileSizeLimit disk_full(before.size());  // the new text is longer
@@ -539,7 +535,7 @@ TEST_F(RegistryTest, FailedSaveChangesNothing) {
     EXPECT_FALSE(written.error().empty());
   }
   EXPECT_EQ(FilesInConfigFolder(), (std::vector<std::string>{"registry", "registry.lock"}));
-  EXPECT_EQ(ReadFile(file()), before);
+  EXPECT_EQ(testsupport::ReadFileString(file()), before);
   const base::Result<uint32_t> seconds = key.ReadDword("Seconds");
   ASSERT_TRUE(Ok(seconds));
   EXPECT_EQ(seconds.value(), 5u);

@@ -22,6 +22,7 @@
 #include "support/EnvGuard.h"
 #include "support/Images.h"
 #include "support/StderrCapture.h"
+#include "support/UserDirsTest.h"
 
 namespace slideshow {
 namespace {
@@ -65,14 +66,8 @@ struct ScriptedRandom {
   }
 };
 
-class BackdropTest : public ::testing::Test {
+class BackdropTest : public testsupport::UserDirsTest {
  protected:
-  void SetUp() override {
-    testsupport::EnsureQtApplication();
-    ASSERT_TRUE(dir_.isValid());
-    env_.Set("XDG_RUNTIME_DIR", dir_.path().toStdString());
-  }
-
   // A stand-in saver: some leading bytes, then one zlib stream per picture given.
   package::EmbeddedRange WriteSection(const QByteArray& data, const std::string& ext,
                                       bool damage = false) {
@@ -107,8 +102,6 @@ class BackdropTest : public ::testing::Test {
     return &*saver_;
   }
 
-  QTemporaryDir dir_;
-  testsupport::EnvGuard env_;
   std::optional<package::PackageFile> saver_;
 };
 

@@ -55,27 +55,21 @@ class InstallHackTest : public ::testing::Test {
     return path;
   }
 
-  // Runs the command with HOME pointing at the test's folder; returns the exit code.
+  // Runs install-hack (or `command`) on `arg` with HOME pointing at the test's folder;
+  // returns the exit code.
   int Install(const fs::path& saver, std::string* out = nullptr) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(home_.string()));
-    env.remove("XDG_DATA_HOME");
-    process.setProcessEnvironment(env);
-    process.start(kSaverpack, {"install-hack", QString::fromStdString(saver.string())});
-    if (!process.waitForFinished(60000)) return -1;
-    if (out) *out = process.readAllStandardOutput().toStdString();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return RunHackCommand("install-hack", saver.string(), out);
   }
-
-  // Runs uninstall-hack the same way.
   int Uninstall(const std::string& name, std::string* out = nullptr) {
+    return RunHackCommand("uninstall-hack", name, out);
+  }
+  int RunHackCommand(const char* command, const std::string& arg, std::string* out) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home_.string()));
     env.remove("XDG_DATA_HOME");
     process.setProcessEnvironment(env);
-    process.start(kSaverpack, {"uninstall-hack", QString::fromStdString(name)});
+    process.start(kSaverpack, {command, QString::fromStdString(arg)});
     if (!process.waitForFinished(60000)) return -1;
     if (out) *out = process.readAllStandardOutput().toStdString();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/Files.h"
 #include "support/Programs.h"
 
 namespace {
@@ -51,11 +52,7 @@ class SaverpackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kSaverpack)) << "build the saverpack target first";
-    dir_ = fs::temp_directory_path() /
-           ("saverpack-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testsupport::FreshTestFolder("saverpack");
     runtime_ = dir_ / "runtime";
     Save(runtime_,
          "\x7F"

@@ -5,6 +5,7 @@
 // 0 success, 1 failure, 2 bad usage.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace saverpack {
@@ -14,6 +15,10 @@ inline constexpr int kExitUsage = 2;
 
 // The command's own arguments: argv[2] onwards.
 std::vector<std::string> CommandArgs(int argc, char** argv);
+
+// Says "saverpack COMMAND: MESSAGE" on standard error, the one form in which the commands
+// report what stops them, and returns `code` for the command to end with.
+int Fail(std::string_view command, const std::string& message, int code = kExitFailure);
 
 int RunBuild(int argc, char** argv);
 int RunInfo(int argc, char** argv);

@@ -24,6 +24,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "export/Encoder.h"
 #include "export/OutputFormat.h"
@@ -41,6 +42,8 @@
 namespace saverpack {
 namespace {
 
+constexpr std::string_view kCommand = "export";
+
 namespace fs = std::filesystem;
 
 constexpr int kMaxSide = 7680;
@@ -51,11 +54,6 @@ std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) { interrupted.store(true); }
-
-int Fail(const std::string& message, int code = kExitFailure) {
-  std::cerr << "saverpack export: " << message << "\n";
-  return code;
-}
 
 std::string Clock(int64_t ms) {
   const int64_t s = ms / 1000;
@@ -191,14 +189,15 @@ int RunExport(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv),
                                     {"-o", "--size", "--fps", "--loops", "--seed", "--quality"},
                                     {"--from-settings", "--skip-movies"});
-  if (!args.error.empty()) return Fail(args.error, kExitUsage);
-  if (args.positional.size() != 1) return Fail("needs one saver file", kExitUsage);
-  if (!args.values.count("-o")) return Fail("-o is required", kExitUsage);
+  if (!args.error.empty()) return Fail(kCommand, args.error, kExitUsage);
+  if (args.positional.size() != 1) return Fail(kCommand, "needs one saver file", kExitUsage);
+  if (!args.values.count("-o")) return Fail(kCommand, "-o is required", kExitUsage);
   const std::string input = args.positional.front();
   std::string output = args.values.at("-o");
   const auto format = showexport::FormatForOutput(output);
   if (!format) {
-    return Fail("-o needs a name ending in .mp4, .webm or .mkv, or a folder name ending in /",
+    return Fail(kCommand,
+                "-o needs a name ending in .mp4, .webm or .mkv, or a folder name ending in /",
                 kExitUsage);
   }
   const bool folder = format->container == showexport::Container::kPngFolder;
@@ -207,12 +206,13 @@ int RunExport(int argc, char** argv) {
   showexport::ExportOptions options;
   if (args.values.count("--size")) {
     if (!ParseSize(args.values.at("--size"), kMaxSide, options.width, options.height))
-      return Fail("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide), kExitUsage);
+      return Fail(kCommand, "--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide),
+                  kExitUsage);
   }
   const bool subsampled = format->container == showexport::Container::kMp4 ||
                           format->container == showexport::Container::kWebm;
   if (subsampled && (options.width % 2 || options.height % 2))
-    return Fail("H.264 and VP9 need an even width and height", kExitUsage);
+    return Fail(kCommand, "H.264 and VP9 need an even width and height", kExitUsage);
   const auto number = [&](const char* name, int low, int high, int fallback, int* out) {
     if (!args.values.count(name)) {
       *out = fallback;
@@ -225,11 +225,12 @@ int RunExport(int argc, char** argv) {
   };
   int quality = 75;
   if (!number("--fps", 1, kMaxFps, 30, &options.fps))
-    return Fail("--fps needs a number from 1 to " + std::to_string(kMaxFps), kExitUsage);
+    return Fail(kCommand, "--fps needs a number from 1 to " + std::to_string(kMaxFps), kExitUsage);
   if (!number("--loops", 1, kMaxLoops, 1, &options.loops))
-    return Fail("--loops needs a number from 1 to " + std::to_string(kMaxLoops), kExitUsage);
+    return Fail(kCommand, "--loops needs a number from 1 to " + std::to_string(kMaxLoops),
+                kExitUsage);
   if (!number("--quality", 1, 100, 75, &quality))
-    return Fail("--quality needs a number from 1 to 100", kExitUsage);
+    return Fail(kCommand, "--quality needs a number from 1 to 100", kExitUsage);
   if (args.values.count("--seed")) {
     try {
       size_t used = 0;
@@ -237,7 +238,7 @@ int RunExport(int argc, char** argv) {
       if (used != args.values.at("--seed").size() || seed > 0xFFFFFFFFull) throw 0;
       options.seed = static_cast<uint32_t>(seed);
     } catch (...) {
-      return Fail("--seed needs a number from 0 to 4294967295", kExitUsage);
+      return Fail(kCommand, "--seed needs a number from 0 to 4294967295", kExitUsage);
     }
   } else {
     options.seed = std::random_device()();
@@ -245,12 +246,12 @@ int RunExport(int argc, char** argv) {
   options.skip_movies = args.flags.count("--skip-movies") > 0;
 
   if (const base::Status refused = RefuseOutputOverInput(output, {input}); !refused.ok())
-    return Fail(refused.error());
+    return Fail(kCommand, refused.error());
   // A folder of frames is only ever a new one: frames of another export must not mix in.
   std::error_code ec;
   if (folder && fs::exists(fs::symlink_status(output, ec)) &&
       !(fs::is_directory(fs::symlink_status(output, ec)) && fs::is_empty(output, ec)))
-    return Fail(output + " exists; name a new or empty folder for the frames");
+    return Fail(kCommand, output + " exists; name a new or empty folder for the frames");
 
   // Pictures and text need a GUI application, never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -259,16 +260,17 @@ int RunExport(int argc, char** argv) {
   if (!gst_init_check(nullptr, nullptr, &gst_error)) {
     const std::string why = gst_error ? gst_error->message : "unknown error";
     if (gst_error) g_error_free(gst_error);
-    return Fail("GStreamer does not start: " + why);
+    return Fail(kCommand, "GStreamer does not start: " + why);
   }
   const std::string missing = showexport::MissingElement(format->container);
   if (!missing.empty()) {
-    return Fail("the GStreamer element " + missing + " is missing (" + format->description +
-                "): install the Debian package " + showexport::DebianPackageOf(missing));
+    return Fail(kCommand, "the GStreamer element " + missing + " is missing (" +
+                              format->description + "): install the Debian package " +
+                              showexport::DebianPackageOf(missing));
   }
 
   auto opened = package::PackageFile::Open(input, package::ReadForm::Full);
-  if (!opened.ok()) return Fail("cannot read " + input + ": " + opened.error());
+  if (!opened.ok()) return Fail(kCommand, "cannot read " + input + ": " + opened.error());
   const package::PackageFile& package = opened.value();
   for (const std::string& problem : package.unusable_files)
     std::cerr << "saverpack export: " << input << ": " << problem << ", skipped\n";
@@ -281,8 +283,8 @@ int RunExport(int argc, char** argv) {
     if (options.flash_player_dir.empty()) {
       std::string list;
       for (const std::string& label : movies) list += (list.empty() ? "" : ", ") + label;
-      return Fail(input + " holds Flash movies and the Flash player is not installed: " + list +
-                  "; --skip-movies leaves them out");
+      return Fail(kCommand, input + " holds Flash movies and the Flash player is not installed: " +
+                                list + "; --skip-movies leaves them out");
     }
   }
 
@@ -291,7 +293,7 @@ int RunExport(int argc, char** argv) {
     if (const base::Status read =
             package::ReadSettings(platform::UserRegistry(), package.strings.Title, &settings);
         !read.ok())
-      return Fail(read.error());
+      return Fail(kCommand, read.error());
     if (settings.UseCustomPlaylist)
       options.custom_playlist =
           package::LoadCustomPlaylist(platform::UserRegistry(), package.strings.Title);
@@ -299,11 +301,11 @@ int RunExport(int argc, char** argv) {
 
   platform::RunTempFolder temp_folder;
   showexport::ShowExporter exporter(package, settings, options);
-  if (exporter.Plan().empty()) return Fail(input + " has no slide to export");
+  if (exporter.Plan().empty()) return Fail(kCommand, input + " has no slide to export");
 
   PendingOutput pending;
   if (const base::Status created = pending.Create(output, folder); !created.ok())
-    return Fail(created.error());
+    return Fail(kCommand, created.error());
   showexport::EncoderConfig config;
   config.container = format->container;
   config.width = options.width;
@@ -313,7 +315,7 @@ int RunExport(int argc, char** argv) {
   config.fd = pending.Fd();
   config.folder = pending.TemporaryPath() + "/";
   base::Result<std::unique_ptr<showexport::Encoder>> started = showexport::Encoder::Start(config);
-  if (!started.ok()) return Fail(started.error());
+  if (!started.ok()) return Fail(kCommand, started.error());
   std::unique_ptr<showexport::Encoder> encoder = std::move(started.value());
 
   // Ctrl-C and the usual termination signals stop the export between frames.
@@ -334,12 +336,12 @@ int RunExport(int argc, char** argv) {
     if (error.empty()) error = "the encoder failed: " + encoder->Error();
     encoder->Abort();
     pending.Discard();
-    return Fail(interrupted.load() ? "interrupted; " + output + " not written"
-                                   : error + "; " + output + " not written");
+    return Fail(kCommand, interrupted.load() ? "interrupted; " + output + " not written"
+                                             : error + "; " + output + " not written");
   }
   encoder.reset();
   if (const base::Status committed = pending.Commit(); !committed.ok())
-    return Fail(committed.error());
+    return Fail(kCommand, committed.error());
 
   const int64_t frames = exporter.FramesWritten();
   const double seconds = report.ElapsedMs() / 1000.0;

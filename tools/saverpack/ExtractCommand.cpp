@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "base/AtomicFile.h"
 #include "package/Extraction.h"
@@ -24,6 +25,8 @@
 
 namespace saverpack {
 namespace {
+
+constexpr std::string_view kCommand = "extract";
 
 namespace fs = std::filesystem;
 using package::EmbeddedKind;
@@ -141,22 +144,19 @@ QJsonObject BuildManifest(const package::PackageData& data,
 int RunExtract(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {"-o"}, {});
   if (!args.error.empty() || args.positional.size() != 1 || !args.values.count("-o")) {
-    std::cerr << "saverpack extract: "
-              << (args.error.empty() ? "expected FILE and -o DIR" : args.error) << "\n";
-    return kExitUsage;
+    return Fail(kCommand, (args.error.empty() ? "expected FILE and -o DIR" : args.error),
+                kExitUsage);
   }
   const std::string& file = args.positional[0];
   const fs::path dir = args.values.at("-o");
   auto read = package::ReadPackageFile(file, package::ReadForm::Full);
   if (!read.ok()) {
-    std::cerr << "saverpack extract: " << file << ": " << read.error() << "\n";
-    return kExitFailure;
+    return Fail(kCommand, file + ": " + read.error());
   }
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) {
-    std::cerr << "saverpack extract: cannot create the folder " << dir.string() << "\n";
-    return kExitFailure;
+    return Fail(kCommand, "cannot create the folder " + dir.string());
   }
 
   // Every name is made new by a rename: a link or a file already in the folder is

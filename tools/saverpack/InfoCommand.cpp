@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "package/format/PackageReader.h"
 #include "package/format/PackageText.h"
@@ -14,6 +15,8 @@
 
 namespace saverpack {
 namespace {
+
+constexpr std::string_view kCommand = "info";
 
 // Texts decoded as the run-time decodes them; control bytes shown as escapes so the listing
 // stays one line per field.
@@ -76,14 +79,12 @@ void PrintTable(std::ostream& out, const char* title, const std::vector<T>& reco
 int RunInfo(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {}, {"--json"});
   if (!args.error.empty() || args.positional.size() != 1) {
-    std::cerr << "saverpack info: " << (args.error.empty() ? "expected FILE" : args.error) << "\n";
-    return kExitUsage;
+    return Fail(kCommand, (args.error.empty() ? "expected FILE" : args.error), kExitUsage);
   }
   const std::string& file = args.positional[0];
   auto read = package::ReadPackageFile(file, package::ReadForm::Full);
   if (!read.ok()) {
-    std::cerr << "saverpack info: " << file << ": " << read.error() << "\n";
-    return kExitFailure;
+    return Fail(kCommand, file + ": " + read.error());
   }
   const package::PackageData& data = read.value();
 

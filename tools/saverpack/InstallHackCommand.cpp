@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "base/AtomicFile.h"
 #include "package/format/PackageReader.h"
@@ -19,14 +20,11 @@
 namespace saverpack {
 namespace {
 
+constexpr std::string_view kCommand = "install-hack";
+
 namespace fs = std::filesystem;
 
 constexpr const char* kSystemDefaults = "/etc/X11/app-defaults/XScreenSaver";
-
-int Fail(const std::string& message) {
-  std::cerr << "saverpack install-hack: " << message << "\n";
-  return kExitFailure;
-}
 
 // What may stand in a terminal line: no control characters.
 std::string Printable(const std::string& text) {
@@ -49,23 +47,21 @@ bool HasControlCharacters(const std::string& text) {
 int RunInstallHack(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {}, {});
   if (!args.error.empty() || args.positional.size() != 1) {
-    std::cerr << "saverpack install-hack: "
-              << (args.error.empty() ? "expected FILE.scr" : args.error) << "\n";
-    return kExitUsage;
+    return Fail(kCommand, (args.error.empty() ? "expected FILE.scr" : args.error), kExitUsage);
   }
   const fs::path saver = args.positional[0];
   const base::Result<package::PackageData> package = ReadSaverToInstall(saver);
-  if (!package.ok()) return Fail(package.error());
+  if (!package.ok()) return Fail(kCommand, package.error());
 
   const base::Result<fs::path> hack_dir = HackFolder();
-  if (!hack_dir.ok()) return Fail(hack_dir.error());
+  if (!hack_dir.ok()) return Fail(kCommand, hack_dir.error());
   const fs::path hack = hack_dir.value() / SafeFileName(saver.filename().string());
   // The list holds one hack per line: a line break in the path cannot be written there.
   if (HasControlCharacters(hack.string())) {
-    return Fail(hack.string() + ": the path holds control characters");
+    return Fail(kCommand, hack.string() + ": the path holds control characters");
   }
   const base::Result<LockerSettings> settings = LoadLockerSettings();
-  if (!settings.ok()) return Fail(settings.error());
+  if (!settings.ok()) return Fail(kCommand, settings.error());
 
   // Package texts may be in the Windows code page; the locker's settings tool reads UTF-8.
   std::string title = package::PackageTextToUtf8(package->strings.Title);
@@ -74,24 +70,25 @@ int RunInstallHack(int argc, char** argv) {
   const ListEdit edit = AddHackEntry(settings->text, entry, hack.string(),
                                      ProgramListResource(ReadText(kSystemDefaults).value_or("")));
   if (!edit.ok()) {
-    return Fail(settings->path.string() + " was left as it was: " + edit.error +
-                ". Add this line to its program list by hand:\n  " + Printable(entry));
+    return Fail(kCommand, settings->path.string() + " was left as it was: " + edit.error +
+                              ". Add this line to its program list by hand:\n  " +
+                              Printable(entry));
   }
 
   std::error_code ec;
   fs::create_directories(hack_dir.value(), ec);
-  if (ec) return Fail("cannot create " + hack_dir->string() + ": " + ec.message());
+  if (ec) return Fail(kCommand, "cannot create " + hack_dir->string() + ": " + ec.message());
   const std::optional<std::string> saver_bytes = ReadText(saver);
-  if (!saver_bytes) return Fail("cannot read " + saver.string());
+  if (!saver_bytes) return Fail(kCommand, "cannot read " + saver.string());
   if (const base::Status written = base::WriteFileAtomically(hack, *saver_bytes, 0755);
       !written.ok()) {
-    return Fail(written.error());
+    return Fail(kCommand, written.error());
   }
 
   bool backup_made = false;
   if (const base::Status saved = SaveLockerSettings(settings.value(), edit.text, &backup_made);
       !saved.ok()) {
-    return Fail(saved.error());
+    return Fail(kCommand, saved.error());
   }
 
   std::cout << "installed " << hack.string() << "\n"

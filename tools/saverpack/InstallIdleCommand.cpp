@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "base/AtomicFile.h"
 #include "idle/IdleConfig.h"
@@ -25,14 +26,11 @@
 namespace saverpack {
 namespace {
 
+constexpr std::string_view kCommand = "install-idle";
+
 namespace fs = std::filesystem;
 
 constexpr const char* kWatcherName = "slidesaver-idle";
-
-int Fail(const std::string& message) {
-  std::cerr << "saverpack install-idle: " << message << "\n";
-  return kExitFailure;
-}
 
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
@@ -81,22 +79,21 @@ int RunInstallIdle(int argc, char** argv) {
   const bool off = args.flags.count("--off") > 0;
   if (!args.error.empty() || args.positional.size() != (off ? 0u : 1u) ||
       (off && !args.values.empty())) {
-    std::cerr << "saverpack install-idle: "
-              << (args.error.empty() ? "expected FILE.scr [--after MINUTES], or --off" : args.error)
-              << "\n";
-    return kExitUsage;
+    return Fail(kCommand,
+                (args.error.empty() ? "expected FILE.scr [--after MINUTES], or --off" : args.error),
+                kExitUsage);
   }
   const std::string config_path = idle::IdleConfigPath();
-  if (config_path.empty()) return Fail("neither XDG_CONFIG_HOME nor HOME is set");
+  if (config_path.empty()) return Fail(kCommand, "neither XDG_CONFIG_HOME nor HOME is set");
 
   if (off) {
     base::Result<idle::IdleConfig> config = idle::LoadIdleConfig(config_path);
-    if (!config.ok()) return Fail(config.error());
+    if (!config.ok()) return Fail(kCommand, config.error());
     config->enabled = false;
     if (const base::Status written =
             base::WriteFileAtomically(config_path, idle::FormatIdleConfig(config.value()), 0644);
         !written.ok()) {
-      return Fail(written.error());
+      return Fail(kCommand, written.error());
     }
     std::cout << "turned off in " << config_path << "\n";
     return 0;
@@ -111,42 +108,42 @@ int RunInstallIdle(int argc, char** argv) {
     char* end = nullptr;
     const long count = std::strtol(value->second.c_str(), &end, 10);
     if (value->second.empty() || *end || count < 1 || count > max) {
-      std::cerr << "saverpack install-idle: " << option << " takes a whole number from 1 to " << max
-                << "\n";
-      return kExitUsage;
+      return Fail(kCommand,
+                  std::string(option) + " takes a whole number from 1 to " + std::to_string(max),
+                  kExitUsage);
     }
     config.after_seconds = static_cast<int>(count) * unit;
   }
 
   const fs::path saver = args.positional[0];
   const base::Result<package::PackageData> package = ReadSaverToInstall(saver);
-  if (!package.ok()) return Fail(package.error());
+  if (!package.ok()) return Fail(kCommand, package.error());
 
   // The copy goes where install-hack puts it.
   const base::Result<fs::path> hack_folder = HackFolder();
-  if (!hack_folder.ok()) return Fail(hack_folder.error());
+  if (!hack_folder.ok()) return Fail(kCommand, hack_folder.error());
   const fs::path& hack_dir = hack_folder.value();
   const fs::path config_home = fs::path(config_path).parent_path().parent_path();
   const fs::path autostart_dir = config_home / "autostart";
   std::error_code ec;
   for (const fs::path& dir : {hack_dir, fs::path(config_path).parent_path(), autostart_dir}) {
     fs::create_directories(dir, ec);
-    if (ec) return Fail("cannot create " + dir.string() + ": " + ec.message());
+    if (ec) return Fail(kCommand, "cannot create " + dir.string() + ": " + ec.message());
   }
 
   const fs::path copy = hack_dir / SafeFileName(saver.filename().string());
   const std::optional<std::string> saver_bytes = ReadText(saver);
-  if (!saver_bytes) return Fail("cannot read " + saver.string());
+  if (!saver_bytes) return Fail(kCommand, "cannot read " + saver.string());
   if (const base::Status written = base::WriteFileAtomically(copy.string(), *saver_bytes, 0755);
       !written.ok()) {
-    return Fail(written.error());
+    return Fail(kCommand, written.error());
   }
 
   config.saver = copy.string();
   if (const base::Status written =
           base::WriteFileAtomically(config_path, idle::FormatIdleConfig(config), 0644);
       !written.ok()) {
-    return Fail(written.error());
+    return Fail(kCommand, written.error());
   }
 
   const std::string watcher = FindWatcher(OwnExecutablePath(argv[0]));
@@ -167,7 +164,7 @@ int RunInstallIdle(int argc, char** argv) {
         "X-GNOME-Autostart-enabled=true\n";
     if (const base::Status written = base::WriteFileAtomically(entry.string(), text, 0644);
         !written.ok()) {
-      return Fail(written.error());
+      return Fail(kCommand, written.error());
     }
   }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <iostream>
+#include <string_view>
 
 #include "package/format/PackageWriter.h"
 #include "saverpack/CommandLine.h"
@@ -19,6 +20,8 @@
 
 namespace saverpack {
 namespace {
+
+constexpr std::string_view kCommand = "new";
 
 // Shows "label k/n" on one terminal line while a large folder is read; silent otherwise.
 class Progress {
@@ -38,18 +41,14 @@ class Progress {
   bool shown_;
 };
 
-int Fail(const std::string& why, int code = kExitFailure) {
-  std::cerr << "saverpack new: " << why << "\n";
-  return code;
-}
-
 }  // namespace
 
 int RunNew(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv),
                                     {"-o", "--music", "--title", "--seconds", "--runtime"}, {});
   if (!args.error.empty() || args.positional.size() != 1 || !args.values.count("-o")) {
-    return Fail(args.error.empty() ? "expected DIR and -o OUTPUT" : args.error, kExitUsage);
+    return Fail(kCommand, args.error.empty() ? "expected DIR and -o OUTPUT" : args.error,
+                kExitUsage);
   }
   auto value = [&](const char* name) {
     return args.values.count(name) ? args.values.at(name) : std::string();
@@ -58,20 +57,21 @@ int RunNew(int argc, char** argv) {
   options.title = value("--title");
   if (const std::string seconds = value("--seconds"); !seconds.empty()) {
     const auto parsed = ParseSeconds(seconds);
-    if (!parsed) return Fail("--seconds expects a whole number from 1 to 86400", kExitUsage);
+    if (!parsed)
+      return Fail(kCommand, "--seconds expects a whole number from 1 to 86400", kExitUsage);
     options.seconds = *parsed;
   }
   const std::string output = value("-o");
   const auto runtime = ChooseRuntime(value("--runtime"), argv[0], output);
-  if (!runtime.ok()) return Fail(runtime.error());
+  if (!runtime.ok()) return Fail(kCommand, runtime.error());
 
   // The picture readers' plug-ins are found through the application object.
   QCoreApplication app(argc, argv);
   const QString pictures_dir = QString::fromLocal8Bit(args.positional[0]);
-  if (!QDir(pictures_dir).exists()) return Fail(args.positional[0] + " is not a folder");
+  if (!QDir(pictures_dir).exists()) return Fail(kCommand, args.positional[0] + " is not a folder");
   const QString music_dir = QString::fromLocal8Bit(value("--music"));
   if (!music_dir.isEmpty() && !QDir(music_dir).exists()) {
-    return Fail(value("--music") + " is not a folder");
+    return Fail(kCommand, value("--music") + " is not a folder");
   }
 
   // Every file of the folders is an input, the skipped ones too: none may be replaced.
@@ -82,7 +82,7 @@ int RunNew(int argc, char** argv) {
     for (const QString& file : *list) inputs.push_back(file.toLocal8Bit().toStdString());
   }
   if (const base::Status apart = RefuseOutputOverInput(output, inputs); !apart.ok()) {
-    return Fail(apart.error());
+    return Fail(kCommand, apart.error());
   }
 
   FolderShow show;
@@ -95,13 +95,13 @@ int RunNew(int argc, char** argv) {
     for (const SkippedFile& skipped : show.skipped) {
       std::cerr << "skipped " << skipped.file.toStdString() << ": " << skipped.reason << "\n";
     }
-    return Fail("no picture in " + args.positional[0] + " can be shown");
+    return Fail(kCommand, "no picture in " + args.positional[0] + " can be shown");
   }
   ApplyShowDefaults(pictures_dir, options, &show.description);
 
   if (const base::Status written = package::WriteSaver(runtime.value(), output, show.description);
       !written.ok()) {
-    return Fail(written.error());
+    return Fail(kCommand, written.error());
   }
   for (const SkippedFile& skipped : show.skipped) {
     std::cout << "skipped " << skipped.file.toStdString() << ": " << skipped.reason << "\n";

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gfx/BitmapImage.h"
 #include "gfx/RecordingCanvas.h"
@@ -30,6 +31,8 @@
 
 namespace saverpack {
 namespace {
+
+constexpr std::string_view kCommand = "render-effect";
 
 namespace fs = std::filesystem;
 
@@ -85,7 +88,8 @@ bool LoadPicture(const std::string& path, int w, int h, gfx::Bitmap32& out) {
   gfx::Bitmap32 loaded;
   QString error;
   if (!gfx::LoadBitmapFile(loaded, QString::fromStdString(path), &error)) {
-    std::cerr << "saverpack render-effect: cannot read " << path << ": " << error.toStdString() << "\n";
+    std::cerr << "saverpack render-effect: cannot read " << path << ": " << error.toStdString()
+              << "\n";
     return false;
   }
   if (loaded.Width() == w && loaded.Height() == h) {
@@ -115,31 +119,30 @@ bool DrewSomething(const gfx::RecordingCanvas& canvas) {
   return false;
 }
 
-int Fail(const std::string& message) {
-  std::cerr << "saverpack render-effect: " << message << "\n";
-  return kExitUsage;
-}
-
 }  // namespace
 
 int RunRenderEffect(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv),
                                     {"--effect", "--size", "--steps", "--from", "--to", "-o"}, {});
-  if (!args.error.empty()) return Fail(args.error);
-  if (!args.positional.empty()) return Fail("unexpected argument " + args.positional.front());
+  if (!args.error.empty()) return Fail(kCommand, args.error, kExitUsage);
+  if (!args.positional.empty())
+    return Fail(kCommand, "unexpected argument " + args.positional.front(), kExitUsage);
   for (const char* needed : {"--effect", "--size", "-o"})
-    if (!args.values.count(needed)) return Fail(std::string(needed) + " is required");
+    if (!args.values.count(needed))
+      return Fail(kCommand, std::string(needed) + " is required", kExitUsage);
 
   const auto effect = ParseWholeNumber(args.values.at("--effect"));
-  if (!effect) return Fail("--effect needs a whole number");
+  if (!effect) return Fail(kCommand, "--effect needs a whole number", kExitUsage);
   int w = 0, h = 0;
   if (!ParseSize(args.values.at("--size"), kMaxSide, w, h))
-    return Fail("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
+    return Fail(kCommand, "--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide),
+                kExitUsage);
   int steps = trans::TransitionStepsFor(w, 4);
   if (args.values.count("--steps")) {
     const auto s = ParseWholeNumber(args.values.at("--steps"));
     if (!s || *s < 1 || *s > kMaxSteps)
-      return Fail("--steps needs a number from 1 to " + std::to_string(kMaxSteps));
+      return Fail(kCommand, "--steps needs a number from 1 to " + std::to_string(kMaxSteps),
+                  kExitUsage);
     steps = *s;
   }
   if (steps < 1) steps = 1;
@@ -164,8 +167,7 @@ int RunRenderEffect(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) {
-    std::cerr << "saverpack render-effect: cannot create " << dir.string() << ": " << ec.message() << "\n";
-    return kExitFailure;
+    return Fail(kCommand, "cannot create " + dir.string() + ": " + ec.message());
   }
 
   // The worker's own body on this thread: every copy lands on the canvas at once, and

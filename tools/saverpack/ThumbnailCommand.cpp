@@ -7,10 +7,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
-#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "gfx/BitmapImage.h"
 #include "gfx/Color.h"
@@ -28,6 +28,8 @@
 namespace saverpack {
 namespace {
 
+constexpr std::string_view kCommand = "thumbnail";
+
 constexpr int kMaxSize = 4096;
 constexpr int kMaxScreenSide = 8192;
 
@@ -40,11 +42,6 @@ std::optional<int> ParseNumber(const std::string& text, int low, int high) {
   } catch (...) {
     return std::nullopt;
   }
-}
-
-int Fail(int code, const std::string& message) {
-  std::cerr << "saverpack thumbnail: " << message << "\n";
-  return code;
 }
 
 // The backdrop the show builds at start, from the package's own settings: a thumbnail
@@ -70,14 +67,16 @@ base::Status BuildThumbnailBackdrop(const package::PackageFile& saver, int w, in
 
 int RunThumbnail(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {"--size", "--screen"}, {});
-  if (!args.error.empty()) return Fail(kExitUsage, args.error);
-  if (args.positional.size() != 2) return Fail(kExitUsage, "needs FILE and OUTPUT.png");
+  if (!args.error.empty()) return Fail(kCommand, args.error, kExitUsage);
+  if (args.positional.size() != 2) return Fail(kCommand, "needs FILE and OUTPUT.png", kExitUsage);
   const std::string& file = args.positional[0];
   const std::string& output = args.positional[1];
   int size = 256;
   if (args.values.count("--size")) {
     const auto n = ParseNumber(args.values.at("--size"), 1, kMaxSize);
-    if (!n) return Fail(kExitUsage, "--size needs a number from 1 to " + std::to_string(kMaxSize));
+    if (!n)
+      return Fail(kCommand, "--size needs a number from 1 to " + std::to_string(kMaxSize),
+                  kExitUsage);
     size = *n;
   }
   int screen_w = 1280, screen_h = 720;
@@ -89,15 +88,16 @@ int RunThumbnail(int argc, char** argv) {
     const auto h =
         x == std::string::npos ? std::nullopt : ParseNumber(text.substr(x + 1), 1, kMaxScreenSide);
     if (!w || !h) {
-      return Fail(kExitUsage,
-                  "--screen needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxScreenSide));
+      return Fail(kCommand,
+                  "--screen needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxScreenSide),
+                  kExitUsage);
     }
     screen_w = *w;
     screen_h = *h;
   }
 
   auto opened = package::PackageFile::Open(file, package::ReadForm::Full);
-  if (!opened.ok()) return Fail(kExitFailure, file + ": " + opened.error());
+  if (!opened.ok()) return Fail(kCommand, file + ": " + opened.error());
   const package::PackageFile& saver = opened.value();
 
   // Pictures and text need a GUI application, never a display: file managers run
@@ -117,7 +117,7 @@ int RunThumbnail(int argc, char** argv) {
   if (const base::Status built =
           BuildThumbnailBackdrop(saver, screen_w, screen_h, random, &backdrop);
       !built.ok()) {
-    return Fail(kExitFailure, file + ": " + built.error());
+    return Fail(kCommand, file + ": " + built.error());
   }
 
   slideshow::SlideSources sources;
@@ -152,15 +152,15 @@ int RunThumbnail(int argc, char** argv) {
     }
   }
   if (!frame) {
-    return Fail(kExitFailure, file + ": no slide can be shown" +
-                                  (first_error.empty() ? std::string() : ": " + first_error));
+    return Fail(kCommand, file + ": no slide can be shown" +
+                              (first_error.empty() ? std::string() : ": " + first_error));
   }
 
   const QImage image = gfx::ToImage(*frame)
                            .convertToFormat(QImage::Format_RGB32)
                            .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   if (!image.save(QString::fromStdString(output), "PNG")) {
-    return Fail(kExitFailure, "cannot write " + output);
+    return Fail(kCommand, "cannot write " + output);
   }
   return 0;
 }

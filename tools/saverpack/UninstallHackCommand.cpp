@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "saverpack/CommandLine.h"
 #include "saverpack/Commands.h"
@@ -16,46 +17,41 @@
 namespace saverpack {
 namespace {
 
-namespace fs = std::filesystem;
+constexpr std::string_view kCommand = "uninstall-hack";
 
-int Fail(const std::string& message) {
-  std::cerr << "saverpack uninstall-hack: " << message << "\n";
-  return kExitFailure;
-}
+namespace fs = std::filesystem;
 
 }  // namespace
 
 int RunUninstallHack(int argc, char** argv) {
   const ParsedArgs args = ParseArgs(CommandArgs(argc, argv), {}, {});
   if (!args.error.empty() || args.positional.size() != 1) {
-    std::cerr << "saverpack uninstall-hack: "
-              << (args.error.empty() ? "expected FILE.scr" : args.error) << "\n";
-    return kExitUsage;
+    return Fail(kCommand, (args.error.empty() ? "expected FILE.scr" : args.error), kExitUsage);
   }
   const base::Result<fs::path> hack_dir = HackFolder();
-  if (!hack_dir.ok()) return Fail(hack_dir.error());
+  if (!hack_dir.ok()) return Fail(kCommand, hack_dir.error());
   const fs::path hack =
       hack_dir.value() / SafeFileName(fs::path(args.positional[0]).filename().string());
   const base::Result<LockerSettings> settings = LoadLockerSettings();
-  if (!settings.ok()) return Fail(settings.error());
+  if (!settings.ok()) return Fail(kCommand, settings.error());
 
   const ListEdit edit = RemoveHackEntries(settings->text, hack.string());
   if (!edit.ok()) {
-    return Fail(settings->path.string() + " was left as it was: " + edit.error +
-                ". Remove the line naming " + hack.string() + " by hand");
+    return Fail(kCommand, settings->path.string() + " was left as it was: " + edit.error +
+                              ". Remove the line naming " + hack.string() + " by hand");
   }
   std::error_code ec;
   const bool copy_exists = fs::exists(fs::symlink_status(hack, ec));
   if (edit.changed == 0 && !copy_exists) {
-    return Fail("no hack " + hack.string() + " is installed, and " + settings->path.string() +
-                " names none");
+    return Fail(kCommand, "no hack " + hack.string() + " is installed, and " +
+                              settings->path.string() + " names none");
   }
 
   if (edit.changed > 0) {
     bool backup_made = false;
     if (const base::Status saved = SaveLockerSettings(settings.value(), edit.text, &backup_made);
         !saved.ok()) {
-      return Fail(saved.error());
+      return Fail(kCommand, saved.error());
     }
     std::cout << "removed " << edit.changed << (edit.changed == 1 ? " entry" : " entries")
               << " from " << settings->path.string() << "\n";
@@ -71,7 +67,7 @@ int RunUninstallHack(int argc, char** argv) {
   }
   if (copy_exists) {
     fs::remove(hack, ec);
-    if (ec) return Fail("cannot delete " + hack.string() + ": " + ec.message());
+    if (ec) return Fail(kCommand, "cannot delete " + hack.string() + ": " + ec.message());
     std::cout << "deleted " << hack.string() << "\n";
   }
   return 0;
