@@ -79,6 +79,12 @@ void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n);
 void GatherRowOpaque(Pixel* out, const Pixel* row, const int* index, size_t n);
 void GatherRowOpaqueScalar(Pixel* out, const Pixel* row, const int* index, size_t n);
 
+// GatherRowOpaque for an index that never falls (a stretch's column table), reading
+// nothing at or past row[row_width]: where eight outputs come from a few neighbouring
+// pixels they are picked from whole loads, far quicker than the processor's gather.
+void GatherRisingRowOpaque(Pixel* out, const Pixel* row, size_t row_width, const int* index,
+                           size_t n);
+
 // Whether the row kernels use their vector paths (false when SLIDESAVER_SCALAR_PIXELS is set).
 bool VectorPixelsEnabled();
 void SetVectorPixelsEnabled(bool on);  // tests cover both paths
