@@ -149,6 +149,26 @@ __attribute__((target("avx2"))) void CopyRowOpaqueStreamAvx2(Pixel* dst, const P
   for (; i < n; ++i) dst[i] = src[i] | kAlpha;
 }
 
+// Rows too short to stream (the narrow columns some wipes copy, row after row), or made
+// opaque in place, go through the cache sixteen pixels a step: at four a step the loop
+// itself, not the memory, set the pace.
+__attribute__((target("avx2"))) void CopyRowOpaqueAvx2(Pixel* dst, const Pixel* src, size_t n) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(a, alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_or_si256(b, alpha));
+  }
+  if (i + 8 <= n) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(a, alpha));
+    i += 8;
+  }
+  for (; i < n; ++i) dst[i] = src[i] | kAlpha;
+}
+
 // Eight pixels a step by the processor's gather. The unaligned head and the tail go one
 // by one.
 template <bool kStream>
@@ -234,8 +254,10 @@ __attribute__((target("avx2"))) void GatherRisingRowOpaqueAvx2(Pixel* out, const
 // level, since dst may be src, and that runs at a third of the speed.
 void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n) {
 #if defined(SLIDESAVER_PIXEL_ROWS_X86)
-  if (n >= kStreamRowPixels && dst != src && VectorPixelsEnabled() && HasAvx2())
-    return CopyRowOpaqueStreamAvx2(dst, src, n);
+  if (VectorPixelsEnabled() && HasAvx2()) {
+    if (n >= kStreamRowPixels && dst != src) return CopyRowOpaqueStreamAvx2(dst, src, n);
+    return CopyRowOpaqueAvx2(dst, src, n);
+  }
 #endif
   size_t x = 0;
 #if defined(__SSE2__)

@@ -86,6 +86,12 @@ TEST_F(VectorPaths, OpaqueGatherAndCopyMatchThePlainLoop) {
       for (size_t i = 0; i < n; ++i) copy_want[offset + i] = row[i + 3] | 0xFF000000u;
       CopyRowOpaque(copy_got.data() + offset, row.data() + 3, n);
       ASSERT_EQ(copy_got, copy_want) << "copy of " << n << " at " << offset;
+
+      // In place: only the alpha changes.
+      std::vector<Pixel> in_place(n + 16, kAround);
+      for (size_t i = 0; i < n; ++i) in_place[offset + i] = row[i + 3];
+      CopyRowOpaque(in_place.data() + offset, in_place.data() + offset, n);
+      ASSERT_EQ(in_place, copy_want) << "in place of " << n << " at " << offset;
     }
   }
 }
