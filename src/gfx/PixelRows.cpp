@@ -151,8 +151,9 @@ __attribute__((target("avx2"))) void CopyRowOpaqueStreamAvx2(Pixel* dst, const P
 
 // Rows too short to stream (the narrow columns some wipes copy, row after row), or made
 // opaque in place, go through the cache sixteen pixels a step: at four a step the loop
-// itself, not the memory, set the pace.
-__attribute__((target("avx2"))) void CopyRowOpaqueAvx2(Pixel* dst, const Pixel* src, size_t n) {
+// itself, not the memory, set the pace. Returns the pixels done, all but fewer than eight;
+// the caller finishes the row four and one at a time, as a row shorter than eight goes.
+__attribute__((target("avx2"))) size_t CopyRowOpaqueAvx2(Pixel* dst, const Pixel* src, size_t n) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
@@ -166,7 +167,7 @@ __attribute__((target("avx2"))) void CopyRowOpaqueAvx2(Pixel* dst, const Pixel* 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(a, alpha));
     i += 8;
   }
-  for (; i < n; ++i) dst[i] = src[i] | kAlpha;
+  return i;
 }
 
 // Eight pixels a step by the processor's gather. The unaligned head and the tail go one
@@ -249,17 +250,18 @@ __attribute__((target("avx2"))) void GatherRisingRowOpaqueAvx2(Pixel* out, const
 
 }  // namespace
 
-// As fast as a memcpy, with the alpha set on the way. Written with SSE2 (every x86-64 has
-// it): the compiler leaves the plain loop one pixel at a time at the default optimisation
-// level, since dst may be src, and that runs at a third of the speed.
+// As fast as a memcpy, with the alpha set on the way: AVX2 where the processor has it,
+// otherwise SSE2 (every x86-64 has it). The compiler leaves the plain loop one pixel at a
+// time at the default optimisation level, since dst may be src, and that runs at a third
+// of the speed.
 void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n) {
+  size_t x = 0;
 #if defined(SLIDESAVER_PIXEL_ROWS_X86)
   if (VectorPixelsEnabled() && HasAvx2()) {
     if (n >= kStreamRowPixels && dst != src) return CopyRowOpaqueStreamAvx2(dst, src, n);
-    return CopyRowOpaqueAvx2(dst, src, n);
+    x = CopyRowOpaqueAvx2(dst, src, n);
   }
 #endif
-  size_t x = 0;
 #if defined(__SSE2__)
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; x + 4 <= n; x += 4) {

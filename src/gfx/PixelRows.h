@@ -65,7 +65,7 @@ void LerpGather(Pixel* out, const Pixel* row, const int* lo, const int* hi, cons
 void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
                       size_t n);
 
-// Rows of at least this many pixels are written by the two kernels below with streaming
+// Rows of at least this many pixels are written by the kernels below with streaming
 // stores, past the caches: a 4K frame's copy or stretch writes 33 MB, far more than any
 // cache keeps, and fetching each line before overwriting it would add a third to the
 // memory traffic. Shorter rows (a small rectangle that is painted right after) stay cached.
