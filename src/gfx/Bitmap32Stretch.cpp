@@ -124,12 +124,13 @@ void StretchRowsOpaqueNearest(Bitmap32& dst, const Bitmap32& src, const AxisMap&
       CopyRowOpaque(dst.Row(ys.first + j) + xs.first, src.Row(ys.nearest[j]) + nearest[0], n);
     return;
   }
+  const size_t width = static_cast<size_t>(src.Width());
   for (int j = j_first; j < j_end; ++j) {
     const int row = ys.nearest[j];
     // The next source row is fetched while this one is gathered.
     if (j + 1 < j_end && ys.nearest[j + 1] != row)
       PrefetchSpan(src.Row(ys.nearest[j + 1]), nearest[0], nearest[n - 1]);
-    GatherRowOpaque(dst.Row(ys.first + j) + xs.first, src.Row(row), nearest, n);
+    GatherRisingRowOpaque(dst.Row(ys.first + j) + xs.first, src.Row(row), width, nearest, n);
   }
 }
 

@@ -149,6 +149,27 @@ __attribute__((target("avx2"))) void CopyRowOpaqueStreamAvx2(Pixel* dst, const P
   for (; i < n; ++i) dst[i] = src[i] | kAlpha;
 }
 
+// Rows too short to stream (the narrow columns some wipes copy, row after row), or made
+// opaque in place, go through the cache sixteen pixels a step: at four a step the loop
+// itself, not the memory, set the pace. Returns the pixels done, all but fewer than eight;
+// the caller finishes the row four and one at a time, as a row shorter than eight goes.
+__attribute__((target("avx2"))) size_t CopyRowOpaqueAvx2(Pixel* dst, const Pixel* src, size_t n) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(a, alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_or_si256(b, alpha));
+  }
+  if (i + 8 <= n) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(a, alpha));
+    i += 8;
+  }
+  return i;
+}
+
 // Eight pixels a step by the processor's gather. The unaligned head and the tail go one
 // by one.
 template <bool kStream>
@@ -171,19 +192,76 @@ __attribute__((target("avx2"))) void GatherRowOpaqueAvx2(Pixel* out, const Pixel
   for (; i < n; ++i) out[i] = row[index[i]] | kAlpha;
 }
 
+// Eight outputs whose sources lie within 32 pixels of the first (a shrink by up to four,
+// or any enlargement) are picked from up to four loads by permutes; wider spread ones, or
+// ones whose loads would reach past the row, go by the gather.
+template <bool kStream>
+__attribute__((target("avx2"))) void GatherRisingRowOpaqueAvx2(Pixel* out, const Pixel* row,
+                                                               size_t row_width, const int* index,
+                                                               size_t n) {
+  size_t i = kStream ? HeadTo32(out, n) : 0;
+  for (size_t k = 0; k < i; ++k) out[k] = row[index[k]] | kAlpha;
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  const __m256i c7 = _mm256_set1_epi32(7);
+  const __m256i c15 = _mm256_set1_epi32(15);
+  const __m256i c23 = _mm256_set1_epi32(23);
+  const int* base = reinterpret_cast<const int*>(row);
+  const int64_t width = static_cast<int64_t>(row_width);
+  for (; i + 8 <= n; i += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+    const int first = index[i];
+    const int span = index[i + 7] - first;
+    const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(first));
+    __m256i p;
+    // permutevar8x32 takes the low three bits of rel: each load serves its eight pixels.
+    if (span < 16 && first + int64_t{16} <= width) {
+      const __m256i p0 = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first)), rel);
+      const __m256i p1 = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 8)), rel);
+      p = _mm256_blendv_epi8(p0, p1, _mm256_cmpgt_epi32(rel, c7));
+    } else if (span < 32 && first + int64_t{32} <= width) {
+      const __m256i p0 = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first)), rel);
+      const __m256i p1 = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 8)), rel);
+      const __m256i p2 = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 16)), rel);
+      const __m256i p3 = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 24)), rel);
+      const __m256i lo = _mm256_blendv_epi8(p0, p1, _mm256_cmpgt_epi32(rel, c7));
+      const __m256i hi = _mm256_blendv_epi8(p2, p3, _mm256_cmpgt_epi32(rel, c23));
+      p = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(rel, c15));
+    } else {
+      p = _mm256_i32gather_epi32(base, at, 4);
+    }
+    p = _mm256_or_si256(p, alpha);
+    if constexpr (kStream) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), p);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), p);
+    }
+  }
+  if constexpr (kStream) _mm_sfence();
+  for (; i < n; ++i) out[i] = row[index[i]] | kAlpha;
+}
+
 #endif  // SLIDESAVER_PIXEL_ROWS_X86
 
 }  // namespace
 
-// As fast as a memcpy, with the alpha set on the way. Written with SSE2 (every x86-64 has
-// it): the compiler leaves the plain loop one pixel at a time at the default optimisation
-// level, since dst may be src, and that runs at a third of the speed.
+// As fast as a memcpy, with the alpha set on the way: AVX2 where the processor has it,
+// otherwise SSE2 (every x86-64 has it). The compiler leaves the plain loop one pixel at a
+// time at the default optimisation level, since dst may be src, and that runs at a third
+// of the speed.
 void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n) {
-#if defined(SLIDESAVER_PIXEL_ROWS_X86)
-  if (n >= kStreamRowPixels && dst != src && VectorPixelsEnabled() && HasAvx2())
-    return CopyRowOpaqueStreamAvx2(dst, src, n);
-#endif
   size_t x = 0;
+#if defined(SLIDESAVER_PIXEL_ROWS_X86)
+  if (VectorPixelsEnabled() && HasAvx2()) {
+    if (n >= kStreamRowPixels && dst != src) return CopyRowOpaqueStreamAvx2(dst, src, n);
+    x = CopyRowOpaqueAvx2(dst, src, n);
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; x + 4 <= n; x += 4) {
@@ -205,6 +283,19 @@ void GatherRowOpaque(Pixel* out, const Pixel* row, const int* index, size_t n) {
     return GatherRowOpaqueAvx2<false>(out, row, index, n);
   }
 #endif
+  GatherRowOpaqueScalar(out, row, index, n);
+}
+
+void GatherRisingRowOpaque(Pixel* out, const Pixel* row, size_t row_width, const int* index,
+                           size_t n) {
+#if defined(SLIDESAVER_PIXEL_ROWS_X86)
+  if (VectorPixelsEnabled() && HasAvx2()) {
+    if (n >= kStreamRowPixels)
+      return GatherRisingRowOpaqueAvx2<true>(out, row, row_width, index, n);
+    return GatherRisingRowOpaqueAvx2<false>(out, row, row_width, index, n);
+  }
+#endif
+  (void)row_width;
   GatherRowOpaqueScalar(out, row, index, n);
 }
 

@@ -65,7 +65,7 @@ void LerpGather(Pixel* out, const Pixel* row, const int* lo, const int* hi, cons
 void LerpGatherScalar(Pixel* out, const Pixel* row, const int* lo, const int* hi, const uint32_t* w,
                       size_t n);
 
-// Rows of at least this many pixels are written by the two kernels below with streaming
+// Rows of at least this many pixels are written by the kernels below with streaming
 // stores, past the caches: a 4K frame's copy or stretch writes 33 MB, far more than any
 // cache keeps, and fetching each line before overwriting it would add a third to the
 // memory traffic. Shorter rows (a small rectangle that is painted right after) stay cached.
@@ -78,6 +78,12 @@ void CopyRowOpaque(Pixel* dst, const Pixel* src, size_t n);
 // written. out must not overlap row.
 void GatherRowOpaque(Pixel* out, const Pixel* row, const int* index, size_t n);
 void GatherRowOpaqueScalar(Pixel* out, const Pixel* row, const int* index, size_t n);
+
+// GatherRowOpaque for an index that never falls (a stretch's column table), reading
+// nothing at or past row[row_width]: where eight outputs come from a few neighbouring
+// pixels they are picked from whole loads, far quicker than the processor's gather.
+void GatherRisingRowOpaque(Pixel* out, const Pixel* row, size_t row_width, const int* index,
+                           size_t n);
 
 // Whether the row kernels use their vector paths (false when SLIDESAVER_SCALAR_PIXELS is set).
 bool VectorPixelsEnabled();

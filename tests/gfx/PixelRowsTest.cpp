@@ -86,6 +86,49 @@ TEST_F(VectorPaths, OpaqueGatherAndCopyMatchThePlainLoop) {
       for (size_t i = 0; i < n; ++i) copy_want[offset + i] = row[i + 3] | 0xFF000000u;
       CopyRowOpaque(copy_got.data() + offset, row.data() + 3, n);
       ASSERT_EQ(copy_got, copy_want) << "copy of " << n << " at " << offset;
+
+      // In place: only the alpha changes.
+      std::vector<Pixel> in_place(n + 16, kAround);
+      for (size_t i = 0; i < n; ++i) in_place[offset + i] = row[i + 3];
+      CopyRowOpaque(in_place.data() + offset, in_place.data() + offset, n);
+      ASSERT_EQ(in_place, copy_want) << "in place of " << n << " at " << offset;
+    }
+  }
+}
+
+// The rising gather gives the plain loop's pixels for every spread of eight outputs the
+// fast path picks from (one pixel, under 16, under 32, wider), near the row's end where
+// its loads would reach past the row (the row ends exactly there, so a sanitizer sees an
+// overread), at every start alignment and on both sides of the streaming threshold.
+TEST_F(VectorPaths, RisingGatherMatchesThePlainLoop) {
+  std::mt19937 rng(5);
+  // Wide enough for the widest step over the longest row.
+  constexpr size_t kWidth = 9 * kStreamRowPixels;
+  std::vector<Pixel> row(kWidth);
+  for (Pixel& p : row) p = rng();
+  constexpr Pixel kAround = 0x12345678u;
+  // Source step per output in 1/16 pixel: an enlargement, shrinks to 8 pixels apart.
+  for (const bool vector : {true, false}) {
+    SetVectorPixelsEnabled(vector);
+    for (const int step16 : {0, 5, 16, 29, 31, 32, 33, 48, 63, 64, 65, 100, 128}) {
+      for (const size_t n : {size_t{7}, size_t{40}, kStreamRowPixels + 9}) {
+        // Tables that start at the row's start and that end at its last pixel.
+        for (const bool at_end : {false, true}) {
+          for (size_t offset = 0; offset < 8; offset += 3) {
+            std::vector<int> index(n);
+            const int64_t reach = (static_cast<int64_t>(n - 1) * step16) / 16;
+            const int64_t start = at_end ? static_cast<int64_t>(kWidth) - 1 - reach : 0;
+            ASSERT_LT(reach, static_cast<int64_t>(kWidth));
+            for (size_t i = 0; i < n; ++i)
+              index[i] = static_cast<int>(start + (static_cast<int64_t>(i) * step16) / 16);
+            std::vector<Pixel> want(n + 16, kAround), got = want;
+            for (size_t i = 0; i < n; ++i) want[offset + i] = row[index[i]] | 0xFF000000u;
+            GatherRisingRowOpaque(got.data() + offset, row.data(), kWidth, index.data(), n);
+            ASSERT_EQ(got, want) << "step " << step16 << "/16 over " << n << " at " << offset
+                                 << (at_end ? " ending the row" : "") << (vector ? "" : " scalar");
+          }
+        }
+      }
     }
   }
 }
