@@ -114,19 +114,17 @@ void AssignFromPixmap(Bitmap32& bitmap, const QPixmap& pixmap) {
   AssignFromImage(bitmap, pixmap.toImage());
 }
 
-bool LoadBitmapFile(Bitmap32& bitmap, const QString& path, QString* error) {
+base::Status LoadBitmapFile(Bitmap32& bitmap, const QString& path) {
   WholePictureReader reader(path);
   // Rotating by the file's orientation tag would change the picture's size behind the
   // caller's back; a bitmap is taken as stored.
   reader.Reader().setAutoTransform(false);
-  QString why;
-  const QImage image = reader.Read(&why);
-  if (image.isNull()) {
-    if (error) *error = QStringLiteral("Cannot load \"%1\": %2").arg(path, why);
-    return false;
+  const base::Result<QImage> image = reader.Read();
+  if (!image.ok()) {
+    return base::Status::Error("Cannot load \"" + path.toStdString() + "\": " + image.error());
   }
-  AssignFromImage(bitmap, image);
-  return true;
+  AssignFromImage(bitmap, image.value());
+  return base::Status::Ok();
 }
 
 void RenderText(Bitmap32& bitmap, int x, int y, const QString& text, Pixel color,

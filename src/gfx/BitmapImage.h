@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include "base/Result.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Rect.h"
 
@@ -35,8 +36,8 @@ void AssignFromPixmap(Bitmap32& bitmap, const QPixmap& pixmap);
 void AssignDrawnOnTransparent(Bitmap32& bitmap, const QImage& image);
 
 // Loads a picture file (bitmap files and every format Qt reads), keeping a 32-bit alpha
-// channel. On failure returns false, leaves bitmap unchanged and says why in *error.
-[[nodiscard]] bool LoadBitmapFile(Bitmap32& bitmap, const QString& path, QString* error = nullptr);
+// channel. On failure says why and leaves bitmap unchanged.
+base::Status LoadBitmapFile(Bitmap32& bitmap, const QString& path);
 
 // Anti-aliased text with its top-left at (x, y) in a 32-bit colour whose alpha sets the
 // text's opacity. Draws over what is there; the bitmap's draw settings do not apply.

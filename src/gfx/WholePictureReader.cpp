@@ -75,11 +75,8 @@ void WholePictureReader::Start(const QByteArray& format) {
   reader_.setDecideFormatFromContent(true);
 }
 
-QImage WholePictureReader::Read(QString* error) {
-  if (!device_->isOpen()) {
-    if (error) *error = device_->InnerError();
-    return QImage();
-  }
+base::Result<QImage> WholePictureReader::Read() {
+  if (!device_->isOpen()) return base::Result<QImage>::Error(device_->InnerError().toStdString());
   QImage image;
   if (bitmap_) {
     // The BMP reader fills an image of its picture's size and format when given one; a
@@ -96,28 +93,22 @@ QImage WholePictureReader::Read(QString* error) {
   }
   device_->ResetWatch();
   if (!reader_.read(&image)) {
-    if (error) *error = QStringLiteral("the picture cannot be read: ") + reader_.errorString();
-    return QImage();
+    return base::Result<QImage>::Error("the picture cannot be read: " +
+                                       reader_.errorString().toStdString());
   }
   const bool unfinished = (watch_ == Watch::kShortRead && device_->ShortRead()) ||
                           (watch_ == Watch::kReadAtEnd && device_->ReadAtEnd());
-  if (unfinished) {
-    if (error) *error = QStringLiteral("the file ends before the picture does");
-    return QImage();
-  }
+  if (unfinished) return base::Result<QImage>::Error("the file ends before the picture does");
   return image;
 }
 
-QImage ReadWholePicture(const QString& path, const QByteArray& format, QString* error) {
+base::Result<QImage> ReadWholePicture(const QString& path, const QByteArray& format) {
   WholePictureReader reader(path, format);
-  return reader.Read(error);
+  return reader.Read();
 }
 
-QImage ReadWholePictureFile(const std::string& file, std::string* error) {
-  QString why;
-  QImage picture = ReadWholePicture(QFile::decodeName(file.c_str()), {}, &why);
-  if (error) *error = why.toStdString();
-  return picture;
+base::Result<QImage> ReadWholePictureFile(const std::string& file) {
+  return ReadWholePicture(QFile::decodeName(file.c_str()));
 }
 
 }  // namespace gfx

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
+
 namespace gfx {
 
 // Qt's image readers hand back pictures they could not finish. The BMP reader stops at the
@@ -36,9 +38,9 @@ class WholePictureReader {
   // For size, scaled size, frame count, delays and the like before and between reads.
   QImageReader& Reader() { return reader_; }
 
-  // The next picture, or a null image with the reason in *error when the file cannot be
-  // read or its decoder did not finish the picture.
-  QImage Read(QString* error = nullptr);
+  // The next picture (never a null image), or why not: the file cannot be read or its
+  // decoder did not finish the picture.
+  base::Result<QImage> Read();
 
  private:
   class WatchedDevice;
@@ -51,10 +53,9 @@ class WholePictureReader {
   bool bitmap_ = false;
 };
 
-// One picture file read whole, or a null image with the reason in *error.
-QImage ReadWholePicture(const QString& path, const QByteArray& format = {},
-                        QString* error = nullptr);
+// One picture file read whole, or why not.
+base::Result<QImage> ReadWholePicture(const QString& path, const QByteArray& format = {});
 // The same for a file name in the file system's encoding, the content deciding the format.
-QImage ReadWholePictureFile(const std::string& file, std::string* error = nullptr);
+base::Result<QImage> ReadWholePictureFile(const std::string& file);
 
 }  // namespace gfx

@@ -8,11 +8,9 @@ base::Result<QImage> ReadExtractedPicture(const PackageFile& data, const Embedde
                                           const std::string& file, const PictureFileReader& read) {
   if (file.empty()) return base::Result<QImage>::Error("no private temporary folder");
   const base::Status extracted = data.Extract(range, file);
-  std::string error = extracted.error();
-  QImage picture;
-  if (extracted.ok()) picture = read(file, &error);
+  base::Result<QImage> picture =
+      extracted.ok() ? read(file) : base::Result<QImage>::Error(extracted.error());
   DeleteTempFile(file);
-  if (picture.isNull()) return base::Result<QImage>::Error(error);
   return picture;
 }
 

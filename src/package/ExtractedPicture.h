@@ -9,8 +9,8 @@
 
 namespace package {
 
-// How a picture file is read: the picture, or a null image with the reason in *error.
-using PictureFileReader = std::function<QImage(const std::string& file, std::string* error)>;
+// How a picture file is read: the picture, or why not.
+using PictureFileReader = std::function<base::Result<QImage>(const std::string& file)>;
 
 // A picture shown once and not kept (the preview, the banners): `range` of `data` extracted
 // to `file`, read with `read`, and the file removed again whatever happened. The picture,

@@ -27,7 +27,7 @@ bool GifAnimator::LoadData(const QByteArray& data) {
   if (frame_count_ <= 0) {
     // Some files do not say; count them by decoding once.
     int n = 0;
-    while (!reader_->Read().isNull()) ++n;
+    while (reader_->Read().ok()) ++n;
     frame_count_ = n;
     if (!Restart()) return false;
   }
@@ -48,9 +48,9 @@ QImage GifAnimator::Frame(int index) {
   while (current_index_ < index) {
     // A frame the file ends inside is not shown: what its missing rows would hold is not
     // in the file.
-    QImage next = reader_->Read();
-    if (next.isNull()) return QImage();
-    current_ = std::move(next);
+    base::Result<QImage> next = reader_->Read();
+    if (!next.ok()) return QImage();
+    current_ = std::move(next.value());
     ++current_index_;
     delay_ms_ = EffectiveGifDelay(reader_->Reader().nextImageDelay());
   }

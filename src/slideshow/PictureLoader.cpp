@@ -33,10 +33,10 @@ std::optional<LoadedPicture> LoadWithQt(const std::string& path, int max_w, int 
       scaled = true;
     }
   }
-  QImage image = whole.Read();
-  if (image.isNull()) return std::nullopt;
-  const QSize original = scaled ? own : image.size();
-  return LoadedPicture{std::move(image), original, {}};
+  base::Result<QImage> image = whole.Read();
+  if (!image.ok()) return std::nullopt;
+  const QSize original = scaled ? own : image->size();
+  return LoadedPicture{std::move(image.value()), original, {}};
 }
 
 // A JPEG shown the way its EXIF orientation says. A picture turned on its side fills the

@@ -8,9 +8,9 @@ namespace slideshow {
 
 std::optional<QImage> LoadPictureWithQt(const std::string& path) {
   const QString file = QString::fromStdString(path);
-  QImage image = gfx::ReadWholePicture(file, QFileInfo(file).suffix().toLatin1());
-  if (image.isNull()) return std::nullopt;
-  return image;
+  base::Result<QImage> image = gfx::ReadWholePicture(file, QFileInfo(file).suffix().toLatin1());
+  if (!image.ok()) return std::nullopt;
+  return std::move(image.value());
 }
 
 }  // namespace slideshow

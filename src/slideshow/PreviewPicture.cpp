@@ -17,11 +17,10 @@ std::optional<QImage> LoadPreviewPicture(const std::string& package_path) {
   const package::EmbeddedRange range =
       package::SectionRange(head.value(), package::EmbeddedKind::PreviewPicture);
   // The picture loader refuses a picture its decoder could not finish.
-  const auto read = [](const std::string& file, std::string* error) {
+  const auto read = [](const std::string& file) -> base::Result<QImage> {
     std::optional<QImage> picture = LoadFullPicture(file);
     if (picture && !picture->isNull()) return std::move(*picture);
-    *error = kUnreadablePicture;
-    return QImage();
+    return base::Result<QImage>::Error(kUnreadablePicture);
   };
   base::Result<QImage> picture = package::ReadExtractedPicture(
       head.value(), range, package::TempFilePath(platform::GetTempFolder(), package::kPreviewFile),

@@ -83,15 +83,15 @@ TEST(BitmapImage, LoadFileKeepsAlphaAndReportsFailures) {
   }
 
   Bitmap32 b;
-  ASSERT_TRUE(LoadBitmapFile(b, dir.filePath("alpha.png")));
+  ASSERT_TRUE(LoadBitmapFile(b, dir.filePath("alpha.png")).ok());
   EXPECT_EQ(PixelsOf(b), P(4, 0x60C86432u));
-  ASSERT_TRUE(LoadBitmapFile(b, dir.filePath("plain.bmp")));
+  ASSERT_TRUE(LoadBitmapFile(b, dir.filePath("plain.bmp")).ok());
   EXPECT_EQ(PixelsOf(b), P(3, 0xFF010203u));
 
   for (const char* name : {"missing.bmp", "junk.bmp"}) {
-    QString error;
-    EXPECT_FALSE(LoadBitmapFile(b, dir.filePath(name), &error)) << name;
-    EXPECT_TRUE(error.contains(name)) << error.toStdString();
+    const base::Status loaded = LoadBitmapFile(b, dir.filePath(name));
+    EXPECT_FALSE(loaded.ok()) << name;
+    EXPECT_NE(loaded.error().find(name), std::string::npos) << loaded.error();
     EXPECT_EQ(PixelsOf(b), P(3, 0xFF010203u)) << "a failed load keeps the old picture";
   }
 }

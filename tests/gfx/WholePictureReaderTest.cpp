@@ -39,22 +39,21 @@ TEST(WholePictureReader, RefusesEveryFormatCutShortAndReadsItWhole) {
     ASSERT_FALSE(picture.bytes.isEmpty()) << "no encoder";
     const QString whole = dir.filePath(QString::fromLatin1(picture.name) + picture.ext);
     ASSERT_TRUE(WriteFile(whole, picture.bytes));
-    QString error;
-    const QImage image = gfx::ReadWholePicture(whole, {}, &error);
-    ASSERT_FALSE(image.isNull()) << error.toStdString();
-    EXPECT_EQ(image.size(), pattern.size());
+    const base::Result<QImage> image = gfx::ReadWholePicture(whole);
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(image->size(), pattern.size());
     if (picture.lossless) {
-      EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), pattern);
+      EXPECT_EQ(image->convertToFormat(QImage::Format_RGB32), pattern);
     }
     for (const qsizetype cut : CutPoints(picture.bytes)) {
       SCOPED_TRACE(cut);
       const QString path = dir.filePath(QStringLiteral("cut-%1%2").arg(cut).arg(picture.ext));
       ASSERT_TRUE(WriteFile(path, picture.bytes.left(cut)));
-      QString why;
-      EXPECT_TRUE(gfx::ReadWholePicture(path, {}, &why).isNull());
-      EXPECT_FALSE(why.isEmpty());
+      const base::Result<QImage> cut_image = gfx::ReadWholePicture(path);
+      EXPECT_FALSE(cut_image.ok());
+      EXPECT_FALSE(cut_image.error().empty());
       gfx::Bitmap32 bitmap(2, 2);
-      EXPECT_FALSE(gfx::LoadBitmapFile(bitmap, path));
+      EXPECT_FALSE(gfx::LoadBitmapFile(bitmap, path).ok());
       EXPECT_EQ(bitmap.Width(), 2) << "a failed load keeps the old picture";
     }
   }
@@ -67,9 +66,11 @@ TEST(WholePictureReader, RefusesACutPictureHeldInMemory) {
     SCOPED_TRACE(picture.name);
     const QByteArray cut = picture.bytes.left(picture.bytes.size() / 2);
     gfx::WholePictureReader half(&cut, {});
-    EXPECT_TRUE(half.Read().isNull());
+    EXPECT_FALSE(half.Read().ok());
     gfx::WholePictureReader whole(&picture.bytes, {});
-    EXPECT_FALSE(whole.Read().isNull());
+    const base::Result<QImage> read = whole.Read();
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_FALSE(read->isNull());
   }
 }
 
@@ -81,9 +82,9 @@ TEST(WholePictureReader, PixelsARunLengthBitmapSkipsAreColourZero) {
   ASSERT_TRUE(WriteFile(path, testsupport::RunLengthBitmapWithSkippedPixels()));
   for (int run = 0; run < 3; ++run) {
     PoisonFreedMemory(300 * 2);
-    QString error;
-    const QImage image = gfx::ReadWholePicture(path, {}, &error);
-    ASSERT_FALSE(image.isNull()) << error.toStdString();
+    const base::Result<QImage> read = gfx::ReadWholePicture(path);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const QImage& image = read.value();
     ASSERT_EQ(image.size(), QSize(300, 2));
     const QRgb blue = qRgb(0, 0, 255), green = qRgb(0, 255, 0);
     for (int x = 0; x < 300; ++x) {
@@ -94,9 +95,9 @@ TEST(WholePictureReader, PixelsARunLengthBitmapSkipsAreColourZero) {
 }
 
 TEST(WholePictureReader, MissingFileSaysWhy) {
-  QString error;
-  EXPECT_TRUE(gfx::ReadWholePicture(QStringLiteral("/nonexistent/x.png"), {}, &error).isNull());
-  EXPECT_FALSE(error.isEmpty());
+  const base::Result<QImage> missing = gfx::ReadWholePicture(QStringLiteral("/nonexistent/x.png"));
+  EXPECT_FALSE(missing.ok());
+  EXPECT_FALSE(missing.error().empty());
 }
 
 }  // namespace

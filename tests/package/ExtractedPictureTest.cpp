@@ -25,13 +25,12 @@ TEST(ExtractedPictureTest, ThePictureOrWhyAndTheFileGoneEitherWay) {
   EmbeddedRange outside = preview;
   outside.offset = 1 << 30;  // past the end of the package body
   const std::string file = dir.filePath("SSIMG.BMP").toStdString();
-  const PictureFileReader reads = [&](const std::string& path, std::string*) {
+  const PictureFileReader reads = [&](const std::string& path) -> base::Result<QImage> {
     EXPECT_TRUE(std::filesystem::exists(path));
     return QImage(QString::fromStdString(path));
   };
-  const PictureFileReader refuses = [](const std::string&, std::string* error) {
-    *error = "the file ends before the picture does";
-    return QImage();
+  const PictureFileReader refuses = [](const std::string&) {
+    return base::Result<QImage>::Error("the file ends before the picture does");
   };
   struct Case {
     const char* name;

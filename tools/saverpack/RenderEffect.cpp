@@ -86,10 +86,9 @@ gfx::Bitmap32 BuiltInTo(int w, int h) {
 // Loads a picture and fits it to w x h (stretched when its size differs).
 bool LoadPicture(const std::string& path, int w, int h, gfx::Bitmap32& out) {
   gfx::Bitmap32 loaded;
-  QString error;
-  if (!gfx::LoadBitmapFile(loaded, QString::fromStdString(path), &error)) {
-    std::cerr << "saverpack render-effect: cannot read " << path << ": " << error.toStdString()
-              << "\n";
+  if (const base::Status read = gfx::LoadBitmapFile(loaded, QString::fromStdString(path));
+      !read.ok()) {
+    std::cerr << "saverpack render-effect: cannot read " << path << ": " << read.error() << "\n";
     return false;
   }
   if (loaded.Width() == w && loaded.Height() == h) {
