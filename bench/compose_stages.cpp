@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "PhotoSaver.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/BitmapImage.h"
 #include "package/TempFiles.h"
@@ -69,26 +70,7 @@ void MakePhoto(const std::string& path) {
   }
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void MakeSaver() {
-  const std::string runtime = g_dir + "/runtime";
-  std::ofstream(runtime, std::ios::binary) << "runtime";
-  package::PackageDescription description;
-  description.strings.Title = "Bench";
-  package::SlideEntry slide;
-  slide.record.FileExt = ".JPG";
-  slide.media.bytes = FileBytes(g_photo);
-  description.slides.push_back(std::move(slide));
-  if (const base::Status status = package::WriteSaver(runtime, SaverPath(), description);
-      !status.ok()) {
-    std::fprintf(stderr, "cannot write the saver: %s\n", status.error().c_str());
-    std::exit(1);
-  }
-}
+void MakeSaver() { bench::WritePhotoSaver(g_dir, g_photo, SaverPath()); }
 
 struct Composition {
   package::PackageFile data;
@@ -281,12 +263,13 @@ int main(int argc, char** argv) {
     MakePhoto(g_photo);
   }
   MakeSaver();
-  std::printf("photo: %s, %zu bytes; load %s\n", g_photo.c_str(), FileBytes(g_photo).size(), [] {
-    std::ifstream in("/proc/loadavg");
-    static std::string line;
-    std::getline(in, line);
-    return line.c_str();
-  }());
+  std::printf("photo: %s, %zu bytes; load %s\n", g_photo.c_str(), bench::FileBytes(g_photo).size(),
+              [] {
+                std::ifstream in("/proc/loadavg");
+                static std::string line;
+                std::getline(in, line);
+                return line.c_str();
+              }());
   // Our own flags are not benchmark's.
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "PhotoSaver.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/BitmapImage.h"
 #include "package/Extraction.h"
@@ -68,27 +69,7 @@ void MakePhoto(const std::string& path) {
   }
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A saver holding the photo as its one slide. The run-time part can be any file.
-void MakeSaver() {
-  const std::string runtime = g_dir + "/runtime";
-  std::ofstream(runtime, std::ios::binary) << "runtime";
-  package::PackageDescription description;
-  description.strings.Title = "Bench";
-  package::SlideEntry slide;
-  slide.record.FileExt = ".JPG";
-  slide.media.bytes = FileBytes(PhotoPath());
-  description.slides.push_back(std::move(slide));
-  const base::Status status = package::WriteSaver(runtime, SaverPath(), description);
-  if (!status.ok()) {
-    std::fprintf(stderr, "cannot write the saver: %s\n", status.error().c_str());
-    std::exit(1);
-  }
-}
+void MakeSaver() { bench::WritePhotoSaver(g_dir, PhotoPath(), SaverPath()); }
 
 // The slide loader bound to the window, through the composer's own slot for it where the
 // composer has one; else as its general loader, which places this photo the same way (a
@@ -321,7 +302,8 @@ int main(int argc, char** argv) {
   g_dir = dir.path().toStdString();
   MakePhoto(PhotoPath());
   MakeSaver();
-  std::printf("photo: %d x %d, %zu bytes\n", kPhotoW, kPhotoH, FileBytes(PhotoPath()).size());
+  std::printf("photo: %d x %d, %zu bytes\n", kPhotoW, kPhotoH,
+              bench::FileBytes(PhotoPath()).size());
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -170,6 +170,24 @@ __attribute__((target("avx2"))) size_t CopyRowOpaqueAvx2(Pixel* dst, const Pixel
   return i;
 }
 
+// Eight gathered pixels to their place: streamed past the cache on rows long enough to
+// have been aligned for it, stored plainly otherwise.
+template <bool kStream>
+__attribute__((target("avx2"))) inline void Store8(Pixel* out, __m256i p) {
+  if constexpr (kStream) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(out), p);
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
+  }
+}
+
+// The pixels a gather's eight-wide steps left over, after its streamed stores are ordered.
+template <bool kStream>
+inline void FinishGather(Pixel* out, const Pixel* row, const int* index, size_t i, size_t n) {
+  if constexpr (kStream) _mm_sfence();
+  for (; i < n; ++i) out[i] = row[index[i]] | kAlpha;
+}
+
 // Eight pixels a step by the processor's gather. The unaligned head and the tail go one
 // by one.
 template <bool kStream>
@@ -182,14 +200,9 @@ __attribute__((target("avx2"))) void GatherRowOpaqueAvx2(Pixel* out, const Pixel
   for (; i + 8 <= n; i += 8) {
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
     const __m256i p = _mm256_or_si256(_mm256_i32gather_epi32(base, at, 4), alpha);
-    if constexpr (kStream) {
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), p);
-    } else {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), p);
-    }
+    Store8<kStream>(out + i, p);
   }
-  if constexpr (kStream) _mm_sfence();
-  for (; i < n; ++i) out[i] = row[index[i]] | kAlpha;
+  FinishGather<kStream>(out, row, index, i, n);
 }
 
 // Eight outputs whose sources lie within 32 pixels of the first (a shrink by up to four,
@@ -236,14 +249,9 @@ __attribute__((target("avx2"))) void GatherRisingRowOpaqueAvx2(Pixel* out, const
       p = _mm256_i32gather_epi32(base, at, 4);
     }
     p = _mm256_or_si256(p, alpha);
-    if constexpr (kStream) {
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), p);
-    } else {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), p);
-    }
+    Store8<kStream>(out + i, p);
   }
-  if constexpr (kStream) _mm_sfence();
-  for (; i < n; ++i) out[i] = row[index[i]] | kAlpha;
+  FinishGather<kStream>(out, row, index, i, n);
 }
 
 #endif  // SLIDESAVER_PIXEL_ROWS_X86
