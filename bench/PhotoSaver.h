@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "package/PackageFile.h"
 #include "package/format/PackageWriter.h"
 
 namespace bench {
@@ -36,6 +37,16 @@ inline void WritePhotoSaver(const std::string& dir, const std::string& photo,
     std::fprintf(stderr, "cannot write the saver: %s\n", status.error().c_str());
     std::exit(1);
   }
+}
+
+// The saver's package read whole; ends the bench when it cannot be.
+inline package::PackageFile ReadSaver(const std::string& saver) {
+  auto read = package::PackageFile::Open(saver, package::ReadForm::Full);
+  if (!read.ok()) {
+    std::fprintf(stderr, "cannot read the saver: %s\n", read.error().c_str());
+    std::exit(1);
+  }
+  return std::move(read.value());
 }
 
 }  // namespace bench

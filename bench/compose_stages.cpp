@@ -79,12 +79,7 @@ struct Composition {
   slideshow::SlideSources sources;
 
   explicit Composition(int mode) {
-    auto read = package::PackageFile::Open(SaverPath(), package::ReadForm::Full);
-    if (!read.ok()) {
-      std::fprintf(stderr, "cannot read the saver: %s\n", read.error().c_str());
-      std::exit(1);
-    }
-    data = std::move(read.value());
+    data = bench::ReadSaver(SaverPath());
     backdrop.fill(Qt::black);
     sources.package = &data;
     sources.global_size_mode = mode;
