@@ -125,14 +125,7 @@ TEST(WindowSurface, BandedCopiesEqualOneThread) {
       CopyToWindowSurface(out, c.dst_rect, source, c.src_rect);
       return out;
     };
-    const Bitmap32 one = draw(1);
-    for (const int bands : {2, 3, 4}) {
-      const Bitmap32 banded = draw(bands);
-      for (int y = 0; y < c.dst_h; ++y)
-        for (int x = 0; x < c.dst_w; ++x)
-          ASSERT_EQ(banded.GetPixel(x, y), one.GetPixel(x, y))
-              << bands << " bands, pixel " << x << "," << y;
-    }
+    gfx::testing::ExpectSameInEveryBandCount(draw);
   }
   gfx::SetRowBands(saved_bands);
   gfx::SetMinBandPixels(saved_min);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -26,6 +29,19 @@ inline Bitmap32 NumberedBitmap(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0xFF000000u | (y << 8) | x);
   return b;
+}
+
+// What draw(bands) makes with the work split in 2, 3 and 4 row bands is, pixel for pixel,
+// what it makes on one thread.
+inline void ExpectSameInEveryBandCount(const std::function<Bitmap32(int bands)>& draw) {
+  const Bitmap32 one = draw(1);
+  for (const int bands : {2, 3, 4}) {
+    const Bitmap32 banded = draw(bands);
+    for (int y = 0; y < one.Height(); ++y)
+      for (int x = 0; x < one.Width(); ++x)
+        ASSERT_EQ(banded.GetPixel(x, y), one.GetPixel(x, y))
+            << bands << " bands, pixel " << x << "," << y;
+  }
 }
 
 }  // namespace gfx::testing

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/Bitmap32.h"
+#include "gfx/BitmapFixtures.h"
 
 namespace gfx {
 namespace {
@@ -180,14 +181,7 @@ TEST_F(RowBandsTest, BandedStretchesAndCopiesEqualOneThread) {
           }
           return out;
         };
-        const Bitmap32 one = draw(1);
-        for (const int bands : {2, 3, 4}) {
-          const Bitmap32 banded = draw(bands);
-          for (int y = 0; y < c.dst_h; ++y)
-            for (int x = 0; x < c.dst_w; ++x)
-              ASSERT_EQ(banded.GetPixel(x, y), one.GetPixel(x, y))
-                  << bands << " bands, pixel " << x << "," << y;
-        }
+        gfx::testing::ExpectSameInEveryBandCount(draw);
       }
     }
   }
