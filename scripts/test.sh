@@ -11,9 +11,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 export QT_QPA_PLATFORM=offscreen
 
-# Configures (once) a build folder of its own for a sanitizer build.
+# Configures (once) a build folder of its own for a sanitizer build, at optimisation
+# level $3 (default 2).
 configure() {
-  local dir=$1 flags=$2
+  local dir=$1 flags=$2 level=${3:-2}
   local generator=() launcher=()
   command -v ninja >/dev/null && generator=(-G Ninja)
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -21,7 +22,7 @@ configure() {
     # Line tables are all a sanitizer's reports need; full debug information makes these
     # builds, which CI makes from nothing, much slower to compile and link.
     cmake -S . -B "$dir" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O$level -g1 -DNDEBUG" \
       -DSLIDESAVER_BENCH=OFF "-DCMAKE_CXX_FLAGS=$flags" \
       "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
   fi
@@ -33,8 +34,10 @@ case "${1:-}" in
     ctest --test-dir build --output-on-failure -j2 --timeout 300
     ;;
   --sanitize)
+    # -O1, as AddressSanitizer's own documentation advises: its reports are as good, and
+    # this build, made from nothing at every CI run, compiles much faster than at -O2.
     configure build-asan \
-      "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+      "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" 1
     # Set before building too: the test lists are read by running the test programs.
     # intercept_tls_get_addr=0: GCC 12's sanitizer runtime takes a dynamic TLS block that
     # starts 16 bytes into a page for one of an older glibc, which kept the block's place
