@@ -308,7 +308,7 @@ base::Result<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, i
 }
 
 base::Status DecodeJpegBitmap(const std::string& path, int max_w, int max_h, QSize* own,
-                              gfx::Bitmap32* out, const RowsDecodedFn& rows_decoded) {
+                              gfx::Bitmap32* out) {
   using base::Status;
   std::string error;
   std::FILE* file = OpenForDecode(path, &error);
@@ -323,19 +323,12 @@ base::Status DecodeJpegBitmap(const std::string& path, int max_w, int max_h, QSi
   } catch (const std::bad_alloc&) {
     return Status::Error("JPEG: out of memory for the picture");
   }
-  // Handed on in bands, so that a caller can work on the rows above while the decoder
-  // makes the next ones.
-  constexpr int kBandRows = 64;
-  for (int y = 0; y < out_h; y += kBandRows) {
-    const int n = std::min(kBandRows, out_h - y);
-    if (Status read =
-            ReadRows(jpeg, static_cast<JDIMENSION>(n), reinterpret_cast<uchar*>(out->Row(y)),
-                     static_cast<size_t>(out_w) * sizeof(gfx::Pixel));
-        !read.ok()) {
-      out->SetSize(0, 0);
-      return read;
-    }
-    if (rows_decoded) rows_decoded(y + n);
+  if (Status read =
+          ReadRows(jpeg, static_cast<JDIMENSION>(out_h), reinterpret_cast<uchar*>(out->Row(0)),
+                   static_cast<size_t>(out_w) * sizeof(gfx::Pixel));
+      !read.ok()) {
+    out->SetSize(0, 0);
+    return read;
   }
   return Status::Ok();
 }

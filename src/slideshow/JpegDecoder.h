@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 #include <QSize>
@@ -22,15 +21,11 @@ bool LooksLikeJpeg(const unsigned char* head, size_t size);
 // allocation limit. Any thread.
 base::Result<LoadedPicture> DecodeJpegFile(const std::string& path, int max_w, int max_h);
 
-// Told how many rows from the top of the bitmap are decoded so far.
-using RowsDecodedFn = std::function<void(int rows)>;
-
 // The same decode straight into *out, opaque (alpha 255), in the layout slides are drawn
-// from: no image to convert. *own gets the picture's own size. rows_decoded (may be empty)
-// is called on the decoding thread each time a band of rows is complete, the last time
-// with the whole height. An error as for DecodeJpegFile, with *out left empty. Any thread.
+// from: no image to convert. *own gets the picture's own size. An error as for
+// DecodeJpegFile, with *out left empty. Any thread.
 base::Status DecodeJpegBitmap(const std::string& path, int max_w, int max_h, QSize* own,
-                              gfx::Bitmap32* out, const RowsDecodedFn& rows_decoded = {});
+                              gfx::Bitmap32* out);
 
 // Decodes only the part of a JPEG file that choose(own size) asks for (clipped to the
 // picture), at full size, straight into out->pixels: the rows above it are skipped without
